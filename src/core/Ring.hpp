@@ -1,0 +1,93 @@
+// Ring: the variables of one input file, their names and the term order, and
+// the pool every monomial of the file is taken from. Read-only after
+// construction except for its pool.
+#pragma once
+
+#include "core/FStash.hpp"
+#include "core/PolyTypes.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class LineTokens;
+
+enum OrderKind : std::int32_t {
+    OrderLex = 0,
+    OrderGlex = 1,
+    OrderDegRevLex = 2,
+    OrderEliminate = 3,
+    OrderProduct = 4,
+};
+
+class Ring {
+public:
+    static constexpr int kMaxVars = 30;
+
+    // Copies the names and (for OrderProduct) the block sizes. Preconditions,
+    // checked by the reader: 0 <= numVars <= 30, names.size() == numVars,
+    // 0 <= orderCount <= numVars for OrderEliminate, block sizes >= 0 adding
+    // up to at most numVars for OrderProduct (blockSizes.size() is m).
+    Ring(int numVars, std::vector<std::string> names, int orderKind, int orderCount,
+         std::vector<int> blockSizes = {});
+    ~Ring();
+
+    Ring(const Ring&) = delete;
+    Ring& operator=(const Ring&) = delete;
+
+    int numVars() const { return numVars_; }
+    const std::string& varName(int i) const { return varNames_[static_cast<std::size_t>(i)]; }
+    const std::vector<std::string>& varNames() const { return varNames_; }
+    int orderKind() const { return orderKind_; }
+    int orderCount() const { return orderCount_; }
+    int blockCount() const { return static_cast<int>(blockSizes_.size()); }
+    const std::vector<int>& blockSizes() const { return blockSizes_; }
+    // Name of the order as on the ORDER line ("LEX", "GLEX", "DEGREVLEX", ...).
+    std::string orderName() const;
+
+    // 1 if a > b, -1 if a < b, 0 if equal under the order. Reads exponents only,
+    // allocates nothing.
+    int compare(const Monom* a, const Monom* b) const;
+
+    // Exponent-wise helpers.
+    bool sameExponents(const Monom* a, const Monom* b) const;
+    bool divides(const Monom* a, const Monom* b) const;   // a | b
+    int degree(const Monom* m) const;                      // total degree
+
+    // A new monomial of this ring with every exponent 0.
+    Monom* newMonom();
+    // A new monomial with the exponents of m.
+    Monom* copyMonom(const Monom* m);
+    void freeMonom(Monom* m);
+    FStash& monoms() { return *monoms_; }
+    const FStash& monoms() const { return *monoms_; }
+
+    // Text forms (defined with the readers and printers). Printers append to
+    // out and return the number of characters appended.
+    int printMonom(std::string& out, const Monom* m) const;
+    int printMonomDense(std::string& out, const Monom* m) const;
+    // Throw VelmoraError for an unknown name (symbolic) or a line that ends
+    // inside the exponents (dense).
+    Monom* readMonomSymbolic(LineTokens& tokens);
+    Monom* readMonomDense(LineTokens& tokens);
+
+private:
+    int numVars_;
+    std::vector<std::string> varNames_;
+    int orderKind_;
+    int orderCount_;
+    std::vector<int> blockSizes_;
+    std::unique_ptr<FStash> monoms_;
+};
+
+// Block size of a monomial of n variables: the exps pointer and n exponents,
+// rounded up so that every block stays pointer-aligned.
+constexpr int monomBlockSize(int numVars) {
+    int raw = static_cast<int>(sizeof(Monom)) + 4 * numVars;
+    int align = static_cast<int>(alignof(Monom));
+    return (raw + align - 1) / align * align;
+}
+
+} // namespace velmora

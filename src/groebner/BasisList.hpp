@@ -1,0 +1,55 @@
+// BasisElem and BasisList: an element of a basis (its SyzPoly, the byte form
+// it arrived in, the s-pairs it belongs to) and an ordered list of them.
+// Every element of a list has a non-zero main polynomial.
+#pragma once
+
+#include "algebra/Algebra.hpp"
+
+#include <cstdio>
+#include <vector>
+
+namespace velmora {
+
+struct SPair;
+
+struct BasisElem {
+    SyzPoly* syz = nullptr;          // owned
+    ByteForm bytes;                  // the message it arrived in; empty for input elements
+    std::vector<SPair*> pairs;       // not owned; in order of creation
+
+    const Monom* lead() const { return syz->poly->first->monom; }
+};
+
+class BasisList {
+public:
+    explicit BasisList(Algebra* algebra);
+    // Independent copies of the source's polynomials, in order, without bytes or pairs.
+    BasisList(const BasisList& other);
+    BasisList& operator=(const BasisList&) = delete;
+    // Frees every element's SyzPoly and bytes; the pairs are not touched.
+    ~BasisList();
+
+    Algebra* algebra() const { return algebra_; }
+    // Appends; the list takes ownership.
+    void add(BasisElem* e);
+    // Removes the first element and hands it to the caller. Precondition: not empty.
+    BasisElem* takeFirst();
+    int size() const { return static_cast<int>(elems_.size()); }
+    bool empty() const { return elems_.empty(); }
+    BasisElem* first() const { return elems_.front(); }
+    const std::vector<BasisElem*>& elems() const { return elems_; }
+
+    // Reduces p's leading term again and again by the earliest element whose
+    // leading monomial divides it; returns the number of steps.
+    int topReduce(SyzPoly& p) const;
+
+    // The basis section of the report; 0, or -1 when its first line cannot be
+    // written. Uses the symbolic printer when symbolicForm is set.
+    int print(std::FILE* out) const;
+
+private:
+    Algebra* algebra_;
+    std::vector<BasisElem*> elems_;
+};
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+// SPair and SPairs: the s-pairs of one computation, ordered by the total degree
+// of their lcm (ascending), equal degrees first-in first-out. Each pair carries
+// its own progress through the simulated run.
+#pragma once
+
+#include "algebra/Algebra.hpp"
+
+#include <list>
+
+namespace velmora {
+
+struct BasisElem;
+
+enum PairState : std::int32_t { ReducedToZero = 0, Waiting = 1, HandedOut = 2, Reduced = 3 };
+
+struct SPair {
+    BasisElem* first = nullptr;      // the element that was new when the pair was made
+    BasisElem* second = nullptr;     // the element already in the basis
+    Monom* lcm = nullptr;            // owned, ring's pool
+    ByteForm bytes;                  // current polynomial's byte form; empty = absent
+    Monom* resultLead = nullptr;     // owned, may be null
+    std::int32_t state = Waiting;
+    std::int32_t slave = -1;
+};
+
+class SPairs {
+public:
+    explicit SPairs(Algebra* algebra);
+    // Frees every pair still in the queue, in queue order.
+    ~SPairs();
+    SPairs(const SPairs&) = delete;
+    SPairs& operator=(const SPairs&) = delete;
+
+    // Inserts before the first pair of strictly greater lcm degree.
+    void insert(SPair* pair);
+    // A Waiting pair with its lcm, inserted here and appended to first's and then
+    // second's pairs lists.
+    SPair* makePair(BasisElem* first, BasisElem* second);
+    // The first Waiting pair in queue order, now HandedOut; null if none.
+    SPair* nextWaiting();
+    // The first pair. Precondition: not empty.
+    SPair* head() const { return pairs_.front(); }
+    int count() const { return count_; }
+    bool empty() const { return pairs_.empty(); }
+    const std::list<SPair*>& pairs() const { return pairs_; }
+
+    // Takes the pair out of both members' lists (throws "SPairs::pop : s-pair
+    // missing" if absent from one) and out of this queue; does not free it.
+    void pop(SPair* pair);
+    // Releases lcm, resultLead, bytes and the record.
+    void freePair(SPair* pair);
+    // Unlinks a pair from this queue only (the lcm filter of newBasis).
+    std::list<SPair*>::iterator unlink(std::list<SPair*>::iterator it);
+    // Empties the list without freeing the pairs (they moved elsewhere).
+    void releaseAll();
+
+    // -LC(B)*(L/LM(A))*A + LC(A)*(L/LM(B))*B, multipliers on the left. Throws
+    // "SPairs::makeSPoly : one of polynomials is zero".
+    SyzPoly* makeSPoly(const SPair& pair);
+
+    // Total degree of a pair's lcm.
+    int degree(const SPair& pair) const;
+
+private:
+    Algebra* algebra_;
+    std::list<SPair*> pairs_;
+    int count_ = 0;
+};
+
+} // namespace velmora

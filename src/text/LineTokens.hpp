@@ -1,0 +1,44 @@
+// LineTokens: splits one line of text into tokens, with one token of
+// look-ahead. Two separator sets exist: the dense one and the symbolic one
+// (which adds "*", ";" and "^"). A reader uses one set throughout.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+class LineTokens {
+public:
+    enum class Separators { Dense, Symbolic };
+
+    // Keeps its own copy of the line. `where` names the line in messages
+    // ("file.in:12"), may be empty.
+    LineTokens(std::string line, Separators separators, std::string where = {});
+
+    // The pushed-back token if any (then cleared), else the next token of the
+    // line; nullopt at the end.
+    std::optional<std::string> nextToken();
+    // nextToken, stored as the pushed-back token: does not consume.
+    std::optional<std::string> peekToken();
+
+    const std::string& where() const { return where_; }
+    Separators separators() const { return separators_; }
+
+    static bool isSeparator(char c, Separators set);
+
+private:
+    std::string line_;
+    std::size_t pos_ = 0;
+    Separators separators_;
+    std::string where_;
+    std::optional<std::string> pushedBack_;
+};
+
+// The decimal integer at the start of a token: optional sign, then digits up
+// to the first other character; no leading digits gives 0. Sets overflow when
+// the value does not fit 32 bits.
+long long leadingInteger(std::string_view token, bool* overflow = nullptr);
+
+} // namespace velmora
