@@ -1,0 +1,261 @@
+#include "algebra/Algebra.hpp"
+
+#include "core/VelmoraError.hpp"
+
+#include <cassert>
+
+namespace velmora {
+
+Algebra::Algebra(std::unique_ptr<Ring> ring, std::unique_ptr<CoeffField> field)
+    : ring_(std::move(ring)), field_(std::move(field)), terms_(kTermBlockSize) {}
+
+Algebra::~Algebra() {
+    // Ring first, then the field, then (as a member) the term pool: every
+    // block of this algebra goes back to the heap with its pool.
+    ring_.reset();
+    field_.reset();
+}
+
+const char* Algebra::kindName() const {
+    switch (kind_) {
+    case KindWeyl: return "WALGEBRA";
+    case KindPBW: return "PBW_ALGEBRA";
+    default: return "COMMUTATIVE";
+    }
+}
+
+// ---------------------------------------------------------------- storage
+
+Poly* Algebra::newPoly() { return new Poly; }
+
+void Algebra::clearPoly(Poly& P) {
+    Term* t = P.first;
+    P.first = nullptr;
+    while (t != nullptr) {
+        Term* next = t->next;
+        freeTerm(t);
+        t = next;
+    }
+}
+
+void Algebra::deletePoly(Poly* P) {
+    if (P == nullptr) return;
+    clearPoly(*P);
+    delete P;
+}
+
+Term* Algebra::newTerm(Coeff* c, Monom* m) {
+    auto* t = static_cast<Term*>(terms_.alloc());
+    t->next = nullptr;
+    t->coeff = c;
+    t->monom = m;
+    return t;
+}
+
+Term* Algebra::copyTerm(const Term* t) {
+    Monom* m = ring_->copyMonom(t->monom);
+    Coeff* c = field_->newCoeff(*t->coeff);
+    return newTerm(c, m);
+}
+
+void Algebra::assignPoly(Poly& dst, const Poly& src) {
+    clearPoly(dst);
+    Term** tail = &dst.first;
+    for (const Term* s = src.first; s != nullptr; s = s->next) {
+        Term* c = copyTerm(s);
+        *tail = c;
+        tail = &c->next;
+    }
+}
+
+Poly* Algebra::copyPoly(const Poly& P) {
+    Poly* q = newPoly();
+    assignPoly(*q, P);
+    return q;
+}
+
+void Algebra::freeTerm(Term* t) {
+    if (t == nullptr || t->coeff == nullptr || t->monom == nullptr) fail("FStash: freeing NULL");
+    field_->release(t->coeff);
+    ring_->freeMonom(t->monom);
+    terms_.free(t);
+}
+
+SyzPoly* Algebra::newSyzPoly(Poly* poly, int count) {
+    auto* s = new SyzPoly;
+    s->poly = poly;
+    s->count = count;
+    s->comps = new Poly*[static_cast<std::size_t>(count > 0 ? count : 0)]();
+    return s;
+}
+
+SyzPoly* Algebra::copySyzPoly(const SyzPoly& s) {
+    SyzPoly* r = newSyzPoly(copyPoly(*s.poly), s.count);
+    for (int i = 0; i < s.count; ++i)
+        if (s.comps[i] != nullptr) r->comps[i] = copyPoly(*s.comps[i]);
+    return r;
+}
+
+void Algebra::freeSyzPoly(SyzPoly* s) {
+    if (s == nullptr) return;
+    deletePoly(s->poly);
+    for (int i = 0; i < s->count; ++i) deletePoly(s->comps[i]);
+    delete[] s->comps;
+    delete s;
+}
+
+int Algebra::length(const Poly& P) {
+    int n = 0;
+    for (const Term* t = P.first; t != nullptr; t = t->next) ++n;
+    return n;
+}
+
+bool Algebra::isCanonical(const Poly& P) const {
+    const int p = field_->p();
+    for (const Term* t = P.first; t != nullptr; t = t->next) {
+        if (t->coeff == nullptr || t->monom == nullptr) return false;
+        if (*t->coeff <= 0 || *t->coeff >= p) return false;
+        if (t->monom->exps != reinterpret_cast<std::int32_t*>(t->monom + 1)) return false;
+        if (t->next != nullptr && ring_->compare(t->monom, t->next->monom) != 1) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+void Algebra::insertTerm(Term* t, Poly& P) {
+    Term** link = &P.first;
+    while (*link != nullptr && ring_->compare((*link)->monom, t->monom) == 1) link = &(*link)->next;
+    Term* cur = *link;
+    if (cur == nullptr) {
+        t->next = nullptr;
+        *link = t;
+        return;
+    }
+    if (ring_->sameExponents(cur->monom, t->monom)) {
+        field_->add(cur->coeff, t->coeff, cur->coeff);
+        if (*cur->coeff == 0) {
+            *link = cur->next;
+            freeTerm(cur);
+        }
+        freeTerm(t);
+        return;
+    }
+    t->next = cur;
+    *link = t;
+}
+
+void Algebra::sum(const Poly& a, const Poly& b, Poly& out) {
+    assignPoly(out, b);
+    addPoly(a, out);
+}
+
+void Algebra::addPoly(const Poly& a, Poly& P) {
+    // One merge pass: `link` is the place where the cursor hangs (prev's next,
+    // or P's first), so unlinking and inserting need no special case.
+    Term** link = &P.first;
+    for (const Term* s = a.first; s != nullptr; s = s->next) {
+        int c = 1;
+        while (*link != nullptr && (c = ring_->compare(s->monom, (*link)->monom)) == -1) link = &(*link)->next;
+        Term* cur = *link;
+        if (cur == nullptr || c == 1) {
+            Term* copy = copyTerm(s);
+            copy->next = cur;
+            *link = copy;
+            link = &copy->next;
+            continue;
+        }
+        field_->add(s->coeff, cur->coeff, cur->coeff);
+        if (*cur->coeff == 0) {
+            *link = cur->next;
+            freeTerm(cur);
+        } else {
+            link = &cur->next;
+        }
+    }
+}
+
+void Algebra::scale(const Coeff* k, Poly& P) {
+    for (Term* t = P.first; t != nullptr; t = t->next) field_->mul(k, t->coeff);
+}
+
+void Algebra::termProduct(const Term* t, const Poly& P, Poly& out) {
+    assignPoly(out, P);
+    mulTerm(t, out);
+}
+
+void Algebra::product(const Poly& f, const Poly& g, Poly& out) {
+    clearPoly(out);
+    Poly* tmp = newPoly();
+    for (const Term* t = f.first; t != nullptr; t = t->next) {
+        termProduct(t, g, *tmp);
+        addPoly(*tmp, out);
+    }
+    deletePoly(tmp);
+}
+
+void Algebra::mulTerm(const Term* t, Poly& P) {
+    const int n = ring_->numVars();
+    const std::int32_t* a = t->monom->exps;
+    for (Term* s = P.first; s != nullptr; s = s->next) {
+        field_->mul(t->coeff, s->coeff);
+        std::int32_t* e = s->monom->exps;
+        for (int i = 0; i < n; ++i) e[i] += a[i];
+    }
+}
+
+// ---------------------------------------------------------------- reduction
+
+void Algebra::reduce(SyzPoly& a, const SyzPoly& b) {
+    if (b.poly->first == nullptr || a.poly->first == nullptr) return;
+    const Monom* A = a.poly->first->monom;
+    const Monom* B = b.poly->first->monom;
+    if (!ring_->divides(B, A)) return;
+
+    const int n = ring_->numVars();
+    Monom* Q = ring_->newMonom();
+    for (int i = 0; i < n; ++i) Q->exps[i] = A->exps[i] - B->exps[i];
+    Coeff* gamma = field_->newCoeff(0);
+    field_->div(a.poly->first->coeff, b.poly->first->coeff, gamma);
+    field_->neg(gamma);
+    Term* T = newTerm(gamma, Q);
+
+    Poly* tmp = newPoly();
+    assignPoly(*tmp, *b.poly);
+    mulTerm(T, *tmp);
+    addPoly(*tmp, *a.poly);
+    for (int k = 0; k < a.count; ++k) {
+        if (b.comps[k] == nullptr) continue;
+        if (a.comps[k] == nullptr) a.comps[k] = newPoly();
+        assignPoly(*tmp, *b.comps[k]);
+        mulTerm(T, *tmp);
+        addPoly(*tmp, *a.comps[k]);
+    }
+    deletePoly(tmp);
+    freeTerm(T);
+}
+
+void Algebra::reducePoly(Poly& a, const Poly& b) {
+    // Borrowed shells without components; they own nothing.
+    SyzPoly sa{&a, 0, nullptr};
+    SyzPoly sb{const_cast<Poly*>(&b), 0, nullptr};
+    reduce(sa, sb);
+}
+
+void Algebra::reduceBy(Poly& a, const Poly& b) {
+    if (b.first == nullptr) return;
+    Poly* q = copyPoly(a);
+    clearPoly(a);
+    while (q->first != nullptr) {
+        reducePoly(*q, b);
+        if (q->first != nullptr) {
+            Term* lead = q->first;
+            q->first = lead->next;
+            lead->next = nullptr;
+            insertTerm(lead, a);
+        }
+    }
+    delete q;
+}
+
+} // namespace velmora

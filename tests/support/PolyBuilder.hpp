@@ -1,0 +1,70 @@
+// Test helpers: a small commutative algebra and polynomials built from
+// (coefficient, exponents) lists through insertTerm, plus a readable dump.
+#pragma once
+
+#include "algebra/Algebra.hpp"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::testing {
+
+inline std::unique_ptr<Algebra> makeAlgebra(std::vector<std::string> names, int order = OrderGlex,
+                                            std::int32_t p = 32003, int orderCount = 0,
+                                            std::vector<int> blocks = {}) {
+    const int n = static_cast<int>(names.size());
+    auto ring = std::make_unique<Ring>(n, std::move(names), order, orderCount, std::move(blocks));
+    auto field = std::make_unique<CoeffField>(p);
+    return std::make_unique<Algebra>(std::move(ring), std::move(field));
+}
+
+using TermSpec = std::pair<long long, std::vector<int>>;
+
+inline Monom* makeMonom(Algebra& A, const std::vector<int>& exps) {
+    Monom* m = A.ring().newMonom();
+    for (std::size_t i = 0; i < exps.size(); ++i) m->exps[i] = exps[i];
+    return m;
+}
+
+inline Term* makeTerm(Algebra& A, long long c, const std::vector<int>& exps) {
+    return A.newTerm(A.field().newCoeffReduced(c), makeMonom(A, exps));
+}
+
+// Owning handle so that tests do not leak polynomials.
+struct PolyHandle {
+    Algebra* A;
+    Poly* p;
+    PolyHandle(Algebra& a, Poly* q) : A(&a), p(q) {}
+    PolyHandle(const PolyHandle&) = delete;
+    PolyHandle& operator=(const PolyHandle&) = delete;
+    ~PolyHandle() { A->deletePoly(p); }
+    Poly& operator*() const { return *p; }
+    Poly* operator->() const { return p; }
+};
+
+inline Poly* makePoly(Algebra& A, std::initializer_list<TermSpec> terms) {
+    Poly* P = A.newPoly();
+    for (const auto& [c, e] : terms) A.insertTerm(makeTerm(A, c, e), *P);
+    return P;
+}
+
+// "c*[e0,e1,..] + ..." in the polynomial's own order; "0" for zero.
+inline std::string dump(const Algebra& A, const Poly& P) {
+    if (P.first == nullptr) return "0";
+    std::string s;
+    for (const Term* t = P.first; t != nullptr; t = t->next) {
+        if (!s.empty()) s += " + ";
+        s += std::to_string(*t->coeff) + "*[";
+        for (int i = 0; i < A.ring().numVars(); ++i) {
+            if (i) s += ",";
+            s += std::to_string(t->monom->exps[i]);
+        }
+        s += "]";
+    }
+    return s;
+}
+
+} // namespace velmora::testing
