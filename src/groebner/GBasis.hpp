@@ -103,11 +103,32 @@ public:
     // Number of pairs waiting in the queue (for progress displays).
     int queueCount() const { return queueCount_; }
 
-    // ---- Report (takes mutex() itself) ----
+    // ---- Report (takes mutex() itself; the caller must not hold it) ----
+    // Writes the whole report of the state reached so far. Once the run has
+    // started, the slave count shown (line, idling time, sections) is the run's
+    // own, whatever the setting says now; before it, the setting's, each slave
+    // with 0 events.
     void writeReport(std::FILE* out) const;
+    // The events section alone: the master's records, then each slave's events.
     void printEvents(std::FILE* out) const;
 
 private:
+    // trunc((bytes * secondsPerByte + latency) * 1000) ms, kept within 32 bits.
+    static int messageCost(int bytes, double secondsPerByte, double latency);
+    void setNow(int t);
+    // One hand-out: the pair's message to the slave, its reduction, the result back.
+    void handOut(int slave, SPair& pair, const std::function<int(std::int64_t)>& cost,
+                 const std::function<std::int64_t()>& clock);
+    // The master accepts the head's non-zero result as a new basis element.
+    void acceptResult(SPair& pair, int slaves, const std::function<int(std::int64_t)>& cost);
+    void freePairs(std::vector<SPair*>& pairs);
+    // Pops and frees every pair left in the queue (a stopped run).
+    void discardQueue();
+    // printEvents for a caller that holds mutex_.
+    void printEventsLocked(std::FILE* out) const;
+    // The number of slaves the report shows: the run's, or the setting before it.
+    int reportedSlaves() const;
+
     Algebra* algebra_;
     BasisList pending_;
     SPairs queue_;
@@ -126,6 +147,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> finished_{false};
     bool simulated_ = false;
+    int runSlaves_ = -1;                 // numSlaves as read by the run; -1 before it
 };
 
 } // namespace velmora

@@ -43,6 +43,9 @@ public:
     int count() const { return count_; }
     bool empty() const { return pairs_.empty(); }
     const std::list<SPair*>& pairs() const { return pairs_; }
+    // Mutable iteration, for walks that unlink() as they go (the lcm filter).
+    std::list<SPair*>::iterator begin() { return pairs_.begin(); }
+    std::list<SPair*>::iterator end() { return pairs_.end(); }
 
     // Takes the pair out of both members' lists (throws "SPairs::pop : s-pair
     // missing" if absent from one) and out of this queue; does not free it.
