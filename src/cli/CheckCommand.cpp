@@ -1,12 +1,73 @@
+// velmora-run --check FILE.in...: reads each file as the desktop program opens
+// it and echoes what was understood: the ring and every input polynomial in
+// both text forms. A quick way to see how a file is read before computing.
+
 #include "cli/Commands.hpp"
+#include "cli/Failure.hpp"
+#include "text/InputReader.hpp"
 
 #include <cstdio>
+#include <new>
+#include <string>
 
 namespace velmora::cli {
 
-int checkCommand(int, char**) {
-    std::fprintf(stderr, "velmora-run: --check is not built yet\n");
-    return 2;
+namespace {
+
+constexpr const char* kProgram = "velmora-run";
+
+std::string orderLine(const Ring& ring) {
+    std::string line = "ORDER " + ring.orderName();
+    if (ring.orderKind() == OrderEliminate) line += " " + std::to_string(ring.orderCount());
+    if (ring.orderKind() == OrderProduct) {
+        line += " " + std::to_string(ring.blockCount());
+        for (int size : ring.blockSizes()) line += " " + std::to_string(size);
+    }
+    return line;
+}
+
+void echo(const std::string& path, const InputFile& file) {
+    const Algebra& A = *file.algebra;
+    const Ring& ring = A.ring();
+    std::string out = "file " + path + "\n";
+    out += "CHAR " + std::to_string(A.field().p()) + "\n";
+    out += "NUMVAR " + std::to_string(ring.numVars()) + "\n";
+    out += "VARNAMES";
+    for (const std::string& name : ring.varNames()) out += " " + name;
+    out += "\n" + orderLine(ring) + "\n";
+    out += std::string("RING ") + A.kindName() + "\n";
+    out += "NUMPOLYS " + std::to_string(file.polys.size()) + "\n";
+    out += std::string("FORMAT ") + (file.symbolic ? "SYMBOLIC" : "DENSE") + "\n";
+    for (std::size_t i = 0; i < file.polys.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        out += "poly " + number + " symbolic: ";
+        A.printPoly(out, *file.polys[i]->poly);
+        out += "\npoly " + number + " dense: ";
+        A.printPolyDense(out, *file.polys[i]->poly);
+        out += "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+} // namespace
+
+int checkCommand(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s --check FILE.in...\n", kProgram);
+        return 2;
+    }
+    for (int i = 2; i < argc; ++i) {
+        try {
+            echo(argv[i], readInputFile(argv[i]));
+        } catch (const VelmoraError& error) {
+            return reportFailure(error, kProgram);
+        } catch (const std::bad_alloc&) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, argv[i]);
+            return 255;
+        }
+    }
+    return 0;
 }
 
 } // namespace velmora::cli

@@ -33,6 +33,7 @@ private:
     std::istream& in_;
     std::string fileName_;
     int lineNumber_ = 0;
+    bool ended_ = false;     // the missing line has been counted once
 };
 
 // Which text form the file opened last chose: set by every FORMAT line read,

@@ -1,6 +1,8 @@
 // LineTokens: splits one line of text into tokens, with one token of
-// look-ahead. Two separator sets exist: the dense one and the symbolic one
-// (which adds "*", ";" and "^"). A reader uses one set throughout.
+// look-ahead. Three separator sets exist: the dense one, the symbolic one
+// (which adds "*", ";" and "^") and the one of the header's token lines
+// (VARNAMES, ORDER, RING and relation lines: blanks, "{", "}" and "," only).
+// A reader uses one set throughout.
 #pragma once
 
 #include <optional>
@@ -11,7 +13,7 @@ namespace velmora {
 
 class LineTokens {
 public:
-    enum class Separators { Dense, Symbolic };
+    enum class Separators { Dense, Symbolic, Header };
 
     // Keeps its own copy of the line. `where` names the line in messages
     // ("file.in:12"), may be empty.
@@ -22,6 +24,9 @@ public:
     std::optional<std::string> nextToken();
     // nextToken, stored as the pushed-back token: does not consume.
     std::optional<std::string> peekToken();
+    // Makes `token` the pushed-back token, replacing any pushed-back one (a
+    // reader that consumed part of a peeked token gives the rest back).
+    void pushBack(std::string token);
 
     const std::string& where() const { return where_; }
     Separators separators() const { return separators_; }

@@ -1,0 +1,21 @@
+#include "cli/Failure.hpp"
+
+#include <cstdio>
+
+namespace velmora::cli {
+
+int reportFailure(const velmora::VelmoraError& error, const std::string& program) {
+    std::fflush(stdout);
+    if (!error.where().empty()) std::fprintf(stderr, "%s: %s:\n", program.c_str(), error.where().c_str());
+    if (error.onStandardOutput()) {
+        std::fwrite(error.text().data(), 1, error.text().size(), stdout);
+        std::fflush(stdout);
+    } else {
+        const std::string text = error.perrorForm();
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+    std::fflush(stderr);
+    return 255;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,23 @@
+// How velmora-run reports an engine failure. Every command of the tool (the
+// --check mode and the run mode alike) catches velmora::VelmoraError at its top
+// and returns reportFailure(error, "velmora-run") as its exit status, so that
+// all failures look the same:
+//   - on the error stream, the line "velmora-run: FILE:LINE:" when the error
+//     names a place;
+//   - the text in perror form (text, ": ", the system's error text, line end)
+//     on the error stream, or, for an unknown variable of a symbolic line, the
+//     bare text without a line end on standard output;
+//   - exit status 255.
+#pragma once
+
+#include "core/VelmoraError.hpp"
+
+#include <string>
+
+namespace velmora::cli {
+
+// Prints the failure as above (flushing standard output first, so that it
+// follows what was printed before) and returns 255.
+int reportFailure(const velmora::VelmoraError& error, const std::string& program);
+
+} // namespace velmora::cli

@@ -1,0 +1,146 @@
+// The message byte form of polynomials: what travels between master and
+// slaves in a simulated run, and whose size sets the cost of the message.
+
+#include "algebra/Algebra.hpp"
+#include "core/VelmoraError.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void malformed(const char* why) {
+    throw VelmoraError(std::string("malformed message: ") + why + "\n", {},
+                       VelmoraError::Stream::Error, 0);
+}
+
+// Walks the headers of a message and makes sure every polynomial form it
+// announces lies inside it and that it ends where its size word says, so that
+// reading it touches no word outside the message.
+void checkMessage(const ByteForm& message, int numVars) {
+    if (message.size() < 3) malformed("shorter than its header");
+    if (static_cast<std::int64_t>(message[0]) != 4 * static_cast<std::int64_t>(message.size()))
+        malformed("its size word does not match its length");
+    const std::int64_t count = message[1];
+    if (count < 0) malformed("negative number of components");
+    const auto size = static_cast<std::int64_t>(message.size());
+    std::int64_t pos = 2;
+    for (std::int64_t i = 0; i <= count; ++i) {
+        if (pos >= size) malformed("a polynomial form is missing");
+        const std::int64_t t = std::max<std::int64_t>(message[static_cast<std::size_t>(pos)], 0);
+        pos += 1 + t * (numVars + 1);
+        if (pos > size) malformed("a polynomial form runs past its end");
+    }
+    if (pos != size) malformed("words left over after its last polynomial form");
+}
+
+} // namespace
+
+int Algebra::writePolyBytes(ByteForm& out, const Poly& P) const {
+    const int n = ring().numVars();
+    const std::size_t start = out.size();
+    out.push_back(0);
+    std::int32_t t = 0;
+    for (const Term* s = P.first; s != nullptr; s = s->next) {
+        out.push_back(*s->coeff);
+        out.insert(out.end(), s->monom->exps, s->monom->exps + n);
+        ++t;
+    }
+    out[start] = t;
+    return static_cast<int>(4 * (out.size() - start));
+}
+
+Poly* Algebra::readPolyBytes(const std::int32_t* words, int& bytesRead) {
+    const int n = ring().numVars();
+    const std::int32_t t = words[0];
+    Poly* P = newPoly();
+    if (t <= 0) {
+        bytesRead = 4;
+        return P;
+    }
+    Term** tail = &P->first;
+    const std::int32_t* w = words + 1;
+    try {
+        for (std::int32_t k = 0; k < t; ++k, w += n + 1) {
+            // The value is kept as it was written, not reduced: the bytes are
+            // a copy of a polynomial, not input.
+            auto* c = static_cast<Coeff*>(field().cells().alloc());
+            *c = w[0];
+            Monom* m = nullptr;
+            try {
+                m = initMonom(ring().monoms().alloc());
+            } catch (...) {
+                field().release(c);
+                throw;
+            }
+            std::copy(w + 1, w + 1 + n, m->exps);
+            Term* term = nullptr;
+            try {
+                term = newTerm(c, m);
+            } catch (...) {
+                field().release(c);
+                ring().freeMonom(m);
+                throw;
+            }
+            *tail = term;
+            tail = &term->next;
+        }
+    } catch (...) {
+        deletePoly(P);
+        throw;
+    }
+    *tail = nullptr;
+    bytesRead = static_cast<int>(4 * (1 + static_cast<std::int64_t>(t) * (n + 1)));
+    return P;
+}
+
+int Algebra::writeSyzPoly(ByteForm& out, const SyzPoly& s) const {
+    out.clear();
+    out.push_back(0);
+    out.push_back(s.count);
+    auto writeOne = [&](const Poly* P) {
+        if (P != nullptr) writePolyBytes(out, *P);
+        else out.push_back(0);
+    };
+    writeOne(s.poly);
+    for (std::int32_t i = 0; i < s.count; ++i) writeOne(s.comps[i]);
+    if (out.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+        throw VelmoraError("message too large: more than 2^31 bytes\n", {},
+                           VelmoraError::Stream::Error, 0);
+    out[0] = static_cast<std::int32_t>(4 * out.size());
+    // A message is kept exactly at its own size, whatever the growth left.
+    out.shrink_to_fit();
+    return out[0];
+}
+
+SyzPoly* Algebra::readSyzPoly(const ByteForm& message, int* bytesRead) {
+    const int n = ring().numVars();
+    checkMessage(message, n);
+    const std::int32_t count = message[1];
+    int read = 0;
+    Poly* poly = readPolyBytes(message.data() + 2, read);
+    std::size_t pos = 2 + static_cast<std::size_t>(read / 4);
+    SyzPoly* s = nullptr;
+    try {
+        s = newSyzPoly(poly, count);
+    } catch (...) {
+        deletePoly(poly);
+        throw;
+    }
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            s->comps[i] = readPolyBytes(message.data() + pos, read);
+            pos += static_cast<std::size_t>(read / 4);
+        }
+    } catch (...) {
+        freeSyzPoly(s);
+        throw;
+    }
+    if (bytesRead != nullptr) *bytesRead = static_cast<int>(4 * pos);
+    return s;
+}
+
+} // namespace velmora

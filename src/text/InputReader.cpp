@@ -1,0 +1,299 @@
+#include "text/InputReader.hpp"
+
+#include "core/VelmoraError.hpp"
+#include "text/LineTokens.hpp"
+#include "text/RelationLines.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace velmora {
+
+std::atomic<bool> symbolicForm{false};
+
+// ---- LineSource ----
+
+LineSource::LineSource(std::istream& in, std::string fileName) : in_(in), fileName_(std::move(fileName)) {}
+
+bool LineSource::next(std::string& line) {
+    if (ended_) return false;
+    ++lineNumber_;
+    if (!std::getline(in_, line)) {
+        // The number now names the line that is missing.
+        ended_ = true;
+        line.clear();
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string LineSource::where() const { return fileName_ + ":" + std::to_string(lineNumber_); }
+
+namespace {
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+
+// Bad input is not a system failure: the perror form then says "Success".
+[[noreturn]] void refuse(const std::string& text, const std::string& where) {
+    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The first `count` blank-separated words of a line.
+std::vector<std::string> firstWords(const std::string& line, std::size_t count) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (words.size() < count) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// An integer with base detection, as on the word lines: optional sign, then
+// decimal digits, octal digits after a leading 0, or hexadecimal digits after
+// 0x. Reading stops at the first character that is no digit of the base.
+// False when the word does not start with a number.
+bool baseInteger(const std::string& word, std::int64_t& value, bool& overflow) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    if (i == word.size() || digitValue(word[i]) > 9) return false;
+    int base = 10;
+    if (word[i] == '0') {
+        base = 8;
+        if (i + 2 < word.size() && (word[i + 1] == 'x' || word[i + 1] == 'X') && digitValue(word[i + 2]) < 16) {
+            base = 16;
+            i += 2;
+        }
+    }
+    std::int64_t v = 0;
+    overflow = false;
+    for (; i < word.size() && digitValue(word[i]) < base; ++i) {
+        v = v * base + digitValue(word[i]);
+        if (v > kInt32Max + 1) {
+            overflow = true;
+            v = kInt32Max + 1;
+        }
+    }
+    value = negative ? -v : v;
+    if (value > kInt32Max || value < kInt32Min) overflow = true;
+    return true;
+}
+
+// Reads a word line "KEYWORD item": fails with `expected` when the line is
+// missing, its keyword differs or (when needItem) the item is missing.
+std::vector<std::string> readWordLine(LineSource& source, const std::string& keyword, bool needItem) {
+    const std::string expected = keyword + " expected\n";
+    std::string line;
+    if (!source.next(line)) refuse(expected, source.where());
+    std::vector<std::string> words = firstWords(line, 2);
+    if (words.empty() || words[0] != keyword) refuse(expected, source.where());
+    if (needItem && words.size() < 2) refuse(expected, source.where());
+    return words;
+}
+
+// A word line whose item is an integer.
+std::int32_t readWordNumber(LineSource& source, const std::string& keyword) {
+    const std::vector<std::string> words = readWordLine(source, keyword, true);
+    std::int64_t value = 0;
+    bool overflow = false;
+    if (!baseInteger(words[1], value, overflow)) refuse(keyword + " expected\n", source.where());
+    if (overflow) refuse("number does not fit 32 bits: " + words[1] + "\n", source.where());
+    return static_cast<std::int32_t>(value);
+}
+
+// Reads a token line and checks its first token.
+LineTokens readTokenLine(LineSource& source, const std::string& keyword) {
+    std::string line;
+    if (!source.next(line)) refuse(keyword + " expected\n", source.where());
+    LineTokens tokens(std::move(line), LineTokens::Separators::Header, source.where());
+    auto first = tokens.nextToken();
+    if (!first || *first != keyword) refuse(keyword + " expected\n", source.where());
+    return tokens;
+}
+
+// The next token of a token line, which must be there.
+std::string requiredToken(LineTokens& tokens, const std::string& keyword) {
+    auto token = tokens.nextToken();
+    if (!token) refuse(keyword + " expected\n", tokens.where());
+    return *token;
+}
+
+// The next token of a token line as a decimal integer.
+std::int32_t requiredInteger(LineTokens& tokens, const std::string& keyword) {
+    const std::string token = requiredToken(tokens, keyword);
+    bool overflow = false;
+    const long long value = leadingInteger(token, &overflow);
+    if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
+    return static_cast<std::int32_t>(value);
+}
+
+std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::string> names) {
+    LineTokens tokens = readTokenLine(source, "ORDER");
+    const std::string kind = requiredToken(tokens, "ORDER");
+    const std::string& where = tokens.where();
+    if (kind == "ELIMINATE") {
+        const std::int32_t k = requiredInteger(tokens, "ORDER");
+        if (k < 0 || k > n)
+            refuse("ELIMINATE " + std::to_string(k) + ": the first block must have 0 to " +
+                       std::to_string(n) + " variables\n",
+                   where);
+        return std::make_unique<Ring>(n, std::move(names), OrderEliminate, k);
+    }
+    if (kind == "PRODUCT") {
+        const std::int32_t m = requiredInteger(tokens, "ORDER");
+        if (m < 0) refuse("PRODUCT " + std::to_string(m) + ": the number of blocks is negative\n", where);
+        std::vector<int> sizes;
+        std::int64_t covered = 0;
+        for (std::int32_t j = 0; j < m; ++j) {
+            const std::int32_t size = requiredInteger(tokens, "ORDER");
+            if (size < 0)
+                refuse("PRODUCT: block " + std::to_string(j + 1) + " has a negative size " +
+                           std::to_string(size) + "\n",
+                       where);
+            covered += size;
+            if (covered > n)
+                refuse("PRODUCT: the block sizes add up to more than the " + std::to_string(n) +
+                           " variables\n",
+                       where);
+            sizes.push_back(size);
+        }
+        return std::make_unique<Ring>(n, std::move(names), OrderProduct, m, std::move(sizes));
+    }
+    int order = OrderDegRevLex;
+    if (kind == "GLEX") order = OrderGlex;
+    else if (kind == "LEX") order = OrderLex;
+    return std::make_unique<Ring>(n, std::move(names), order, 0);
+}
+
+std::vector<Poly*> readSection(LineSource& source, Algebra& algebra, bool& symbolic) {
+    const std::int32_t m = readWordNumber(source, "NUMPOLYS");
+    const std::vector<std::string> format = readWordLine(source, "FORMAT", true);
+    symbolic = format[1] == "SYMBOLIC";
+    symbolicForm.store(symbolic);
+
+    std::vector<Poly*> polys;
+    try {
+        for (std::int32_t i = 1; i <= m; ++i) {
+            std::string line;
+            if (!source.next(line))
+                refuse("the file ends before polynomial " + std::to_string(i) + " of " +
+                           std::to_string(m) + "\n",
+                       source.where());
+            polys.push_back(symbolic ? algebra.readPoly(line, source.where())
+                                     : algebra.readPolyDense(line, source.where()));
+        }
+    } catch (...) {
+        for (Poly* p : polys) algebra.deletePoly(p);
+        throw;
+    }
+    return polys;
+}
+
+} // namespace
+
+// ---- The header ----
+
+std::unique_ptr<Algebra> readAlgebra(LineSource& source) {
+    // The name of the coefficient ring is free text: the field is always Z/p.
+    readWordLine(source, "COEFFRING", false);
+
+    const std::int32_t p = readWordNumber(source, "CHAR");
+    if (!isPrime(p))
+        refuse("CHAR " + std::to_string(p) + ": the characteristic must be a prime from 2 to 2147483647\n",
+               source.where());
+    auto field = std::make_unique<CoeffField>(p);
+
+    const std::int32_t n = readWordNumber(source, "NUMVAR");
+    if (n < 0 || n > Ring::kMaxVars)
+        refuse("NUMVAR " + std::to_string(n) + ": the number of variables must be 0 to " +
+                   std::to_string(Ring::kMaxVars) + "\n",
+               source.where());
+
+    LineTokens varLine = readTokenLine(source, "VARNAMES");
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < n; ++i) names.push_back(requiredToken(varLine, "VARNAMES"));
+
+    std::unique_ptr<Ring> ring = readRing(source, n, std::move(names));
+
+    LineTokens ringLine = readTokenLine(source, "RING");
+    const std::string kind = requiredToken(ringLine, "RING");
+    if (kind == "WALGEBRA" || kind == "PBW_ALGEBRA")
+        return readNonCommutativeAlgebra(kind, ringLine, source, std::move(ring), std::move(field));
+    return std::make_unique<Algebra>(std::move(ring), std::move(field));
+}
+
+std::vector<Poly*> readPolynomialSection(LineSource& source, Algebra& algebra) {
+    bool symbolic = false;
+    return readSection(source, algebra, symbolic);
+}
+
+// ---- Whole files ----
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : algebra(std::move(other.algebra)), polys(std::move(other.polys)), symbolic(other.symbolic) {
+    other.polys.clear();
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (algebra)
+            for (SyzPoly* s : polys) algebra->freeSyzPoly(s);
+        algebra = std::move(other.algebra);
+        polys = std::move(other.polys);
+        symbolic = other.symbolic;
+        other.polys.clear();
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (algebra)
+        for (SyzPoly* s : polys) algebra->freeSyzPoly(s);
+}
+
+InputFile readInputStream(std::istream& in, const std::string& fileName) {
+    LineSource source(in, fileName);
+    InputFile file;
+    file.algebra = readAlgebra(source);
+    std::vector<Poly*> polys = readSection(source, *file.algebra, file.symbolic);
+    file.polys.reserve(polys.size());
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        try {
+            file.polys.push_back(file.algebra->newSyzPoly(polys[i], 0));
+        } catch (...) {
+            for (std::size_t j = i; j < polys.size(); ++j) file.algebra->deletePoly(polys[j]);
+            throw;
+        }
+    }
+    return file;
+}
+
+InputFile readInputFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw VelmoraError(path, {}, VelmoraError::Stream::Error, EISDIR);
+    errno = 0;
+    std::ifstream in(path);
+    if (!in) throw VelmoraError(path, {}, VelmoraError::Stream::Error, errno != 0 ? errno : ENOENT);
+    return readInputStream(in, path);
+}
+
+} // namespace velmora

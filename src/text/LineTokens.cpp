@@ -1,0 +1,70 @@
+#include "text/LineTokens.hpp"
+
+#include <cstdint>
+#include <limits>
+
+namespace velmora {
+
+LineTokens::LineTokens(std::string line, Separators separators, std::string where)
+    : line_(std::move(line)), separators_(separators), where_(std::move(where)) {}
+
+bool LineTokens::isSeparator(char c, Separators set) {
+    switch (c) {
+    case ' ': case '\t': case '\r': case '\n': case '{': case '}': case ',':
+        return true;
+    case '(': case ')':
+        return set != Separators::Header;
+    case '*': case ';': case '^':
+        return set == Separators::Symbolic;
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> LineTokens::nextToken() {
+    if (pushedBack_) {
+        std::optional<std::string> token = std::move(pushedBack_);
+        pushedBack_.reset();
+        return token;
+    }
+    const std::size_t n = line_.size();
+    while (pos_ < n && isSeparator(line_[pos_], separators_)) ++pos_;
+    if (pos_ == n) return std::nullopt;
+    const std::size_t start = pos_;
+    while (pos_ < n && !isSeparator(line_[pos_], separators_)) ++pos_;
+    return line_.substr(start, pos_ - start);
+}
+
+std::optional<std::string> LineTokens::peekToken() {
+    if (!pushedBack_) pushedBack_ = nextToken();
+    return pushedBack_;
+}
+
+void LineTokens::pushBack(std::string token) { pushedBack_ = std::move(token); }
+
+long long leadingInteger(std::string_view token, bool* overflow) {
+    // Accumulate in 64 bits but stop growing once past the 32-bit range, so
+    // that any number of digits is safe and still reported as too large.
+    constexpr long long kLimit = static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    bool tooLarge = false;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + (token[i] - '0');
+        if (value > kLimit) {
+            tooLarge = true;
+            value = kLimit + 1;
+        }
+    }
+    if (negative) value = -value;
+    if (value > kLimit - 1 || value < -kLimit) tooLarge = true;
+    if (overflow != nullptr) *overflow = tooLarge;
+    return value;
+}
+
+} // namespace velmora

@@ -1,0 +1,275 @@
+// The symbolic and dense text forms of monomials, coefficients and
+// polynomials: the readers that turn one input line into a polynomial and the
+// printers used by the report and by `velmora-run --check`.
+
+#include "algebra/Algebra.hpp"
+#include "core/VelmoraError.hpp"
+#include "text/LineTokens.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// Bad input is not a system failure: the perror form then says "Success".
+[[noreturn]] void refuse(const std::string& text, const std::string& where) {
+    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t integerOf(const std::string& token, const LineTokens& tokens) {
+    bool overflow = false;
+    const long long v = leadingInteger(token, &overflow);
+    if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
+    return static_cast<std::int32_t>(v);
+}
+
+// Turns the terms read from one line into a polynomial. Sorting once and
+// merging neighbours gives exactly what inserting the terms one by one would
+// give, without a walk of the polynomial per term. Equal exponents always end
+// up next to each other (the exponents break ties of the order), and terms
+// whose coefficients add up to 0 are dropped, so no zero coefficient leaves
+// the reader.
+Poly* linkTerms(Algebra& A, std::vector<Term*>& terms) {
+    const Ring& ring = A.ring();
+    const int n = ring.numVars();
+    std::sort(terms.begin(), terms.end(), [&ring, n](const Term* a, const Term* b) {
+        const int c = ring.compare(a->monom, b->monom);
+        if (c != 0) return c > 0;
+        return std::lexicographical_compare(b->monom->exps, b->monom->exps + n, a->monom->exps,
+                                            a->monom->exps + n);
+    });
+
+    Poly* P = A.newPoly();
+    Term** tail = &P->first;
+    std::size_t i = 0;
+    while (i < terms.size()) {
+        Term* kept = terms[i++];
+        while (i < terms.size() && ring.sameExponents(kept->monom, terms[i]->monom)) {
+            A.field().add(kept->coeff, terms[i]->coeff, kept->coeff);
+            A.freeTerm(terms[i++]);
+        }
+        if (*kept->coeff == 0) {
+            A.freeTerm(kept);
+            continue;
+        }
+        kept->next = nullptr;
+        *tail = kept;
+        tail = &kept->next;
+    }
+    terms.clear();
+    return P;
+}
+
+// Reads every term of a line with readTerm, releasing what was read when a
+// term turns out to be bad.
+template <typename ReadTerm>
+Poly* readTerms(Algebra& A, LineTokens& tokens, ReadTerm readTerm) {
+    std::vector<Term*> terms;
+    try {
+        while (tokens.peekToken()) terms.push_back(readTerm());
+    } catch (...) {
+        for (Term* t : terms) A.freeTerm(t);
+        throw;
+    }
+    return linkTerms(A, terms);
+}
+
+} // namespace
+
+// ---- Monomials ----
+
+int Ring::printMonom(std::string& out, const Monom* m) const {
+    const std::size_t start = out.size();
+    bool any = false;
+    for (int i = 0; i < numVars_; ++i) {
+        const std::int32_t e = m->exps[i];
+        if (e == 0) continue;
+        out += ' ';
+        out += varNames_[static_cast<std::size_t>(i)];
+        if (e != 1) {
+            out += '^';
+            out += std::to_string(e);
+        }
+        any = true;
+    }
+    out += any ? " " : " 1 ";
+    return static_cast<int>(out.size() - start);
+}
+
+int Ring::printMonomDense(std::string& out, const Monom* m) const {
+    const std::size_t start = out.size();
+    out += '{';
+    for (int i = 0; i < numVars_; ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(m->exps[i]);
+    }
+    out += '}';
+    return static_cast<int>(out.size() - start);
+}
+
+Monom* Ring::readMonomSymbolic(LineTokens& tokens) {
+    Monom* m = newMonom();
+    try {
+        while (auto token = tokens.peekToken()) {
+            if (*token == "+" || *token == "-") break;
+            tokens.nextToken();
+            const auto found = std::find(varNames_.begin(), varNames_.end(), *token);
+            if (found == varNames_.end())
+                throw VelmoraError("error: no such variable: " + *token, tokens.where(),
+                                   VelmoraError::Stream::Output, 0);
+            const auto var = static_cast<std::size_t>(found - varNames_.begin());
+            std::int64_t e = 1;
+            if (auto exponent = tokens.peekToken(); exponent && isDigit(exponent->front())) {
+                tokens.nextToken();
+                e = integerOf(*exponent, tokens);
+            }
+            const std::int64_t total = m->exps[var] + e;
+            if (total > std::numeric_limits<std::int32_t>::max())
+                refuse("exponent of " + *token + " does not fit 32 bits\n", tokens.where());
+            m->exps[var] = static_cast<std::int32_t>(total);
+        }
+    } catch (...) {
+        freeMonom(m);
+        throw;
+    }
+    return m;
+}
+
+Monom* Ring::readMonomDense(LineTokens& tokens) {
+    Monom* m = newMonom();
+    try {
+        for (int i = 0; i < numVars_; ++i) {
+            auto token = tokens.nextToken();
+            if (!token)
+                refuse("incomplete term: " + std::to_string(numVars_) +
+                           " exponents and a coefficient expected\n",
+                       tokens.where());
+            const std::int32_t e = integerOf(*token, tokens);
+            if (e < 0) refuse("negative exponent: " + *token + "\n", tokens.where());
+            m->exps[i] = e;
+        }
+    } catch (...) {
+        freeMonom(m);
+        throw;
+    }
+    return m;
+}
+
+// ---- Coefficients ----
+
+int CoeffField::printCoeff(std::string& out, const Coeff* c) const {
+    const std::string text = std::to_string(*c);
+    out += text;
+    return static_cast<int>(text.size());
+}
+
+Coeff* CoeffField::readCoeffSymbolic(LineTokens& tokens) {
+    std::int64_t sign = 1;
+    const char* signTaken = nullptr;
+    auto token = tokens.peekToken();
+    if (token && *token == "+") {
+        tokens.nextToken();
+        signTaken = "+";
+        token = tokens.peekToken();
+    }
+    if (token && *token == "-") {
+        tokens.nextToken();
+        sign = -1;
+        signTaken = "-";
+        token = tokens.peekToken();
+    }
+    if (!token) {
+        refuse(std::string("term expected after \"") + (signTaken ? signTaken : "") + "\"\n",
+               tokens.where());
+    }
+    const std::string& t = *token;
+    if (isLetter(t[0])) return newCoeffReduced(sign);
+    if ((t[0] == '+' || t[0] == '-') && t.size() > 1 && isLetter(t[1])) {
+        // A sign glued to a variable name: the sign belongs to the term, the
+        // name stays for the monomial.
+        tokens.nextToken();
+        tokens.pushBack(t.substr(1));
+        return newCoeffReduced(t[0] == '-' ? -sign : sign);
+    }
+    tokens.nextToken();
+    return newCoeffReduced(sign * integerOf(t, tokens));
+}
+
+Coeff* CoeffField::readCoeffDense(LineTokens& tokens) {
+    auto token = tokens.nextToken();
+    if (!token) refuse("incomplete term: the coefficient is missing\n", tokens.where());
+    return newCoeffReduced(integerOf(*token, tokens));
+}
+
+// ---- Polynomials ----
+
+Poly* Algebra::readPoly(const std::string& line, const std::string& where) {
+    LineTokens tokens(line, LineTokens::Separators::Symbolic, where);
+    return readTerms(*this, tokens, [&] {
+        Coeff* c = field().readCoeffSymbolic(tokens);
+        Monom* m = nullptr;
+        try {
+            m = ring().readMonomSymbolic(tokens);
+        } catch (...) {
+            field().release(c);
+            throw;
+        }
+        return newTerm(c, m);
+    });
+}
+
+Poly* Algebra::readPolyDense(const std::string& line, const std::string& where) {
+    LineTokens tokens(line, LineTokens::Separators::Dense, where);
+    return readTerms(*this, tokens, [&] {
+        Monom* m = ring().readMonomDense(tokens);
+        Coeff* c = nullptr;
+        try {
+            c = field().readCoeffDense(tokens);
+        } catch (...) {
+            ring().freeMonom(m);
+            throw;
+        }
+        return newTerm(c, m);
+    });
+}
+
+int Algebra::printPoly(std::string& out, const Poly& P) const {
+    const std::size_t start = out.size();
+    if (P.isZero()) {
+        out += '0';
+        return 1;
+    }
+    for (const Term* t = P.first; t != nullptr; t = t->next) {
+        if (t != P.first) out += " + ";
+        if (*t->coeff != 1) {
+            field().printCoeff(out, t->coeff);
+            out += '*';
+        }
+        ring().printMonom(out, t->monom);
+    }
+    return static_cast<int>(out.size() - start);
+}
+
+int Algebra::printPolyDense(std::string& out, const Poly& P) const {
+    const std::size_t start = out.size();
+    out += '{';
+    for (const Term* t = P.first; t != nullptr; t = t->next) {
+        if (t != P.first) out += ',';
+        out += '(';
+        ring().printMonomDense(out, t->monom);
+        out += ',';
+        field().printCoeff(out, t->coeff);
+        out += ')';
+    }
+    out += '}';
+    return static_cast<int>(out.size() - start);
+}
+
+} // namespace velmora
