@@ -1,0 +1,73 @@
+// ChartPainter: one paint of the run chart onto a ChartCanvas — the black
+// band with the busy-slaves (red) and queue (green) curves and their scales,
+// one lane of coloured intervals per slave, and, when there is room, the
+// legend with the time axis, the colour key and the run's statistics.
+//
+// It reads the run only through ChartSource (the caller keeps the run still)
+// and visits, per slave, only the events that overlap the shown range.
+#pragma once
+
+#include "chart/ChartCanvas.hpp"
+#include "chart/ChartLayout.hpp"
+#include "chart/ChartRange.hpp"
+#include "chart/ChartSource.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velmora::chart {
+
+class ChartPainter {
+public:
+    // The busy curve always has this many samples across the range.
+    static constexpr int kSamples = 5000;
+    using BusyCounts = std::array<int, kSamples>;
+
+    struct Segment {
+        ChartPoint from;
+        ChartPoint to;
+        friend bool operator==(const Segment&, const Segment&) = default;
+    };
+
+    static constexpr ChartColor kRed{255, 0, 0};
+    static constexpr ChartColor kGreen{0, 255, 0};
+    static constexpr ChartColor kBlue{0, 0, 255};
+    static constexpr ChartColor kYellow{255, 255, 0};
+    static constexpr ChartColor kWhite{255, 255, 255};
+    static constexpr ChartColor kBlack{0, 0, 0};
+
+    ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas);
+
+    // Draws the whole chart; nothing when the run has no timelines. Returns
+    // the area of the lanes (empty when nothing was drawn).
+    ChartRect paint();
+
+    // Colour of an interval of the given kind (white for unknown kinds).
+    static ChartColor colorForKind(int kind);
+    // Sample time k of the range: ((5000 - k) * start + k * end) div 5000.
+    static int sampleTime(const ChartRange& range, int k);
+    // Number of slaves busy (in any kind of interval) at each sample time.
+    static void busyCounts(const ChartSource& run, const ChartRange& range, BusyCounts& busy);
+    // The queue curve's segments: master records in the range or next to one
+    // in it, joined in order; no segment starts left of the chart.
+    static std::vector<Segment> queueSegments(const ChartSource& run, const ChartRange& range,
+                                              const ChartRect& plot, int chartWidth, int maxQueue);
+    // The two statistics lines of the legend.
+    static std::string communicationLine(int communicationMs, int computingMs);
+    static std::string wallLine(int wallMs, int computingMs);
+
+private:
+    void drawCurves(const ChartLayout& layout, int n, int maxQueue);
+    void drawScales(const ChartLayout& layout, int n, int maxQueue);
+    void drawLanes(const ChartLayout& layout, int n);
+    void drawLegend(const ChartLayout& layout);
+    // Two rows of key entries in one column; returns the column's width.
+    int keyColumn(int x, int y1, int y2, const std::string& top, const std::string& bottom);
+
+    const ChartSource& run_;
+    const ChartRange& range_;
+    ChartCanvas& canvas_;
+};
+
+} // namespace velmora::chart

@@ -1,0 +1,32 @@
+// ChartSource: what the chart reads of a run — the slaves' timelines with
+// their range searches, the master timeline and the totals. The caller keeps
+// the run from changing while the chart reads (it holds the run's lock).
+#pragma once
+
+#include "simulation/Timeline.hpp"
+
+namespace velmora::chart {
+
+class ChartSource {
+public:
+    virtual ~ChartSource() = default;
+
+    // Number of timelines the run made (0 before it started).
+    virtual int slaveCount() const = 0;
+    // Event `index` of timeline `slave`.
+    virtual const RunEvent& event(int slave, int index) const = 0;
+    // Smallest index of timeline `slave` whose event ends at or after t; its size if none.
+    virtual int firstEndingAtOrAfter(int slave, int t) const = 0;
+    // Greatest index of timeline `slave` whose event starts at or before t; -1 if none.
+    virtual int lastStartingAtOrBefore(int slave, int t) const = 0;
+
+    virtual int masterCount() const = 0;
+    virtual const MasterEvent& masterEvent(int index) const = 0;
+
+    virtual int maxQueueLength() const = 0;
+    virtual int computingTime() const = 0;
+    virtual int communicationTime() const = 0;
+    virtual int wallTime() const = 0;
+};
+
+} // namespace velmora::chart

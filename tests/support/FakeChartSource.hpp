@@ -1,0 +1,59 @@
+// A hand-built run for chart tests: timelines and master records given
+// directly, totals derived from them, and a count of the events the chart
+// fetched.
+#pragma once
+
+#include "chart/ChartSource.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace velmora::test {
+
+class FakeChartSource final : public chart::ChartSource {
+public:
+    std::vector<std::vector<RunEvent>> slaves;
+    std::vector<MasterEvent> master;
+    mutable long fetched = 0;
+
+    int slaveCount() const override { return static_cast<int>(slaves.size()); }
+    const RunEvent& event(int s, int i) const override {
+        ++fetched;
+        return slaves[s][i];
+    }
+    int firstEndingAtOrAfter(int s, int t) const override {
+        const auto& v = slaves[s];
+        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) - v.begin());
+    }
+    int lastStartingAtOrBefore(int s, int t) const override {
+        const auto& v = slaves[s];
+        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) - v.begin()) - 1;
+    }
+    int masterCount() const override { return static_cast<int>(master.size()); }
+    const MasterEvent& masterEvent(int j) const override { return master[j]; }
+    int maxQueueLength() const override {
+        int m = 0;
+        for (const auto& r : master) m = std::max(m, r.queueLength);
+        return m;
+    }
+    int computingTime() const override { return total(true); }
+    int communicationTime() const override { return total(false); }
+    int wallTime() const override {
+        int w = 0;
+        for (const auto& v : slaves)
+            if (!v.empty()) w = std::max(w, v.back().end);
+        return w;
+    }
+
+private:
+    // Like the run: every interval after the initial broadcast is counted.
+    int total(bool computing) const {
+        int sum = 0;
+        for (const auto& v : slaves)
+            for (std::size_t i = 1; i < v.size(); ++i)
+                if ((v[i].kind == Reducing) == computing) sum += v[i].end - v[i].start;
+        return sum;
+    }
+};
+
+} // namespace velmora::test

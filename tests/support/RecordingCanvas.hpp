@@ -1,0 +1,66 @@
+// A canvas that remembers every drawing call, with a fixed-pitch font
+// (7 pixels a character, 13 high), for checking the chart's geometry.
+#pragma once
+
+#include "chart/ChartCanvas.hpp"
+
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+
+class RecordingCanvas final : public chart::ChartCanvas {
+public:
+    struct Fill {
+        chart::ChartRect rect;
+        chart::ChartColor color;
+    };
+    struct Line {
+        chart::ChartPoint from;
+        chart::ChartPoint to;
+        chart::ChartColor color;
+        int width;
+    };
+    struct Text {
+        chart::ChartPoint at;
+        std::string text;
+    };
+
+    static constexpr int kCharWidth = 7;
+    static constexpr int kLineHeight = 13;
+
+    RecordingCanvas(int w, int h) : w_(w), h_(h) {}
+
+    std::vector<Fill> fills;
+    std::vector<Fill> frames;
+    std::vector<Line> lines;
+    std::vector<std::vector<chart::ChartPoint>> polylines;
+    std::vector<Text> texts;
+
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    chart::TextExtent textExtent(const std::string& t) const override {
+        return {kCharWidth * static_cast<int>(t.size()), kLineHeight};
+    }
+    void fillRect(const chart::ChartRect& r, chart::ChartColor c) override { fills.push_back({r, c}); }
+    void frameRect(const chart::ChartRect& r, chart::ChartColor c) override { frames.push_back({r, c}); }
+    void selectPen(chart::ChartColor c, int width) override { pen_ = c; penWidth_ = width; }
+    void selectDefaultPen() override { pen_ = {0, 0, 0}; penWidth_ = 1; }
+    void line(chart::ChartPoint a, chart::ChartPoint b) override { lines.push_back({a, b, pen_, penWidth_}); }
+    void polyline(const std::vector<chart::ChartPoint>& p) override { polylines.push_back(p); }
+    void text(chart::ChartPoint at, const std::string& t) override { texts.push_back({at, t}); }
+
+    bool hasText(const std::string& t) const {
+        for (const auto& x : texts)
+            if (x.text == t) return true;
+        return false;
+    }
+
+private:
+    int w_;
+    int h_;
+    chart::ChartColor pen_{0, 0, 0};
+    int penWidth_ = 1;
+};
+
+} // namespace velmora::test
