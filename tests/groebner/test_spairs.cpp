@@ -1,0 +1,194 @@
+#include "core/VelmoraError.hpp"
+#include "groebner/BasisList.hpp"
+#include "groebner/SPairs.hpp"
+#include "support/BasisBuilder.hpp"
+#include "support/NcAlgebraBuilder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Variables x, y, z under GLEX, p = 7.
+class SPairsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"}, OrderGlex, 7);
+    BasisList elems{A.get()};
+
+    BasisElem* add(PolySpec p) {
+        elems.add(makeElem(*A, p));
+        return elems.elems().back();
+    }
+    std::vector<SPair*> order(const SPairs& q) { return {q.pairs().begin(), q.pairs().end()}; }
+};
+
+TEST_F(SPairsTest, EqualDegreesLeaveFirstInFirstOut) {
+    // Leads x^2, x*y, y, z: pairs with lcm degrees 3, 2, 3, 2 in this order.
+    BasisElem* xx = add({{1, {2, 0, 0}}});
+    BasisElem* xy = add({{1, {1, 1, 0}}});
+    BasisElem* y = add({{1, {0, 1, 0}}});
+    BasisElem* z = add({{1, {0, 0, 1}}});
+    SPairs q(A.get());
+    SPair* d3a = q.makePair(xx, xy);   // x^2*y
+    SPair* d2a = q.makePair(y, z);     // y*z
+    SPair* d3b = q.makePair(xx, y);    // x^2*y
+    SPair* d2b = q.makePair(xy, y);    // x*y
+    EXPECT_EQ(order(q), (std::vector<SPair*>{d2a, d2b, d3a, d3b}));
+    EXPECT_EQ(q.count(), 4);
+    EXPECT_EQ(q.degree(*d3a), 3);
+    EXPECT_EQ(q.degree(*d2b), 2);
+    // Each member lists its pairs in order of creation.
+    EXPECT_EQ(xx->pairs, (std::vector<SPair*>{d3a, d3b}));
+    EXPECT_EQ(y->pairs, (std::vector<SPair*>{d2a, d3b, d2b}));
+    EXPECT_EQ(d2b->state, Waiting);
+    EXPECT_TRUE(d2b->bytes.empty());
+    EXPECT_EQ(d2b->resultLead, nullptr);
+    EXPECT_EQ(A->ring().degree(d3a->lcm), 3);
+    EXPECT_EQ(d3a->lcm->exps[0], 2);
+    EXPECT_EQ(d3a->lcm->exps[1], 1);
+}
+
+TEST_F(SPairsTest, NextWaitingSkipsOtherStates) {
+    BasisElem* x = add({{1, {1, 0, 0}}});
+    BasisElem* y = add({{1, {0, 1, 0}}});
+    BasisElem* z = add({{1, {0, 0, 1}}});
+    SPairs q(A.get());
+    SPair* a = q.makePair(y, x);
+    SPair* b = q.makePair(z, x);
+    SPair* c = q.makePair(z, y);
+    SPair* d = q.makePair(z, y);
+    a->state = HandedOut;
+    b->state = Reduced;
+    c->state = ReducedToZero;
+    EXPECT_EQ(q.nextWaiting(), d);
+    EXPECT_EQ(d->state, HandedOut);
+    EXPECT_EQ(q.nextWaiting(), nullptr);
+    EXPECT_EQ(a->state, HandedOut);
+    EXPECT_EQ(b->state, Reduced);
+    EXPECT_EQ(c->state, ReducedToZero);
+}
+
+TEST_F(SPairsTest, PopTakesThePairOutOfEveryList) {
+    BasisElem* x = add({{1, {1, 0, 0}}});
+    BasisElem* y = add({{1, {0, 1, 0}}});
+    SPairs q(A.get());
+    SPair* a = q.makePair(y, x);
+    SPair* b = q.makePair(y, x);
+    q.pop(a);
+    EXPECT_EQ(q.count(), 1);
+    EXPECT_EQ(q.head(), b);
+    EXPECT_EQ(x->pairs, std::vector<SPair*>{b});
+    EXPECT_EQ(y->pairs, std::vector<SPair*>{b});
+    q.freePair(a);
+
+    // A pair already unlinked from the queue but still in its members' lists.
+    auto it = q.begin();
+    q.unlink(it);
+    EXPECT_EQ(q.count(), 0);
+    q.pop(b);
+    EXPECT_EQ(q.count(), 0);
+    EXPECT_TRUE(x->pairs.empty());
+    EXPECT_TRUE(y->pairs.empty());
+
+    // Now it is in no list at all.
+    try {
+        q.pop(b);
+        FAIL() << "pop of a missing pair must fail";
+    } catch (const VelmoraError& e) {
+        EXPECT_EQ(e.text(), "SPairs::pop : s-pair missing");
+    }
+    q.freePair(b);
+}
+
+TEST_F(SPairsTest, PopFailsWhenMissingFromTheSecondMember) {
+    BasisElem* x = add({{1, {1, 0, 0}}});
+    BasisElem* y = add({{1, {0, 1, 0}}});
+    SPairs q(A.get());
+    SPair* a = q.makePair(y, x);
+    x->pairs.clear();
+    EXPECT_THROW(q.pop(a), VelmoraError);
+    x->pairs.push_back(a);
+}
+
+TEST_F(SPairsTest, DestructionReturnsEveryBlock) {
+    BasisElem* x = add({{1, {1, 0, 0}}});
+    BasisElem* y = add({{1, {0, 1, 0}}});
+    const int monoms = A->ring().monoms().inUse();
+    {
+        SPairs q(A.get());
+        SPair* a = q.makePair(y, x);
+        a->resultLead = A->ring().copyMonom(y->lead());
+        a->bytes = {12, 0, 0};
+        q.makePair(y, x);
+        EXPECT_EQ(A->ring().monoms().inUse(), monoms + 3);
+    }
+    EXPECT_EQ(A->ring().monoms().inUse(), monoms);
+}
+
+// The s-polynomial -LC(B)*(L/LM(A))*A + LC(A)*(L/LM(B))*B.
+struct SPolyCase {
+    const char* name;
+    PolySpec a, b;
+    PolySpec expected;
+};
+
+TEST_F(SPairsTest, SPolynomialTable) {
+    const SPolyCase cases[] = {
+        // L = x*y: -3*y*(2x + z) + 2*x*(3y + 1) = -3yz + 2x  (p = 7)
+        {"different leads", {{2, {1, 0, 0}}, {1, {0, 0, 1}}}, {{3, {0, 1, 0}}, {1, {0, 0, 0}}},
+         {{2, {1, 0, 0}}, {-3, {0, 1, 1}}}},
+        // Equal leads, L = x^2: -LC(B)*A + LC(A)*B = -3(2x^2 + y) + 2(3x^2 + z)
+        {"equal leads", {{2, {2, 0, 0}}, {1, {0, 1, 0}}}, {{3, {2, 0, 0}}, {1, {0, 0, 1}}},
+         {{-3, {0, 1, 0}}, {2, {0, 0, 1}}}},
+        // B = 2A: the s-polynomial is zero.
+        {"proportional", {{1, {1, 1, 0}}, {1, {0, 0, 1}}}, {{2, {1, 1, 0}}, {2, {0, 0, 1}}}, {}},
+    };
+    for (const SPolyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasisElem* a = add(c.a);
+        BasisElem* b = add(c.b);
+        SPairs q(A.get());
+        SPair* pair = q.makePair(a, b);
+        SyzPoly* s = q.makeSPoly(*pair);
+        PolyHandle expected(*A, makePoly(*A, c.expected));
+        EXPECT_EQ(dump(*A, *s->poly), dump(*A, *expected));
+        EXPECT_TRUE(A->isCanonical(*s->poly));
+        EXPECT_EQ(s->count, 0);
+        A->freeSyzPoly(s);
+    }
+}
+
+TEST_F(SPairsTest, SPolynomialOfAZeroMemberFails) {
+    BasisElem* a = add({{1, {1, 0, 0}}});
+    BasisElem* b = add({{1, {0, 1, 0}}});
+    SPairs q(A.get());
+    SPair* pair = q.makePair(a, b);
+    A->clearPoly(*b->syz->poly);
+    try {
+        q.makeSPoly(*pair);
+        FAIL() << "expected a failure";
+    } catch (const VelmoraError& e) {
+        EXPECT_EQ(e.text(), "SPairs::makeSPoly : one of polynomials is zero");
+    }
+}
+
+TEST_F(SPairsTest, SPolynomialMultipliesFromTheLeftInAWeylAlgebra) {
+    // x, D with D*x = x*D + 1. A = x, B = D: L = x*D,
+    // s = -1*D*x + 1*x*D = -(x*D + 1) + x*D = -1.
+    auto W = makeWeyl({"x", "D"}, {1, -1});
+    BasisList list(W.get());
+    list.add(makeElem(*W, {{1, {1, 0}}}));
+    list.add(makeElem(*W, {{1, {0, 1}}}));
+    SPairs q(W.get());
+    SPair* pair = q.makePair(list.elems()[0], list.elems()[1]);
+    SyzPoly* s = q.makeSPoly(*pair);
+    PolyHandle expected(*W, makePoly(*W, {{-1, {0, 0}}}));
+    EXPECT_EQ(dump(*W, *s->poly), dump(*W, *expected));
+    W->freeSyzPoly(s);
+}
+
+} // namespace
