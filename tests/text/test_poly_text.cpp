@@ -1,0 +1,263 @@
+#include "core/VelmoraError.hpp"
+#include "support/PolyBuilder.hpp"
+#include "text/LineTokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using testing::dump;
+using testing::makeAlgebra;
+using testing::makePoly;
+using testing::PolyHandle;
+using testing::TermSpec;
+
+class PolyText : public ::testing::Test {
+protected:
+    std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"}, OrderGlex, 32003);
+
+    std::string readSymbolic(const std::string& line) {
+        PolyHandle P(*A, A->readPoly(line, "f.in:9"));
+        EXPECT_TRUE(A->isCanonical(*P)) << line;
+        return dump(*A, *P);
+    }
+    std::string readDense(const std::string& line) {
+        PolyHandle P(*A, A->readPolyDense(line, "f.in:9"));
+        EXPECT_TRUE(A->isCanonical(*P)) << line;
+        return dump(*A, *P);
+    }
+    std::string expected(std::initializer_list<TermSpec> terms) {
+        PolyHandle P(*A, makePoly(*A, terms));
+        return dump(*A, *P);
+    }
+    // Blocks in use in the three pools: a failed read must give all back.
+    std::vector<int> inUse() const {
+        return {A->ring().monoms().inUse(), A->field().cells().inUse(), A->terms().inUse()};
+    }
+};
+
+TEST_F(PolyText, WorkedExampleReadsAndPrintsAsTwentyFiveCharacters) {
+    PolyHandle P(*A, A->readPoly("x^2*y - 3*z + 1"));
+    EXPECT_EQ(dump(*A, *P), expected({{1, {2, 1, 0}}, {32000, {0, 0, 1}}, {1, {0, 0, 0}}}));
+    std::string out = "prefix";
+    EXPECT_EQ(A->printPoly(out, *P), 25);
+    EXPECT_EQ(out, "prefix x^2 y  + 32000* z  +  1 ");
+    std::string dense;
+    EXPECT_EQ(A->printPolyDense(dense, *P), 41);
+    EXPECT_EQ(dense, "{({2,1,0},1),({0,0,1},32000),({0,0,0},1)}");
+}
+
+TEST_F(PolyText, SymbolicLinesRead) {
+    struct Case {
+        const char* line;
+        std::initializer_list<TermSpec> terms;
+    };
+    const Case cases[] = {
+        {"x*x*y", {{1, {2, 1, 0}}}},
+        {"x x y", {{1, {2, 1, 0}}}},
+        {"x^2 y", {{1, {2, 1, 0}}}},
+        {"x 2 y", {{1, {2, 1, 0}}}},
+        {"2*x*3", {{2, {3, 0, 0}}}},
+        {"y + x + y", {{1, {1, 0, 0}}, {2, {0, 1, 0}}}},
+        {"-x", {{32002, {1, 0, 0}}}},
+        {"-x^2*y + z", {{32002, {2, 1, 0}}, {1, {0, 0, 1}}}},
+        {"z + -y", {{32002, {0, 1, 0}}, {1, {0, 0, 1}}}},
+        {"- -x", {{1, {1, 0, 0}}}},
+        {"+ -3*y", {{32000, {0, 1, 0}}}},
+        {"-3*y", {{32000, {0, 1, 0}}}},
+        {"2x", {{2, {0, 0, 0}}}},
+        {"7", {{7, {0, 0, 0}}}},
+        // Coefficients are reduced into 0..p-1 and zero terms are dropped.
+        {"-32004*x", {{32002, {1, 0, 0}}}},
+        {"0*x + y", {{1, {0, 1, 0}}}},
+        {"32003*x + y", {{1, {0, 1, 0}}}},
+        {"x - x", {}},
+        {"1 + 32002", {}},
+        {"", {}},
+        {" * ^ ; , ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readSymbolic(c.line), expected(c.terms)) << '"' << c.line << '"';
+}
+
+TEST_F(PolyText, DenseLinesRead) {
+    struct Case {
+        const char* line;
+        std::initializer_list<TermSpec> terms;
+    };
+    const Case cases[] = {
+        {"{({1,0,0},5),({0,0,0},-1)}", {{5, {1, 0, 0}}, {32002, {0, 0, 0}}}},
+        {"0 0 1 3  1 0 0 4  0 0 1 2", {{4, {1, 0, 0}}, {5, {0, 0, 1}}}},
+        {"{({0,0,0},-32004)}", {{32002, {0, 0, 0}}}},
+        {"{({0,0,1},32003),({1,0,0},1)}", {{1, {1, 0, 0}}}},
+        {"{({1,0,0},5),({1,0,0},-5)}", {}},
+        {"{}", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readDense(c.line), expected(c.terms)) << '"' << c.line << '"';
+}
+
+TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
+    struct Case {
+        bool dense;
+        const char* line;
+        const char* text;
+        bool onStandardOutput;
+    };
+    const Case cases[] = {
+        {false, "x+y", "error: no such variable: x+y", true},
+        {false, "x -3*y", "error: no such variable: -3", true},
+        {false, "x -y", "error: no such variable: -y", true},
+        {false, "y + X", "error: no such variable: X", true},
+        {false, "x + y +", "term expected after \"+\"\n", false},
+        {false, "x -", "term expected after \"-\"\n", false},
+        {false, "x^4294967296", "number does not fit 32 bits: 4294967296\n", false},
+        {false, "-2147483649*x", "number does not fit 32 bits: -2147483649\n", false},
+        {false, "x^2147483647 x", "exponent of x does not fit 32 bits\n", false},
+        {true, "{({1,0,0},5),({1,0},5)}", "incomplete term: the coefficient is missing\n", false},
+        {true, "{({1,0,0},5),({1})}", "incomplete term: 3 exponents and a coefficient expected\n", false},
+        {true, "{({-1,0,0},5)}", "negative exponent: -1\n", false},
+        {true, "{({1,0,0},2147483648)}", "number does not fit 32 bits: 2147483648\n", false},
+    };
+    const std::vector<int> before = inUse();
+    for (const auto& c : cases) {
+        try {
+            Poly* P = c.dense ? A->readPolyDense(c.line, "f.in:9") : A->readPoly(c.line, "f.in:9");
+            A->deletePoly(P);
+            ADD_FAILURE() << "accepted: " << c.line;
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.text(), c.text) << c.line;
+            EXPECT_EQ(e.where(), "f.in:9") << c.line;
+            EXPECT_EQ(e.onStandardOutput(), c.onStandardOutput) << c.line;
+        }
+        EXPECT_EQ(inUse(), before) << c.line;
+    }
+}
+
+TEST_F(PolyText, PrintersFollowTheForms) {
+    auto B = makeAlgebra({"x", "y"}, OrderGlex, 32003);
+    PolyHandle P(*B, makePoly(*B, {{3, {2, 1}}, {1, {0, 1}}, {5, {0, 0}}}));
+    std::string symbolic, dense;
+    const int written = B->printPoly(symbolic, *P);
+    EXPECT_EQ(symbolic, "3* x^2 y  +  y  + 5* 1 ");
+    EXPECT_EQ(written, static_cast<int>(symbolic.size()));
+    B->printPolyDense(dense, *P);
+    EXPECT_EQ(dense, "{({2,1},3),({0,1},1),({0,0},5)}");
+
+    PolyHandle zero(*B, B->newPoly());
+    std::string z1 = "a", z2 = "b";
+    EXPECT_EQ(B->printPoly(z1, *zero), 1);
+    EXPECT_EQ(B->printPolyDense(z2, *zero), 2);
+    EXPECT_EQ(z1 + z2, "a0b{}");
+
+    auto none = makeAlgebra({}, OrderLex, 7);
+    PolyHandle c(*none, none->readPoly("10"));
+    std::string s, d;
+    none->printPoly(s, *c);
+    none->printPolyDense(d, *c);
+    EXPECT_EQ(s, "3* 1 ");
+    EXPECT_EQ(d, "{({},3)}");
+}
+
+// A seeded random line of `terms` terms over n variables, in both forms.
+struct RandomLine {
+    std::string symbolic, dense;
+};
+
+RandomLine randomLine(const Ring& ring, int terms, std::mt19937& rng, int maxExp, bool constantTerms) {
+    RandomLine line;
+    std::uniform_int_distribution<int> exp(0, maxExp), coeff(-40000, 40000);
+    line.dense = "{";
+    for (int t = 0; t < terms; ++t) {
+        std::vector<int> e(static_cast<std::size_t>(ring.numVars()));
+        bool constant = true;
+        do {
+            for (int& v : e) v = exp(rng);
+            constant = std::all_of(e.begin(), e.end(), [](int v) { return v == 0; });
+        } while (constant && !constantTerms);
+        const int c = coeff(rng);
+        line.symbolic += (t ? " + " : "") + std::to_string(c);
+        line.dense += std::string(t ? "," : "") + "({";
+        for (int i = 0; i < ring.numVars(); ++i) {
+            if (e[static_cast<std::size_t>(i)]) line.symbolic += "*" + ring.varName(i) + "^" + std::to_string(e[static_cast<std::size_t>(i)]);
+            line.dense += (i ? "," : "") + std::to_string(e[static_cast<std::size_t>(i)]);
+        }
+        line.dense += "}," + std::to_string(c) + ")";
+    }
+    line.dense += "}";
+    return line;
+}
+
+struct OrderSetup {
+    int kind, count;
+    std::vector<int> blocks;
+};
+
+const OrderSetup kOrders[] = {
+    {OrderLex, 0, {}}, {OrderGlex, 0, {}}, {OrderDegRevLex, 0, {}},
+    {OrderEliminate, 2, {}}, {OrderProduct, 2, {1, 3}},
+};
+
+TEST(PolyTextRandom, ReadingEqualsTermByTermInsertionInEveryOrder) {
+    const unsigned seed = 20240611;
+    std::mt19937 rng(seed);
+    for (const auto& order : kOrders) {
+        auto A = makeAlgebra({"a", "b", "c", "d"}, order.kind, 32003, order.count, order.blocks);
+        // Small exponents give many repeated monomials, so merging and
+        // cancelling are exercised too.
+        const RandomLine line = randomLine(A->ring(), 5000, rng, 6, true);
+        PolyHandle read(*A, A->readPoly(line.symbolic));
+        PolyHandle dense(*A, A->readPolyDense(line.dense));
+
+        PolyHandle inserted(*A, A->newPoly());
+        LineTokens tokens(line.dense, LineTokens::Separators::Dense);
+        while (tokens.peekToken()) {
+            Monom* m = A->ring().readMonomDense(tokens);
+            A->insertTerm(A->newTerm(A->field().readCoeffDense(tokens), m), *inserted);
+        }
+        // insertTerm keeps a lone zero coefficient; the readers drop it.
+        for (Term** link = &inserted->first; *link != nullptr;) {
+            if (*(*link)->coeff == 0) {
+                Term* zero = *link;
+                *link = zero->next;
+                A->freeTerm(zero);
+            } else {
+                link = &(*link)->next;
+            }
+        }
+        const std::string want = dump(*A, *inserted);
+        EXPECT_GT(Algebra::length(*read), 100) << "seed " << seed;
+        EXPECT_EQ(dump(*A, *read), want) << "order " << order.kind << " seed " << seed;
+        EXPECT_EQ(dump(*A, *dense), want) << "order " << order.kind << " seed " << seed;
+        EXPECT_TRUE(A->isCanonical(*read));
+    }
+}
+
+TEST(PolyTextRandom, PrintedFormsReadBackToTheSamePolynomial) {
+    const unsigned seed = 77;
+    std::mt19937 rng(seed);
+    for (const auto& order : kOrders) {
+        auto A = makeAlgebra({"a", "b", "c", "d"}, order.kind, 101, order.count, order.blocks);
+        for (int round = 0; round < 20; ++round) {
+            // The symbolic printout writes a constant as a bare 1, which reads
+            // as a name; so the symbolic round trip uses no constant terms.
+            const RandomLine line = randomLine(A->ring(), round, rng, 3, false);
+            PolyHandle P(*A, A->readPoly(line.symbolic));
+            std::string symbolic, dense;
+            A->printPoly(symbolic, *P);
+            A->printPolyDense(dense, *P);
+            PolyHandle fromSymbolic(*A, A->readPoly(symbolic));
+            PolyHandle fromDense(*A, A->readPolyDense(dense));
+            EXPECT_EQ(dump(*A, *fromSymbolic), dump(*A, *P)) << symbolic << " seed " << seed;
+            EXPECT_EQ(dump(*A, *fromDense), dump(*A, *P)) << dense << " seed " << seed;
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora
