@@ -1,0 +1,182 @@
+#include "groebner/GBasis.hpp"
+#include "support/ScriptedRun.hpp"
+#include "text/InputReader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// The basis section as the report prints it, built from the printer directly.
+std::vector<std::string> basisSection(const GBasis& g) {
+    std::vector<std::string> out{"{--BASIS--"};
+    const auto& elems = g.basis().elems();
+    for (std::size_t i = 0; i < elems.size(); ++i) {
+        std::string text;
+        g.algebra()->printPoly(text, *elems[i]->syz->poly);
+        out.insert(out.end(), {" (", " " + text, " )"});
+        if (i + 1 < elems.size()) out.push_back(",");
+    }
+    out.push_back("}");
+    return out;
+}
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<std::string> kHead = {
+    "--------------- PARAMETERS ----------------------------",
+    "-- Interreduce: \tno",
+    "-- Sugar:       \tno",
+    "-- Syzygies:    \tno",
+    "--------------- MAIN RESULTS --------------------------",
+};
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override { symbolicForm = true; }
+};
+
+TEST_F(Report, WorkedExampleLineByLine) {
+    ScriptedRun run(2);
+    run.addPair(0, 1, 20);
+    run.addPair(0, 2, 28);
+    run.addPair(1, 2, 36);
+    run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
+    run.g->simulate();
+
+    std::vector<std::string> expected = concat(kHead, {
+        "4 -- REDUCED GB SIZE    ",
+        "-- 3 s-pairs reduced    ",
+        "-- 0 reductions made    ",
+        "-- 0.298000 sec of walltime to compute GB    ",
+        "--------------- SLAVES STATISTICS ---------------------",
+        "-- 0.065000 sec. -- \tcomputing time ",
+        "-- 0.288000 sec. -- \tcommunication time ",
+        "-- 0.243000 sec. -- \tidling time ",
+        "-- 0.218121 -- \testimated speedup ",
+        "2 -- no of slaves",
+        "--------------- BASIS ELEMENTS ------------------------",
+    });
+    expected = concat(expected, basisSection(*run.g));
+    expected = concat(expected, {
+        "--------------- PARALLEL COMPUTATION EVENTS -----------",
+        "3 -- number of events for MASTER",
+        "137\t2\t6", "298\t1\t6", "298\t0\t6",
+        "8 -- number of events for slave #0",
+        "0\t100\t5", "100\t120\t3", "120\t125\t1", "125\t137\t4",
+        "137\t173\t3", "173\t183\t1", "183\t195\t4", "195\t255\t5",
+        "5 -- number of events for slave #1",
+        "0\t100\t5", "100\t128\t3", "128\t178\t1", "178\t238\t4", "238\t298\t5",
+    });
+    EXPECT_EQ(lines(reportText(*run.g)), expected);
+    // A setting changed after the run does not change what the run shows.
+    run.g->numSlaves = 5;
+    EXPECT_EQ(lines(reportText(*run.g)), expected);
+}
+
+TEST_F(Report, BasisSectionFollowsTheFormatFlag) {
+    ScriptedRun run(1);
+    symbolicForm = false;
+    const std::vector<std::string> l = lines(reportText(*run.g));
+    // x, y, z + 1 in the dense form.
+    const std::vector<std::string> basis(l.begin() + 16, l.begin() + 16 + 11);
+    EXPECT_EQ(basis, (std::vector<std::string>{"{--BASIS--", " (", " {({1,0,0},1)}", " )", ",", " (",
+                                               " {({0,1,0},1)}", " )", ",", " (", " {({0,0,1},1),({0,0,0},1)}"}));
+    symbolicForm = true;
+    const std::vector<std::string> s = lines(reportText(*run.g));
+    EXPECT_EQ(s[18], basisSection(*run.g)[2]);
+}
+
+TEST_F(Report, BeforeTheRunEverySlaveHasNoEvents) {
+    ScriptedRun run(3);
+    const std::vector<std::string> l = lines(reportText(*run.g));
+    EXPECT_EQ(l[5], "3 -- REDUCED GB SIZE    ");
+    EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
+    EXPECT_EQ(l[14], "3 -- no of slaves");
+    const std::vector<std::string> events(l.end() - 4, l.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER", "0 -- number of events for slave #0",
+                                                "0 -- number of events for slave #1",
+                                                "0 -- number of events for slave #2"}));
+    // Without slaves the events section is only its heading.
+    run.g->numSlaves = 0;
+    EXPECT_EQ(lines(reportText(*run.g)).back(), "--------------- PARALLEL COMPUTATION EVENTS -----------");
+}
+
+TEST_F(Report, RunWithoutPairs) {
+    ScriptedRun run(3);   // x, y, z + 1: coprime leads, no pair
+    run.g->simulate();
+    const std::vector<std::string> l = lines(reportText(*run.g));
+    EXPECT_EQ(l[8], "-- 0.100000 sec of walltime to compute GB    ");
+    EXPECT_EQ(l[10], "-- 0.000000 sec. -- \tcomputing time ");
+    EXPECT_EQ(l[11], "-- 0.000000 sec. -- \tcommunication time ");
+    EXPECT_EQ(l[12], "-- 0.300000 sec. -- \tidling time ");
+    EXPECT_EQ(l[13], "-- 0.000000 -- \testimated speedup ");
+    const std::vector<std::string> events(l.end() - 7, l.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER",
+                                                "1 -- number of events for slave #0", "0\t100\t5",
+                                                "1 -- number of events for slave #1", "0\t100\t5",
+                                                "1 -- number of events for slave #2", "0\t100\t5"}));
+}
+
+TEST_F(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
+    ScriptedRun run(2);
+    run.g->secondsPerByte = 3e-07;   // every message here costs 0 ms
+    run.addPair(0, 1, 20);
+    run.script = {{0, 12, true}};
+    run.g->simulate();
+    EXPECT_EQ(run.g->wallTime(), 0);
+    const std::vector<std::string> l = lines(reportText(*run.g));
+    EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
+    // The platform's printf text for the NaN of 0.0 / 0.0 ("-nan" with glibc on x86-64).
+    volatile double zero = 0.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "-- %lf -- \testimated speedup ", zero / zero);
+    EXPECT_EQ(l[13], text);
+#if defined(__x86_64__) && defined(__GLIBC__)
+    EXPECT_EQ(l[13], "-- -nan -- \testimated speedup ");
+#endif
+    // Zero-length intervals are recorded like any other.
+    EXPECT_EQ(l.back(), "0\t0\t5");
+    EXPECT_EQ(run.g->timeline(0).size(), 4);
+}
+
+TEST_F(Report, SavingDuringTheRunShowsTheStateReached) {
+    ScriptedRun run(2);
+    run.addPair(0, 1, 20);
+    run.addPair(0, 2, 28);
+    run.addPair(1, 2, 36);
+    run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
+    std::vector<std::string> partial;
+    run.notifier.onChanged = [&](int n) {
+        if (n == 4) partial = lines(reportText(*run.g));   // P1 done, P2 being received
+    };
+    run.g->simulate();
+    ASSERT_FALSE(partial.empty());
+    EXPECT_EQ(partial[5], "3 -- REDUCED GB SIZE    ");
+    EXPECT_EQ(partial[6], "-- 1 s-pairs reduced    ");
+    EXPECT_EQ(partial[8], "-- 0.137000 sec of walltime to compute GB    ");
+    const std::vector<std::string> events(partial.end() - 9, partial.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER",
+                                                "4 -- number of events for slave #0", "0\t100\t5", "100\t120\t3",
+                                                "120\t125\t1", "125\t137\t4", "2 -- number of events for slave #1",
+                                                "0\t100\t5", "100\t128\t3"}));
+}
+
+TEST_F(Report, SecondsUseTheSinglePrecisionFactor) {
+    // 12,345 ms of wall time: 12.345001 seconds.
+    ScriptedRun run(1);
+    run.addPair(0, 1, 20);
+    run.script = {{12345 - 100 - 20 - 12, 12, true}};
+    run.g->simulate();
+    EXPECT_EQ(run.g->wallTime(), 12345);
+    EXPECT_EQ(lines(reportText(*run.g))[8], "-- 12.345001 sec of walltime to compute GB    ");
+}
+
+} // namespace
