@@ -103,6 +103,18 @@ public:
     // Number of pairs waiting in the queue (for progress displays).
     int queueCount() const { return queueCount_; }
 
+    // ---- Statistics as the report shows them (callers other than the worker hold mutex()) ----
+    // Milliseconds to seconds with the single-precision factor 0.001f, in double.
+    static double seconds(int ms);
+    // The slave count the statistics use: the run's own once it has started,
+    // the numSlaves setting before.
+    int reportedSlaves() const;
+    // wallTime * reportedSlaves - communication - computing, in ms (32-bit wrap-around).
+    int idlingTime() const;
+    // Computing time over wall time, both in seconds taken to single precision
+    // first; a wall time of 0 gives the NaN of 0/0.
+    double estimatedSpeedup() const;
+
     // ---- Report (takes mutex() itself; the caller must not hold it) ----
     // Writes the whole report of the state reached so far. Once the run has
     // started, the slave count shown (line, idling time, sections) is the run's
@@ -126,8 +138,6 @@ private:
     void discardQueue();
     // printEvents for a caller that holds mutex_.
     void printEventsLocked(std::FILE* out) const;
-    // The number of slaves the report shows: the run's, or the setting before it.
-    int reportedSlaves() const;
 
     Algebra* algebra_;
     BasisList pending_;

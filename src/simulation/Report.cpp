@@ -8,27 +8,33 @@ namespace velmora {
 
 namespace {
 
-// Milliseconds to seconds with the single-precision factor the report has
-// always used, so 12,345 ms prints as 12.345001.
-double seconds(std::int32_t ms) {
-    return ms * static_cast<double>(0.001f);
-}
-
-// a * n - b - c with 32-bit wrap-around instead of undefined overflow.
-std::int32_t idleMs(std::int32_t wall, std::int32_t n, std::int32_t comm, std::int32_t comp) {
-    const auto u = static_cast<std::uint32_t>(wall) * static_cast<std::uint32_t>(n) -
-                   static_cast<std::uint32_t>(comm) - static_cast<std::uint32_t>(comp);
-    return static_cast<std::int32_t>(u);
-}
-
 const char* yesNo(bool on) {
     return on ? "yes" : "no";
 }
 
 } // namespace
 
+// The factor is the single-precision value nearest to 0.001, so 12,345 ms
+// shows as 12.345001 seconds, as it always has.
+double GBasis::seconds(int ms) {
+    return ms * static_cast<double>(0.001f);
+}
+
 int GBasis::reportedSlaves() const {
     return runSlaves_ >= 0 ? runSlaves_ : numSlaves.load();
+}
+
+int GBasis::idlingTime() const {
+    // 32-bit wrap-around instead of undefined overflow.
+    const auto u = static_cast<std::uint32_t>(wallTime()) * static_cast<std::uint32_t>(reportedSlaves()) -
+                   static_cast<std::uint32_t>(communicationTime_) - static_cast<std::uint32_t>(computingTime_);
+    return static_cast<std::int32_t>(u);
+}
+
+double GBasis::estimatedSpeedup() const {
+    const float w = static_cast<float>(seconds(wallTime()));
+    const float b = static_cast<float>(seconds(computingTime_));
+    return static_cast<double>(b) / static_cast<double>(w);
 }
 
 void GBasis::writeReport(std::FILE* out) const {
@@ -53,11 +59,8 @@ void GBasis::writeReport(std::FILE* out) const {
     std::fprintf(out, "--------------- SLAVES STATISTICS ---------------------\n");
     std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", seconds(computing));
     std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", seconds(communication));
-    std::fprintf(out, "-- %lf sec. -- \tidling time \n", seconds(idleMs(wall, n, communication, computing)));
-    // Both times are taken to single precision first; a wall time of 0 gives 0/0.
-    const float w = static_cast<float>(seconds(wall));
-    const float b = static_cast<float>(seconds(computing));
-    std::fprintf(out, "-- %lf -- \testimated speedup \n", static_cast<double>(b) / static_cast<double>(w));
+    std::fprintf(out, "-- %lf sec. -- \tidling time \n", seconds(idlingTime()));
+    std::fprintf(out, "-- %lf -- \testimated speedup \n", estimatedSpeedup());
     std::fprintf(out, "%i -- no of slaves\n", n);
     std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");
     basis_.print(out);

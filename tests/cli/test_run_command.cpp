@@ -1,0 +1,212 @@
+#include "support/CliRunner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using testing::freshTempDir;
+using testing::readWholeFile;
+using testing::runTool;
+using testing::writeWholeFile;
+
+const std::string kSample =
+    "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
+    "NUMPOLYS 2\nFORMAT SYMBOLIC\nx^2*y - 3*z + 1\ny*z^2 + 2*x\n";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+bool matches(const std::string& line, const std::string& pattern) {
+    return std::regex_match(line, std::regex(pattern));
+}
+
+// Checks every line of a report against the report's formats; returns the
+// number of slave sections.
+int checkReportFormat(const std::string& text, int slaves) {
+    const std::vector<std::string> l = linesOf(text);
+    const char* head[] = {
+        "--------------- PARAMETERS ----------------------------",
+        "-- Interreduce: \tno",
+        "-- Sugar:       \tno",
+        "-- Syzygies:    \tno",
+        "--------------- MAIN RESULTS --------------------------",
+        "[0-9]+ -- REDUCED GB SIZE    ",
+        "-- [0-9]+ s-pairs reduced    ",
+        "-- [0-9]+ reductions made    ",
+        "-- [0-9]+\\.[0-9]{6} sec of walltime to compute GB    ",
+        "--------------- SLAVES STATISTICS ---------------------",
+        "-- [0-9]+\\.[0-9]{6} sec\\. -- \tcomputing time ",
+        "-- [0-9]+\\.[0-9]{6} sec\\. -- \tcommunication time ",
+        "-- -?[0-9]+\\.[0-9]{6} sec\\. -- \tidling time ",
+        "-- (-?nan|[0-9]+\\.[0-9]{6}) -- \testimated speedup ",
+        "[0-9]+ -- no of slaves",
+        "--------------- BASIS ELEMENTS ------------------------",
+        "\\{--BASIS--",
+    };
+    std::size_t i = 0;
+    for (const char* p : head) {
+        EXPECT_TRUE(i < l.size() && matches(l[i], p)) << "line " << i << ": " << (i < l.size() ? l[i] : "");
+        ++i;
+    }
+    EXPECT_EQ(l[14], std::to_string(slaves) + " -- no of slaves");
+    while (i < l.size() && l[i] != "}") ++i;
+    ++i;
+    EXPECT_EQ(l.at(i++), "--------------- PARALLEL COMPUTATION EVENTS -----------");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(l.at(i), m, std::regex("([0-9]+) -- number of events for MASTER")));
+    const int master = std::stoi(m[1]);
+    ++i;
+    for (int k = 0; k < master; ++k, ++i) EXPECT_TRUE(matches(l.at(i), "[0-9]+\t[0-9]+\t6")) << l.at(i);
+    int sections = 0;
+    while (i < l.size()) {
+        EXPECT_TRUE(std::regex_match(l[i], m, std::regex("([0-9]+) -- number of events for slave #([0-9]+)")))
+            << l[i];
+        EXPECT_EQ(std::stoi(m[2]), sections);
+        const int events = std::stoi(m[1]);
+        EXPECT_GE(events, 1);
+        ++i;
+        for (int k = 0; k < events; ++k, ++i)
+            EXPECT_TRUE(matches(l.at(i), "[0-9]+\t[0-9]+\t[1345]")) << l.at(i);
+        ++sections;
+    }
+    return sections;
+}
+
+TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/sample.in", kSample);
+    const auto r = runTool({"-n", "3", "-s", "0.0001", "sample.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");   // no progress line: the error stream is no terminal here
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 10u) << r.out;
+    EXPECT_EQ(out[0], "sample.in: 3 slaves, 0.0001 s per byte");
+    EXPECT_TRUE(matches(out[1], "  basis size          [0-9]+")) << out[1];
+    EXPECT_TRUE(matches(out[4], "  wall time           [0-9]+\\.[0-9]{6} s")) << out[4];
+    EXPECT_EQ(out[9], "  report              sample.s3.out");
+    const std::string report = readWholeFile(dir + "/sample.s3.out");
+    EXPECT_EQ(checkReportFormat(report, 3), 3);
+    // The summary and the report tell the same numbers.
+    const std::vector<std::string> rl = linesOf(report);
+    EXPECT_EQ(out[1].substr(out[1].find_last_of(' ') + 1), rl[5].substr(0, rl[5].find(' ')));
+    EXPECT_EQ("-- " + out[2].substr(out[2].find_last_of(' ') + 1) + " s-pairs reduced    ", rl[6]);
+}
+
+TEST(RunCommand, DefaultsAndExplicitReportName) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/a.in", kSample);
+    writeWholeFile(dir + "/b.in", kSample);
+    auto r = runTool({"a.in", "b.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("a.in: 10 slaves, 3e-07 s per byte\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("b.in: 10 slaves, 3e-07 s per byte\n"), std::string::npos) << r.out;
+    EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/a.s10.out"), 10), 10);
+    EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/b.s10.out"), 10), 10);
+
+    r = runTool({"-o", "mine.txt", "-n", "2", "a.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/mine.txt"), 2), 2);
+    EXPECT_NE(r.out.find("  report              mine.txt\n"), std::string::npos);
+}
+
+TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in"));
+    const auto r = runTool({"--slaves", "1,2,4", "-s", "1e-5", "k.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    EXPECT_TRUE(matches(out[0], "k\\.in: basis size [0-9]+, 1e-05 s per byte")) << out[0];
+    const int counts[] = {1, 2, 4};
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = "k.s" + std::to_string(counts[k]) + ".out";
+        EXPECT_TRUE(matches(out[static_cast<std::size_t>(k + 2)],
+                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{6}){4} +(-?nan|[0-9]+\\.[0-9]{6})  " +
+                                "k\\.s" + std::to_string(counts[k]) + "\\.out"))
+            << out[static_cast<std::size_t>(k + 2)];
+        EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/" + name), counts[k]), counts[k]);
+    }
+}
+
+TEST(RunCommand, BadArgumentsGiveUsageAndStatus2) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/s.in", kSample);
+    writeWholeFile(dir + "/t.in", kSample);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-n", "0", "s.in"},
+        {"-n", "101", "s.in"},
+        {"-n", "ten", "s.in"},
+        {"-n"},
+        {"-s", "fast", "s.in"},
+        {"--slaves", "1,,2", "s.in"},
+        {"--slaves", "1,2", "-n", "3", "s.in"},
+        {"-x", "s.in"},
+        {"s.txt"},
+        {"-o", "r.out", "s.in", "t.in"},
+        {"-o", "r.out", "--slaves", "1,2", "s.in"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        const auto r = runTool(args, dir);
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err.rfind("velmora-run: ", 0), 0u) << shown << r.err;
+        EXPECT_NE(r.err.find("usage: velmora-run"), std::string::npos) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_EQ(readWholeFile(dir + "/s.s10.out"), "");   // nothing was computed
+}
+
+TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
+    const std::string dir = freshTempDir();
+    std::string badHeader = kSample;
+    badHeader.replace(badHeader.find("CHAR"), 4, "char");
+    writeWholeFile(dir + "/header.in", badHeader);
+    std::string unknown = kSample;
+    unknown.replace(unknown.find("y*z^2"), 5, "w*z^2");
+    writeWholeFile(dir + "/unknown.in", unknown);
+
+    auto r = runTool({"header.in"}, dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("CHAR expected\n: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = runTool({"unknown.in"}, dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "error: no such variable: w");
+
+    r = runTool({"missing.in"}, dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+
+    // A failing file stops the tool: the files before it are computed, the ones after are not.
+    writeWholeFile(dir + "/good.in", kSample);
+    writeWholeFile(dir + "/later.in", kSample);
+    r = runTool({"good.in", "header.in", "later.in"}, dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("good.in: 10 slaves"), std::string::npos);
+    EXPECT_EQ(r.out.find("later.in"), std::string::npos);
+}
+
+TEST(RunCommand, UnwritableReportFails) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/s.in", kSample);
+    const auto r = runTool({"-o", "no/such/dir/r.out", "s.in"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmora-run: no/such/dir/r.out: No such file or directory\n");
+}
+
+} // namespace
+} // namespace velmora
