@@ -1,0 +1,100 @@
+#include "chart/CVelmoraView.hpp"
+
+#include "chart/ChartPainter.hpp"
+#include "chart/GBasisChartSource.hpp"
+#include "chart/QPainterCanvas.hpp"
+#include "groebner/GBasis.hpp"
+#include "shell/CVelmoraDoc.hpp"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <mutex>
+
+namespace velmora::chart {
+
+CVelmoraView::CVelmoraView(shell::CVelmoraDoc* document, QWidget* parent, RedrawThrottle::Clock clock)
+    : QWidget(parent), document_(document), throttle_(std::move(clock)) {
+    // The chart is drawn on the window colour of a document view: white.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (document_) document_->addView(this);
+}
+
+CVelmoraView::~CVelmoraView() {
+    if (document_) document_->removeView(this);
+}
+
+void CVelmoraView::setRange(int start, int end) {
+    range_.set(start, end);
+    update();
+}
+
+bool CVelmoraView::computeEnabled() const {
+    return document_ && document_->computeEnabled();
+}
+
+int CVelmoraView::wallTime() const {
+    const GBasis* run = document_ ? document_->run() : nullptr;
+    if (run == nullptr) return -1;
+    std::lock_guard lock(run->mutex());
+    return run->wallTime();
+}
+
+void CVelmoraView::onRunNotify(bool finished) {
+    ++receivedNotices_;
+    if (!throttle_.accept(finished)) return;
+    const int wall = wallTime();
+    if (wall < 0) return;
+    ++acceptedNotices_;
+    range_.follow(wall);
+    update();
+}
+
+void CVelmoraView::paintEvent(QPaintEvent*) {
+    const GBasis* run = document_ ? document_->run() : nullptr;
+    if (run == nullptr) return;
+    QPainter painter(this);
+    QPainterCanvas canvas(painter, width(), height());
+    // The whole paint reads the run under its lock: the worker waits meanwhile.
+    std::lock_guard lock(run->mutex());
+    if (!run->started()) return;
+    const GBasisChartSource source(*run);
+    chartRect_ = ChartPainter(source, range_, canvas).paint();
+}
+
+void CVelmoraView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int wall = wallTime();
+    if (wall >= 0) {
+        const int x = static_cast<int>(event->position().x());
+        bool moved = false;
+        if (event->button() == Qt::LeftButton) moved = range_.zoomIn(x, width(), wall);
+        else if (event->button() == Qt::RightButton) moved = range_.zoomOut(x, width(), wall);
+        if (moved) update();
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CVelmoraView::keyPressEvent(QKeyEvent* event) {
+    ChartRange::Key key = ChartRange::Key::Other;
+    switch (event->key()) {
+    case Qt::Key_End: key = ChartRange::Key::End; break;
+    case Qt::Key_Home: key = ChartRange::Key::Home; break;
+    case Qt::Key_Left: key = ChartRange::Key::Left; break;
+    case Qt::Key_Right: key = ChartRange::Key::Right; break;
+    default: break;
+    }
+    const int wall = wallTime();
+    if (key == ChartRange::Key::Other || wall < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    range_.key(key, std::max(1, event->count()), wall);
+    update();
+}
+
+} // namespace velmora::chart

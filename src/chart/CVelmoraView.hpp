@@ -1,0 +1,66 @@
+// CVelmoraView: the window that shows a document's run as a chart, follows
+// the run while it is computed (at most one repaint per calendar second, the
+// end at once), zooms by double clicks (left: in, right: out) and moves the
+// shown range with End, Home, Left (later times) and Right (earlier times).
+// Without a run, or before the run has started, it shows only its background.
+#pragma once
+
+#include "chart/ChartCanvas.hpp"
+#include "chart/ChartRange.hpp"
+#include "chart/RedrawThrottle.hpp"
+#include "shell/RunNoticeReceiver.hpp"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora::shell {
+class CVelmoraDoc;
+}
+
+namespace velmora::chart {
+
+class CVelmoraView : public QWidget, public shell::RunNoticeReceiver {
+    Q_OBJECT
+
+public:
+    // Registers with the document (the first view registered receives the
+    // run's notices). `clock` gives calendar seconds (tests inject one).
+    explicit CVelmoraView(shell::CVelmoraDoc* document, QWidget* parent = nullptr,
+                          RedrawThrottle::Clock clock = {});
+    // Leaves the document first, so that no notice reaches a destroyed view.
+    ~CVelmoraView() override;
+
+    shell::CVelmoraDoc* document() const { return document_; }
+    const ChartRange& range() const { return range_; }
+    // Sets the shown range directly (assumes end - start >= 3) and repaints.
+    void setRange(int start, int end);
+    // Area of the lanes in the last paint.
+    const ChartRect& chartRect() const { return chartRect_; }
+    // Whether Compute is offered for this view's document.
+    bool computeEnabled() const;
+    // Number of notices that asked for a repaint.
+    int acceptedNotices() const { return acceptedNotices_; }
+    int receivedNotices() const { return receivedNotices_; }
+
+    // A run notice: moves the range to the run's current end and repaints,
+    // at most once per calendar second unless the run has ended.
+    void onRunNotify(bool finished) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The run's wall time under its lock; -1 when there is no run.
+    int wallTime() const;
+
+    QPointer<shell::CVelmoraDoc> document_;
+    ChartRange range_;
+    RedrawThrottle throttle_;
+    ChartRect chartRect_;
+    int acceptedNotices_ = 0;
+    int receivedNotices_ = 0;
+};
+
+} // namespace velmora::chart

@@ -1,0 +1,16 @@
+// CAboutDlg: the modal "About Velmora" box (template 100): the icon, the
+// version line, one line about the program, and OK.
+#pragma once
+
+#include <QDialog>
+
+namespace velmora::shell {
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+} // namespace velmora::shell

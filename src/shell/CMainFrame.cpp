@@ -1,0 +1,458 @@
+#include "shell/CMainFrame.hpp"
+
+#include "chart/CVelmoraView.hpp"
+#include "shell/CAboutDlg.hpp"
+#include "shell/CChildFrame.hpp"
+#include "shell/CVelmoraDoc.hpp"
+#include "shell/CommandIds.hpp"
+#include "shell/ShellIcons.hpp"
+#include "shell/UserMessages.hpp"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace velmora::shell {
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Velmora");
+const QString kAllFiles = QStringLiteral("All Files (*)");
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent),
+      settings_(QStringLiteral("Velmora"), QStringLiteral("Velmora")),
+      recent_(settings_, kRecentFiles) {
+    setWindowTitle(kAppTitle);
+    setWindowIcon(ShellIcons::application());
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { updateCommands(); });
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    resize(1000, 720);
+    updateCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    // Runs stop before any window goes, so no worker outlives its document.
+    for (CVelmoraDoc* d : documents_) d->stopRun();
+    const auto docs = documents_;
+    documents_.clear();
+    for (CVelmoraDoc* d : docs) delete d;
+}
+
+QAction* CMainFrame::makeAction(int id, const QString& text, const QString& prompt, const QString& tip) {
+    auto* a = new QAction(text, this);
+    a->setData(id);
+    a->setStatusTip(prompt);
+    a->setToolTip(tip.isEmpty() ? prompt : tip);
+    actions_.insert(id, a);
+    return a;
+}
+
+void CMainFrame::createActions() {
+    QStyle* s = style();
+    QAction* a = makeAction(ID_FILE_NEW, QStringLiteral("&New"), QStringLiteral("Create a new document"), QStringLiteral("New"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    connect(a, &QAction::triggered, this, [this] { newDocument(); });
+
+    a = makeAction(ID_FILE_OPEN, QStringLiteral("&Open..."), QStringLiteral("Open an existing document"), QStringLiteral("Open"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    a->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(a, &QAction::triggered, this, &CMainFrame::onOpen);
+
+    a = makeAction(ID_FILE_CLOSE, QStringLiteral("&Close"), QStringLiteral("Close the active document"), QStringLiteral("Close"));
+    connect(a, &QAction::triggered, this, [this] { closeDocument(activeDocument()); });
+
+    a = makeAction(ID_FILE_SAVE, QStringLiteral("&Save"), QStringLiteral("Save the active document"), QStringLiteral("Save"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    a->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(a, &QAction::triggered, this, [this] { saveActive(); });
+
+    a = makeAction(ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QStringLiteral("Save the active document with a new name"),
+                   QStringLiteral("Save As"));
+    connect(a, &QAction::triggered, this, [this] { saveActiveAs(); });
+
+    a = makeAction(ID_FILE_PRINT, QStringLiteral("Export chart"), QStringLiteral("Save the chart as it is shown into a PNG file"),
+                   QStringLiteral("Export chart"));
+    a->setIcon(ShellIcons::exportChart());
+    connect(a, &QAction::triggered, this, &CMainFrame::onExportChart);
+
+    a = makeAction(ID_COMPUTE, QStringLiteral("Compute Grobner basis "), QStringLiteral("Compute Grobner basis"),
+                   QStringLiteral("Compute Grobner basis"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    a->setIcon(ShellIcons::compute());
+    connect(a, &QAction::triggered, this, &CMainFrame::computeActive);
+
+    a = makeAction(ID_APP_EXIT, QStringLiteral("E&xit"), QStringLiteral("Quit the application; prompts to save documents"),
+                   QStringLiteral("Exit"));
+    connect(a, &QAction::triggered, this, &QWidget::close);
+
+    a = makeAction(ID_SLAVES, QStringLiteral("Number of slaves..."), QStringLiteral("Set the number of slaves"), QString());
+    connect(a, &QAction::triggered, this, &CMainFrame::slavesActive);
+
+    a = makeAction(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"), QStringLiteral("Show or hide the toolbar"),
+                   QStringLiteral("Toggle ToolBar"));
+    a->setCheckable(true);
+    a->setChecked(true);
+    a = makeAction(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"), QStringLiteral("Show or hide the status bar"),
+                   QStringLiteral("Toggle StatusBar"));
+    a->setCheckable(true);
+    a->setChecked(true);
+    connect(a, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+
+    a = makeAction(ID_WINDOW_NEW, QStringLiteral("&New Window"), QStringLiteral("Open another window for the active document"),
+                   QStringLiteral("New Window"));
+    connect(a, &QAction::triggered, this, [this] { newWindow(activeDocument()); });
+    a = makeAction(ID_WINDOW_CASCADE, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
+                   QStringLiteral("Cascade Windows"));
+    connect(a, &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
+    a = makeAction(ID_WINDOW_TILE_HORZ, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
+                   QStringLiteral("Tile Windows"));
+    connect(a, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
+    a = makeAction(ID_WINDOW_ARRANGE, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
+                   QStringLiteral("Arrange Icons"));
+    connect(a, &QAction::triggered, this, &CMainFrame::arrangeIcons);
+
+    a = makeAction(ID_APP_ABOUT, QStringLiteral("&About Velmora..."),
+                   QStringLiteral("Display program information, version number and copyright"), QStringLiteral("About"));
+    a->setIcon(s->standardIcon(QStyle::SP_MessageBoxQuestion));
+    connect(a, &QAction::triggered, this, &CMainFrame::onAbout);
+
+    recentPlaceholder_ = new QAction(QStringLiteral("Recent File"), this);
+    recentPlaceholder_->setEnabled(false);
+    recentPlaceholder_->setData(ID_FILE_MRU_FILE1);
+    for (int i = 0; i < kRecentFiles; ++i) {
+        auto* r = new QAction(this);
+        r->setData(ID_FILE_MRU_FILE1 + i);
+        r->setStatusTip(QStringLiteral("Open this document"));
+        connect(r, &QAction::triggered, this, [this, i] {
+            if (i < recent_.files().size()) openRecent(recent_.files()[i]);
+        });
+        recentActions_.append(r);
+    }
+}
+
+void CMainFrame::createMenus() {
+    fileMenuEmpty_ = new QMenu(QStringLiteral("&File"), this);
+    fileMenuDoc_ = new QMenu(QStringLiteral("&File"), this);
+    rebuildFileMenus();
+
+    editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
+    editMenu_->addSeparator();
+    editMenu_->addAction(action(ID_SLAVES));
+
+    viewMenu_ = new QMenu(QStringLiteral("&View"), this);
+    viewMenu_->addAction(action(ID_VIEW_TOOLBAR));
+    viewMenu_->addAction(action(ID_VIEW_STATUS_BAR));
+
+    windowMenu_ = new QMenu(QStringLiteral("&Window"), this);
+    windowMenu_->addAction(action(ID_WINDOW_NEW));
+    windowMenu_->addAction(action(ID_WINDOW_CASCADE));
+    windowMenu_->addAction(action(ID_WINDOW_TILE_HORZ));
+    windowMenu_->addAction(action(ID_WINDOW_ARRANGE));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::rebuildWindowList);
+
+    helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
+    helpMenu_->addAction(action(ID_APP_ABOUT));
+
+    showMenus(false);
+}
+
+void CMainFrame::rebuildFileMenus() {
+    QList<QAction*> recent;
+    for (int i = 0; i < recent_.files().size() && i < recentActions_.size(); ++i) {
+        recentActions_[i]->setText(RecentFileList::menuText(i, recent_.files()[i]));
+        recent.append(recentActions_[i]);
+    }
+    if (recent.isEmpty()) recent.append(recentPlaceholder_);
+
+    fileMenuEmpty_->clear();
+    fileMenuEmpty_->addAction(action(ID_FILE_NEW));
+    fileMenuEmpty_->addAction(action(ID_FILE_OPEN));
+    fileMenuEmpty_->addSeparator();
+    fileMenuEmpty_->addActions(recent);
+    fileMenuEmpty_->addSeparator();
+    fileMenuEmpty_->addAction(action(ID_APP_EXIT));
+
+    fileMenuDoc_->clear();
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        fileMenuDoc_->addAction(action(id));
+    fileMenuDoc_->addSeparator();
+    fileMenuDoc_->addAction(action(ID_COMPUTE));
+    fileMenuDoc_->addActions(recent);
+    fileMenuDoc_->addSeparator();
+    fileMenuDoc_->addAction(action(ID_APP_EXIT));
+}
+
+void CMainFrame::rebuildWindowList() {
+    for (QAction* a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    if (windows.isEmpty()) return;
+    windowListActions_.append(windowMenu_->addSeparator());
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdiArea_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdiArea_->setActiveSubWindow(w); });
+        windowListActions_.append(a);
+    }
+}
+
+void CMainFrame::showMenus(bool documentOpen) {
+    if (menusBuilt_ && documentOpen == menusForDocument_) return;
+    menusBuilt_ = true;
+    menusForDocument_ = documentOpen;
+    menuBar()->clear();
+    if (documentOpen) {
+        menuBar()->addMenu(fileMenuDoc_);
+        menuBar()->addMenu(editMenu_);
+        menuBar()->addMenu(viewMenu_);
+        menuBar()->addMenu(windowMenu_);
+    } else {
+        menuBar()->addMenu(fileMenuEmpty_);
+        menuBar()->addMenu(viewMenu_);
+    }
+    menuBar()->addMenu(helpMenu_);
+}
+
+void CMainFrame::createToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar59392"));
+    toolBar_->setIconSize(QSize(26, 15));
+    toolBar_->setMovable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    toolBar_->addAction(action(ID_FILE_NEW));
+    toolBar_->addAction(action(ID_FILE_OPEN));
+    toolBar_->addAction(action(ID_FILE_SAVE));
+    toolBar_->addSeparator();
+    toolBar_->addAction(action(ID_FILE_PRINT));
+    toolBar_->addSeparator();
+    toolBar_->addAction(action(ID_COMPUTE));
+    toolBar_->addAction(action(ID_APP_ABOUT));
+    QAction* toggle = action(ID_VIEW_TOOLBAR);
+    connect(toggle, &QAction::toggled, toolBar_, &QToolBar::setVisible);
+    connect(toolBar_, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
+}
+
+void CMainFrame::createStatusBar() {
+    idleLabel_ = new QLabel(QStringLiteral("Ready"));
+    statusBar()->addWidget(idleLabel_, 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* l = new QLabel(QString::fromLatin1(indicator));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        statusBar()->addPermanentWidget(l);
+    }
+}
+
+QString CMainFrame::idleText() const {
+    return idleLabel_->text();
+}
+
+CChildFrame* CMainFrame::makeFrame(CVelmoraDoc* doc) {
+    auto* view = new chart::CVelmoraView(doc);
+    auto* frame = new CChildFrame(view);
+    mdiArea_->addSubWindow(frame);
+    frame->activateFrame();
+    updateFrameTitles(doc);
+    updateCommands();
+    return frame;
+}
+
+void CMainFrame::updateFrameTitles(CVelmoraDoc* doc) {
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        auto* f = qobject_cast<CChildFrame*>(w);
+        if (f != nullptr && f->view()->document() == doc) f->updateTitle();
+    }
+}
+
+CVelmoraDoc* CMainFrame::newDocument() {
+    auto* doc = new CVelmoraDoc(this);
+    doc->onNewDocument(QStringLiteral("Velmor%1").arg(++untitledCount_));
+    documents_.push_back(doc);
+    connect(doc, &CVelmoraDoc::allViewsClosed, this, &CMainFrame::documentClosed);
+    connect(doc, &CVelmoraDoc::stateChanged, this, &CMainFrame::updateCommands);
+    makeFrame(doc);
+    return doc;
+}
+
+CVelmoraDoc* CMainFrame::openDocument(const QString& path) {
+    auto doc = std::make_unique<CVelmoraDoc>(this);
+    if (!doc->onOpenDocument(path, this)) return nullptr;
+    recent_.add(path);
+    rebuildFileMenus();
+    CVelmoraDoc* d = doc.release();
+    documents_.push_back(d);
+    connect(d, &CVelmoraDoc::allViewsClosed, this, &CMainFrame::documentClosed);
+    connect(d, &CVelmoraDoc::stateChanged, this, &CMainFrame::updateCommands);
+    connect(d, &CVelmoraDoc::titleChanged, this, [this, d] {
+        updateFrameTitles(d);
+        updateCommands();
+    });
+    makeFrame(d);
+    return d;
+}
+
+CChildFrame* CMainFrame::newWindow(CVelmoraDoc* doc) {
+    if (doc == nullptr) return nullptr;
+    return makeFrame(doc);
+}
+
+void CMainFrame::closeDocument(CVelmoraDoc* doc) {
+    if (doc == nullptr) return;
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        auto* f = qobject_cast<CChildFrame*>(w);
+        if (f != nullptr && f->view()->document() == doc) f->close();
+    }
+}
+
+void CMainFrame::documentClosed(CVelmoraDoc* doc) {
+    const auto it = std::find(documents_.begin(), documents_.end(), doc);
+    if (it == documents_.end()) return;
+    documents_.erase(it);
+    // Its run stops and its worker is joined when the document is deleted.
+    doc->stopRun();
+    doc->deleteLater();
+    updateCommands();
+}
+
+chart::CVelmoraView* CMainFrame::activeView() const {
+    auto* f = qobject_cast<CChildFrame*>(mdiArea_->activeSubWindow());
+    if (f == nullptr) {
+        // While the main window is inactive the workspace names no active frame; use the top one.
+        const QList<QMdiSubWindow*> list = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = list.rbegin(); it != list.rend() && f == nullptr; ++it)
+            if (!(*it)->isHidden()) f = qobject_cast<CChildFrame*>(*it);
+    }
+    return f != nullptr ? f->view() : nullptr;
+}
+
+CVelmoraDoc* CMainFrame::activeDocument() const {
+    chart::CVelmoraView* v = activeView();
+    return v != nullptr ? v->document() : nullptr;
+}
+
+bool CMainFrame::saveActive() {
+    CVelmoraDoc* doc = activeDocument();
+    // A document made by File New has no file and no run: nothing to save.
+    if (doc == nullptr || doc->path().isEmpty()) return false;
+    return doc->onSaveDocument(doc->path());
+}
+
+bool CMainFrame::saveActiveAs() {
+    CVelmoraDoc* doc = activeDocument();
+    if (doc == nullptr || doc->run() == nullptr) return false;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) return false;
+    return doc->onSaveDocument(path);
+}
+
+void CMainFrame::computeActive() {
+    chart::CVelmoraView* v = activeView();
+    // The enable query: a keyboard command is refused like a disabled menu item.
+    if (v == nullptr || !v->computeEnabled()) return;
+    v->document()->onCompute();
+}
+
+void CMainFrame::slavesActive() {
+    CVelmoraDoc* doc = activeDocument();
+    if (doc != nullptr) doc->onSlaves(this);
+}
+
+bool CMainFrame::exportChart(const QString& path) {
+    chart::CVelmoraView* v = activeView();
+    if (v == nullptr || path.isEmpty()) return false;
+    if (v->grab().save(path, "PNG")) return true;
+    UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void CMainFrame::onExportChart() {
+    CVelmoraDoc* doc = activeDocument();
+    if (doc == nullptr) return;
+    QString suggestion = doc->path().isEmpty() ? doc->title() : doc->path();
+    if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export chart"), suggestion + QStringLiteral(".png"),
+                                                      QStringLiteral("PNG images (*.png)"));
+    exportChart(path);
+}
+
+void CMainFrame::onOpen() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kAllFiles);
+    if (!path.isEmpty()) openDocument(path);
+}
+
+void CMainFrame::openRecent(const QString& path) {
+    if (openDocument(path) == nullptr && !QFileInfo::exists(path)) {
+        recent_.remove(path);
+        rebuildFileMenus();
+    }
+}
+
+void CMainFrame::onAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::arrangeIcons() {
+    // Minimised frames line up along the bottom edge of the workspace.
+    int x = 0;
+    const int bottom = mdiArea_->viewport()->height();
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        if (!w->isMinimized()) continue;
+        w->move(x, bottom - w->height());
+        x += w->width();
+    }
+}
+
+void CMainFrame::updateCommands() {
+    chart::CVelmoraView* view = activeView();
+    CVelmoraDoc* doc = view != nullptr ? view->document() : nullptr;
+    const bool hasDoc = doc != nullptr;
+    showMenus(hasDoc);
+    action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
+    action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
+                   ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
+        action(id)->setEnabled(hasDoc);
+    setWindowTitle(hasDoc ? kAppTitle + QStringLiteral(" - ") + doc->title() : kAppTitle);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Stop every run first (a worker may wait inside a notice), then the windows go.
+    for (CVelmoraDoc* d : documents_) d->stopRun();
+    mdiArea_->closeAllSubWindows();
+    const auto docs = documents_;
+    documents_.clear();
+    for (CVelmoraDoc* d : docs) delete d;
+    event->accept();
+}
+
+} // namespace velmora::shell

@@ -1,0 +1,113 @@
+// CMainFrame: the main window — a workspace of child frames, the menus (one
+// set while no document is open, one while a document's frame is active),
+// the toolbar, the status bar with its prompts, and the commands that are
+// not a document's own (New, Open, Exit, the window commands, About). It
+// owns the documents and keeps the recent-file list.
+#pragma once
+
+#include "shell/RecentFileList.hpp"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSettings>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace velmora::chart {
+class CVelmoraView;
+}
+
+namespace velmora::shell {
+
+class CChildFrame;
+class CVelmoraDoc;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // File New: an empty document "Velmor<k>" in a new maximised frame.
+    CVelmoraDoc* newDocument();
+    // Opens a file into a new document and frame; null when the open fails
+    // (the document's open has shown whatever message belongs to it).
+    CVelmoraDoc* openDocument(const QString& path);
+    // Window New Window: another frame and view on `doc`.
+    CChildFrame* newWindow(CVelmoraDoc* doc);
+    // Closes every frame of `doc`; the document goes with its last frame.
+    void closeDocument(CVelmoraDoc* doc);
+
+    CVelmoraDoc* activeDocument() const;
+    chart::CVelmoraView* activeView() const;
+    const std::vector<CVelmoraDoc*>& documents() const { return documents_; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    // The action of a command number (see CommandIds.hpp); null if none.
+    QAction* action(int id) const { return actions_.value(id, nullptr); }
+    const RecentFileList& recentFiles() const { return recent_; }
+    // The text of the idle status pane ("Ready").
+    QString idleText() const;
+
+    // Commands on the active document; each does nothing without one.
+    bool saveActive();
+    bool saveActiveAs();
+    void computeActive();
+    void slavesActive();
+    bool exportChart(const QString& path);
+
+    // Re-evaluates enable states, menus and titles.
+    void updateCommands();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* makeAction(int id, const QString& text, const QString& prompt, const QString& tip);
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void rebuildFileMenus();
+    void rebuildWindowList();
+    void showMenus(bool documentOpen);
+    void openRecent(const QString& path);
+    void arrangeIcons();
+    void onOpen();
+    void onExportChart();
+    void onAbout();
+    void documentClosed(CVelmoraDoc* doc);
+    CChildFrame* makeFrame(CVelmoraDoc* doc);
+    void updateFrameTitles(CVelmoraDoc* doc);
+
+    QSettings settings_;
+    RecentFileList recent_;
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* idleLabel_ = nullptr;
+    QHash<int, QAction*> actions_;
+    QList<QAction*> recentActions_;
+    QAction* recentPlaceholder_ = nullptr;
+    QMenu* fileMenuEmpty_ = nullptr;
+    QMenu* fileMenuDoc_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QList<QAction*> windowListActions_;
+    std::vector<CVelmoraDoc*> documents_;
+    int untitledCount_ = 0;
+    bool menusForDocument_ = false;
+    bool menusBuilt_ = false;
+};
+
+} // namespace velmora::shell

@@ -1,0 +1,57 @@
+// CSlavesDlg: the modal "Number of slaves..." dialog (template 130): the
+// number of slaves (an integer from 1 to 100) and the seconds per byte (any
+// number). OK checks both, in that order; on the first failure it shows the
+// message, puts the focus back into the field with its text selected and
+// stays open.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace velmora::shell {
+
+class CSlavesDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinSlaves = 1;
+    static constexpr int kMaxSlaves = 100;
+
+    // Shows numSlaves as "%d" and secondsPerByte as "%.15g".
+    CSlavesDlg(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
+
+    // The values accepted by the last successful OK.
+    int numSlaves() const { return numSlaves_; }
+    double secondsPerByte() const { return secondsPerByte_; }
+
+    QLineEdit* numSlavesEdit() const { return numSlavesEdit_; }
+    QLineEdit* secondsPerByteEdit() const { return secondsPerByteEdit_; }
+    QPushButton* okButton() const { return okButton_; }
+
+    // OK: validates and closes only when both fields are valid.
+    void accept() override;
+
+    // A decimal integer, optionally signed, blanks around it allowed.
+    static std::optional<long long> parseInteger(const QString& text);
+    // A finite real number, blanks around it allowed.
+    static std::optional<double> parseNumber(const QString& text);
+    // "%.15g".
+    static QString formatNumber(double value);
+
+private:
+    // Shows the message and returns the focus to the field, text selected.
+    void refuse(QLineEdit* field, const QString& message);
+
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QLineEdit* numSlavesEdit_;
+    QLineEdit* secondsPerByteEdit_;
+    int numSlaves_;
+    double secondsPerByte_;
+};
+
+} // namespace velmora::shell

@@ -1,0 +1,173 @@
+#include "shell/CVelmoraDoc.hpp"
+
+#include "core/VelmoraError.hpp"
+#include "groebner/GBasis.hpp"
+#include "shell/CSlavesDlg.hpp"
+#include "shell/QtViewNotifier.hpp"
+#include "shell/UserMessages.hpp"
+#include "text/InputReader.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velmora::shell {
+
+namespace {
+
+const QString kInputSuffix = QStringLiteral(".in");
+
+QString engineMessage(const std::exception& e) {
+    // The engine's text already names the file and line where it can.
+    return QString::fromLocal8Bit(e.what()).trimmed();
+}
+
+} // namespace
+
+CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {}
+
+CVelmoraDoc::~CVelmoraDoc() {
+    stopRun();
+    // run_, notifier_ and algebra_ go in that order (member order).
+}
+
+void CVelmoraDoc::onNewDocument(const QString& title) {
+    title_ = title;
+    state_ = State::Empty;
+}
+
+bool CVelmoraDoc::onOpenDocument(const QString& path, QWidget* messageParent) {
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            UserMessages::warn(messageParent,
+                               QStringLiteral("Cannot open %1.\n%2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+            return false;
+        }
+    }
+    // Only input files: the ending is compared exactly (".IN" is refused), without a message.
+    if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) return false;
+
+    try {
+        InputFile input = readInputFile(QFile::encodeName(path).toStdString());
+        std::vector<SyzPoly*> polys = std::move(input.polys);
+        input.polys.clear();
+        algebra_ = std::move(input.algebra);
+
+        BasisList list(algebra_.get());
+        for (SyzPoly*& s : polys) {
+            // A basis holds no zero polynomial.
+            if (s->poly == nullptr || s->poly->isZero()) {
+                algebra_->freeSyzPoly(s);
+            } else {
+                auto* e = new BasisElem;
+                e->syz = s;
+                list.add(e);
+            }
+            s = nullptr;
+        }
+        notifier_ = std::make_unique<QtViewNotifier>();
+        for (RunNoticeReceiver* v : views_) notifier_->bindView(v);
+        run_ = std::make_unique<GBasis>(list, notifier_.get());
+        run_->numSlaves = kDefaultSlaves;
+    } catch (const std::exception& e) {
+        run_.reset();
+        notifier_.reset();
+        algebra_.reset();
+        UserMessages::warn(messageParent, engineMessage(e));
+        return false;
+    }
+
+    path_ = path;
+    title_ = QFileInfo(path).fileName();
+    state_ = State::Loaded;
+    emit titleChanged();
+    emit stateChanged();
+    return true;
+}
+
+QString CVelmoraDoc::reportPath(const QString& inputPath, int slaves) {
+    if (!inputPath.endsWith(kInputSuffix, Qt::CaseSensitive)) return {};
+    return inputPath.left(inputPath.size() - kInputSuffix.size()) + QStringLiteral(".s%1.out").arg(slaves);
+}
+
+bool CVelmoraDoc::onSaveDocument(const QString& path) {
+    if (!run_) return false;
+    const QString out = reportPath(path, run_->numSlaves.load());
+    if (out.isEmpty()) return false;
+    std::FILE* file = std::fopen(QFile::encodeName(out).constData(), "w");
+    if (file == nullptr) return false;
+    run_->writeReport(file);
+    const bool written = std::fclose(file) == 0;
+    if (path != path_) {
+        path_ = path;
+        title_ = QFileInfo(path).fileName();
+        emit titleChanged();
+    }
+    return written;
+}
+
+void CVelmoraDoc::onCompute() {
+    if (!run_ || !computeEnabled_) return;
+    computeEnabled_ = false;
+    state_ = State::Computing;
+    worker_ = std::thread(&CVelmoraDoc::computeThread, this);
+    emit stateChanged();
+}
+
+void CVelmoraDoc::computeThread() {
+    QString failure;
+    try {
+        run_->simulate();
+    } catch (const std::exception& e) {
+        // The run has sent its final notice and keeps what it recorded.
+        failure = engineMessage(e);
+    }
+    // Dropped with this object if the document is closed first.
+    QMetaObject::invokeMethod(this, [this, failure] { workerEnded(failure); }, Qt::QueuedConnection);
+}
+
+void CVelmoraDoc::workerEnded(const QString& failure) {
+    if (worker_.joinable()) worker_.join();
+    state_ = State::Finished;
+    emit stateChanged();
+    if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);
+}
+
+void CVelmoraDoc::onSlaves(QWidget* parent) {
+    if (!slavesEnabled()) return;
+    CSlavesDlg dialog(run_->numSlaves.load(), run_->secondsPerByte.load(), parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    run_->numSlaves = dialog.numSlaves();
+    run_->secondsPerByte = dialog.secondsPerByte();
+}
+
+void CVelmoraDoc::addView(RunNoticeReceiver* view) {
+    views_.push_back(view);
+    if (notifier_) notifier_->bindView(view);
+}
+
+void CVelmoraDoc::removeView(RunNoticeReceiver* view) {
+    const auto it = std::find(views_.begin(), views_.end(), view);
+    if (it == views_.end()) return;
+    views_.erase(it);
+    if (notifier_) notifier_->unbindView(view);
+    if (views_.empty()) emit allViewsClosed(this);
+}
+
+int CVelmoraDoc::viewIndex(const RunNoticeReceiver* view) const {
+    const auto it = std::find(views_.begin(), views_.end(), view);
+    return it == views_.end() ? -1 : static_cast<int>(it - views_.begin());
+}
+
+void CVelmoraDoc::stopRun() {
+    if (run_) run_->requestStop();
+    if (notifier_) notifier_->cancel();
+    if (worker_.joinable()) worker_.join();
+}
+
+} // namespace velmora::shell

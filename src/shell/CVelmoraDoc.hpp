@@ -1,0 +1,107 @@
+// CVelmoraDoc: one opened input file and everything made from it — its
+// algebra, one simulated run (GBasis) with its settings, and the notifier
+// through which the run reaches the first view. Opens ".in" files, computes
+// on a worker thread of its own, changes the settings and saves the report
+// next to the input file. Lives on the GUI thread.
+//
+// States: Empty (File New: no run), Loaded (opened, not computed), Computing
+// (the worker runs), Finished (the worker has ended). Compute is offered
+// exactly while computeEnabled() holds; it is never offered again.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QWidget;
+
+namespace velmora {
+class Algebra;
+class GBasis;
+} // namespace velmora
+
+namespace velmora::shell {
+
+class QtViewNotifier;
+class RunNoticeReceiver;
+
+class CVelmoraDoc : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Empty, Loaded, Computing, Finished };
+    static constexpr int kDefaultSlaves = 10;
+
+    explicit CVelmoraDoc(QObject* parent = nullptr);
+    // Stops a run under way and waits for its worker, then releases the run,
+    // the notifier and last the algebra.
+    ~CVelmoraDoc() override;
+
+    // File New: an empty document with the given title; no run.
+    void onNewDocument(const QString& title);
+    // Opens an input file (assumes a fresh document). An unreadable file or a
+    // failure of the engine while reading shows a message box over
+    // `messageParent`; a name not ending in ".in" fails silently. On success
+    // the document is Loaded with 10 slaves and titled after the file.
+    bool onOpenDocument(const QString& path, QWidget* messageParent);
+    // Writes the report beside `path`: path minus ".in" + ".s" + slaves + ".out".
+    // Fails, writing nothing, when path does not end in ".in", when there is
+    // no run, or when the report cannot be created. On success `path`
+    // becomes the document's path (Save As).
+    bool onSaveDocument(const QString& path);
+    // Starts the worker (once); nothing when there is no run or it was chosen before.
+    void onCompute();
+    // The settings dialog; writes the values back on OK. Only while slavesEnabled().
+    void onSlaves(QWidget* parent);
+
+    bool computeEnabled() const { return computeEnabled_; }
+    // The settings may change only before Compute, and only with a run.
+    bool slavesEnabled() const { return run_ != nullptr && computeEnabled_; }
+    State state() const { return state_; }
+    GBasis* run() const { return run_.get(); }
+    const QString& title() const { return title_; }
+    // The input file; empty for File New.
+    const QString& path() const { return path_; }
+    // The report's name for `inputPath`, or an empty string if it does not end in ".in".
+    static QString reportPath(const QString& inputPath, int slaves);
+
+    // Views. The first view ever added receives the run's notices until it is
+    // removed; removing the last view emits allViewsClosed.
+    void addView(RunNoticeReceiver* view);
+    void removeView(RunNoticeReceiver* view);
+    int viewCount() const { return static_cast<int>(views_.size()); }
+    // Position of a view among the document's views (for titles "name:2"), -1 if absent.
+    int viewIndex(const RunNoticeReceiver* view) const;
+
+    // Asks a run under way to stop, releases its worker from any notice and
+    // waits for it. Afterwards nothing is notified any more.
+    void stopRun();
+
+signals:
+    void stateChanged();
+    void titleChanged();
+    void allViewsClosed(velmora::shell::CVelmoraDoc* doc);
+
+private:
+    // Worker thread.
+    void computeThread();
+    // GUI thread, after the worker has ended.
+    void workerEnded(const QString& failure);
+
+    // Destroyed in reverse order: run, notifier, then algebra.
+    std::unique_ptr<Algebra> algebra_;
+    std::unique_ptr<QtViewNotifier> notifier_;
+    std::unique_ptr<GBasis> run_;
+    bool computeEnabled_ = true;
+    State state_ = State::Empty;
+    QString title_;
+    QString path_;
+    std::vector<RunNoticeReceiver*> views_;
+    std::thread worker_;
+};
+
+} // namespace velmora::shell

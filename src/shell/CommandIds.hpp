@@ -1,0 +1,40 @@
+// The program's resource and command numbers. Code refers to commands by
+// these names; the numbers are the ones the menus, toolbar and string table
+// were laid out with.
+#pragma once
+
+namespace velmora::shell {
+
+// Resources.
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDR_DOCTYPE = 129;
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_SLAVES = 130;
+inline constexpr int IDC_NUM_SLAVES = 1002;
+inline constexpr int IDC_SECONDS_PER_BYTE = 1003;
+
+// The program's own commands.
+inline constexpr int ID_COMPUTE = 32772;
+inline constexpr int ID_SLAVES = 32775;
+
+// Standard commands.
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_PRINT = 57607;      // the toolbar's Export chart button
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
+inline constexpr int ID_WINDOW_NEW = 57648;
+inline constexpr int ID_WINDOW_ARRANGE = 57649;
+inline constexpr int ID_WINDOW_CASCADE = 57650;
+inline constexpr int ID_WINDOW_TILE_HORZ = 57651;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+
+// Size of the recent-file list.
+inline constexpr int kRecentFiles = 4;
+
+} // namespace velmora::shell
