@@ -98,21 +98,24 @@ Poly* Algebra::readPolyBytes(const std::int32_t* words, int& bytesRead) {
 }
 
 int Algebra::writeSyzPoly(ByteForm& out, const SyzPoly& s) const {
-    out.clear();
-    out.push_back(0);
-    out.push_back(s.count);
+    // The message is written once into a scratch buffer of this thread, which
+    // keeps its room from message to message, and then copied into a buffer
+    // of exactly its size: no second walk over the terms, no growth of out.
+    thread_local ByteForm scratch;
+    scratch.clear();
+    scratch.push_back(0);
+    scratch.push_back(s.count);
     auto writeOne = [&](const Poly* P) {
-        if (P != nullptr) writePolyBytes(out, *P);
-        else out.push_back(0);
+        if (P != nullptr) writePolyBytes(scratch, *P);
+        else scratch.push_back(0);
     };
     writeOne(s.poly);
     for (std::int32_t i = 0; i < s.count; ++i) writeOne(s.comps[i]);
-    if (out.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+    if (scratch.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
         throw VelmoraError("message too large: more than 2^31 bytes\n", {},
                            VelmoraError::Stream::Error, 0);
-    out[0] = static_cast<std::int32_t>(4 * out.size());
-    // A message is kept exactly at its own size, whatever the growth left.
-    out.shrink_to_fit();
+    scratch[0] = static_cast<std::int32_t>(4 * scratch.size());
+    ByteForm(scratch.begin(), scratch.end()).swap(out);
     return out[0];
 }
 
