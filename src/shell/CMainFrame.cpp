@@ -52,6 +52,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // Windows going away must not reach a half-destroyed frame.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     // Runs stop before any window goes, so no worker outlives its document.
     for (CVelmoraDoc* d : documents_) d->stopRun();
     const auto docs = documents_;
@@ -442,7 +444,10 @@ void CMainFrame::updateCommands() {
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);
-    setWindowTitle(hasDoc ? kAppTitle + QStringLiteral(" - ") + doc->title() : kAppTitle);
+    // A maximised frame puts its own title in brackets after the program's ("Velmora - [name]").
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    if (sub == nullptr || !sub->isMaximized())
+        setWindowTitle(hasDoc ? kAppTitle + QStringLiteral(" - ") + doc->title() : kAppTitle);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,122 @@
+#include "groebner/GBasis.hpp"
+#include "shell/CVelmoraDoc.hpp"
+#include "support/QtTestApp.hpp"
+#include "support/ShellTestSupport.hpp"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using velmora::shell::CVelmoraDoc;
+using namespace velmora::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(Document, OpenBuildsARunWithTenSlaves) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    CVelmoraDoc doc;
+    ASSERT_TRUE(doc.onOpenDocument(copyExample(dir, "sample.in", "sample.in"), nullptr));
+    ASSERT_NE(doc.run(), nullptr);
+    EXPECT_EQ(doc.run()->numSlaves.load(), 10);
+    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Loaded);
+    EXPECT_EQ(doc.title(), "sample.in");
+    EXPECT_TRUE(doc.computeEnabled());
+    EXPECT_TRUE(doc.slavesEnabled());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST(Document, OpenFailures) {
+    QTemporaryDir dir;
+    struct Case { QString path; bool message; const char* mustContain; };
+    const Case cases[] = {
+        // Wrong endings fail without a message.
+        {copyExample(dir, "sample.in", "sample.IN"), false, ""},
+        {copyExample(dir, "sample.in", "sample.txt"), false, ""},
+        {copyExample(dir, "sample.in", "sample.in.bak"), false, ""},
+        // An unreadable file: the standard message, naming it.
+        {dir.filePath("missing.in"), true, "missing.in"},
+        // Engine failures: the engine's text with the file.
+        {writeFile(dir, "header.in", "COEFFRING Zp\nCHARX 5\n"), true, "CHAR expected"},
+        {writeFile(dir, "variable.in",
+                   "COEFFRING Zp\nCHAR 7\nNUMVAR 1\nVARNAMES x\nORDER GLEX\nRING COMMUTATIVE\nNUMPOLYS 1\nFORMAT SYMBOLIC\nx + w\n"),
+         true, "no such variable"},
+    };
+    for (const Case& c : cases) {
+        MessageCapture messages;
+        CVelmoraDoc doc;
+        EXPECT_FALSE(doc.onOpenDocument(c.path, nullptr)) << c.path.toStdString();
+        EXPECT_EQ(doc.run(), nullptr);
+        ASSERT_EQ(messages.texts.size(), c.message ? 1 : 0) << c.path.toStdString();
+        if (c.message) {
+            EXPECT_TRUE(messages.texts[0].contains(c.mustContain)) << messages.texts[0].toStdString();
+        }
+    }
+}
+
+TEST(Document, ReportNames) {
+    struct Case { const char* input; int slaves; const char* report; };
+    const Case cases[] = {{"/a/b/cyclic5.in", 10, "/a/b/cyclic5.s10.out"},
+                          {"sample.in", 7, "sample.s7.out"},
+                          {"x.IN", 3, ""},
+                          {"result.txt", 10, ""},
+                          {"in", 10, ""}};
+    for (const Case& c : cases) EXPECT_EQ(CVelmoraDoc::reportPath(c.input, c.slaves), c.report) << c.input;
+}
+
+TEST(Document, SaveWritesTheReportBesideTheInputOnly) {
+    QTemporaryDir dir;
+    const QString input = copyExample(dir, "sample.in", "sample.in");
+    const QByteArray original = readAll(input);
+    CVelmoraDoc doc;
+    ASSERT_TRUE(doc.onOpenDocument(input, nullptr));
+    doc.run()->numSlaves = 7;
+    ASSERT_TRUE(doc.onSaveDocument(input));
+    const QString report = dir.filePath("sample.s7.out");
+    ASSERT_TRUE(QFile::exists(report));
+    EXPECT_TRUE(readAll(report).contains("7 -- no of slaves"));
+    EXPECT_EQ(readAll(input), original);
+
+    // A second save overwrites; a name not ending in ".in" writes nothing.
+    QFile::resize(report, 0);
+    ASSERT_TRUE(doc.onSaveDocument(input));
+    EXPECT_GT(QFileInfo(report).size(), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_FALSE(doc.onSaveDocument(dir.filePath("result.txt")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(doc.path(), input);
+}
+
+TEST(Document, FileNewHasNoRunToComputeSetOrSave) {
+    QTemporaryDir dir;
+    CVelmoraDoc doc;
+    doc.onNewDocument("Velmor1");
+    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Empty);
+    doc.onCompute();
+    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Empty);
+    EXPECT_FALSE(doc.slavesEnabled());
+    doc.onSlaves(nullptr);     // not shown: would block the test otherwise
+    EXPECT_FALSE(doc.onSaveDocument(dir.filePath("x.in")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Document, ComputeIsOfferedOnceAndSettingsFreezeWithIt) {
+    QTemporaryDir dir;
+    CVelmoraDoc doc;
+    ASSERT_TRUE(doc.onOpenDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
+    doc.onCompute();
+    EXPECT_FALSE(doc.computeEnabled());
+    EXPECT_FALSE(doc.slavesEnabled());
+    ASSERT_TRUE(waitUntil([&] { return doc.state() == CVelmoraDoc::State::Finished; }));
+    EXPECT_FALSE(doc.computeEnabled());
+    std::lock_guard lock(doc.run()->mutex());
+    EXPECT_TRUE(doc.run()->finished());
+    EXPECT_EQ(doc.run()->timelineCount(), 10);
+}
+
+} // namespace
