@@ -1,0 +1,61 @@
+// The whole simulated run without a notifier (what velmora-run does per file,
+// minus reading and the report) on the classic inputs in examples/, with 10
+// slaves and the default costs. Counters: basis size, pairs reduced,
+// reduction steps, and the process's peak resident set so far (kB).
+#include "groebner/GBasis.hpp"
+#include "text/InputReader.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+using namespace velmora;
+
+namespace {
+
+void BM_Run(benchmark::State& state, const char* name) {
+    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
+    BasisList input(file.algebra.get());
+    for (SyzPoly*& s : file.polys) {
+        auto* e = new BasisElem;
+        e->syz = s;
+        s = nullptr;
+        input.add(e);
+    }
+    file.polys.clear();
+
+    int basisSize = 0, pairs = 0, steps = 0;
+    for (auto _ : state) {
+        GBasis run(input, nullptr);
+        run.numSlaves = 10;
+        benchmark::DoNotOptimize(run.simulate());
+        basisSize = run.basis().size();
+        pairs = run.spairsReduced();
+        steps = run.reductionsMade();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["basis"] = basisSize;
+    state.counters["pairs"] = pairs;
+    state.counters["steps"] = steps;
+    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+// katsura7 is left out: one run takes close to a minute.
+BENCHMARK_CAPTURE(BM_Run, cyclic4, "cyclic4.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, cyclic5, "cyclic5.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, katsura4, "katsura4.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, katsura5, "katsura5.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Run, eco5, "eco5.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, eco6, "eco6.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, noon3, "noon3.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, noon4, "noon4.in")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
