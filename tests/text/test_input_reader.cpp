@@ -202,6 +202,8 @@ TEST(InputReader, PolynomialSectionEdges) {
     } catch (const VelmoraError& e) {
         EXPECT_EQ(e.text(), "division by 0\n");
     }
+    field.release(one);
+    field.release(zero);
 }
 
 TEST(InputReader, LongLinesAreReadWhole) {
