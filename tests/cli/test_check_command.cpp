@@ -51,14 +51,18 @@ TEST(CheckCommand, EchoesRingAndPolynomialsInBothForms) {
     EXPECT_EQ(r.out, echoOf("sample.in", "SYMBOLIC", s1, s2) + echoOf("dense.in", "DENSE", s1, s2));
 }
 
-TEST(CheckCommand, OrderParametersAreEchoed) {
+TEST(CheckCommand, OrderParametersAndAlgebraKindAreEchoed) {
     const std::string dir = freshTempDir();
     writeWholeFile(dir + "/e.in", sampleWith(5, "ORDER ELIMINATE 1 7"));
     writeWholeFile(dir + "/p.in", sampleWith(5, "ORDER PRODUCT 2 1 2"));
-    const auto r = runTool({"--check", "e.in", "p.in"}, dir);
+    writeWholeFile(dir + "/w.in", sampleWith(6, "RING WALGEBRA -1 -1 -1"));
+    const auto r = runTool({"--check", "e.in", "p.in", "w.in"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nORDER ELIMINATE 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nORDER PRODUCT 2 1 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("file w.in\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING WALGEBRA\n"),
+              std::string::npos)
+        << r.out;
 }
 
 struct Failure {

@@ -139,6 +139,14 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
     }
 }
 
+TEST(PolyTextOrders, MonomialsTheOrderCannotTellApartStillMerge) {
+    // A product order whose blocks leave y and z out compares y, z and y^2 z
+    // equal; equal exponents must still meet and merge.
+    auto A = makeAlgebra({"x", "y", "z"}, OrderProduct, 32003, 1, {1});
+    PolyHandle P(*A, A->readPoly("y + z + y^2*z + y + z + x + 3*y^2*z"));
+    EXPECT_EQ(dump(*A, *P), "1*[1,0,0] + 4*[0,2,1] + 2*[0,1,0] + 2*[0,0,1]");
+}
+
 TEST_F(PolyText, PrintersFollowTheForms) {
     auto B = makeAlgebra({"x", "y"}, OrderGlex, 32003);
     PolyHandle P(*B, makePoly(*B, {{3, {2, 1}}, {1, {0, 1}}, {5, {0, 0}}}));
