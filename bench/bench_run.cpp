@@ -19,13 +19,7 @@ namespace {
 void BM_Run(benchmark::State& state, const char* name) {
     InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
     BasisList input(file.algebra.get());
-    for (SyzPoly*& s : file.polys) {
-        auto* e = new BasisElem;
-        e->syz = s;
-        s = nullptr;
-        input.add(e);
-    }
-    file.polys.clear();
+    input.adopt(file.polys);
 
     int basisSize = 0, pairs = 0, steps = 0;
     for (auto _ : state) {

@@ -214,13 +214,7 @@ int runCommand(int argc, char** argv) {
         for (const std::string& file : opt.files) {
             InputFile read = readInputFile(file);
             BasisList input(read.algebra.get());
-            for (SyzPoly*& s : read.polys) {
-                auto* e = new BasisElem;
-                e->syz = s;
-                s = nullptr;
-                input.add(e);
-            }
-            read.polys.clear();
+            input.adopt(read.polys);
 
             std::vector<Outcome> rows;
             for (int slaves : opt.slaveCounts) {

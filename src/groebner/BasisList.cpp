@@ -29,6 +29,16 @@ void BasisList::add(BasisElem* e) {
     elems_.push_back(e);
 }
 
+void BasisList::adopt(std::vector<SyzPoly*>& polys) {
+    for (SyzPoly*& s : polys) {
+        auto* e = new BasisElem;
+        e->syz = s;
+        s = nullptr;
+        add(e);
+    }
+    polys.clear();
+}
+
 BasisElem* BasisList::takeFirst() {
     BasisElem* e = elems_.front();
     elems_.erase(elems_.begin());

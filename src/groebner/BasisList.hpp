@@ -32,6 +32,8 @@ public:
     Algebra* algebra() const { return algebra_; }
     // Appends; the list takes ownership.
     void add(BasisElem* e);
+    // Appends one element per SyzPoly, taking ownership of each; empties `polys`.
+    void adopt(std::vector<SyzPoly*>& polys);
     // Removes the first element and hands it to the caller. Precondition: not empty.
     BasisElem* takeFirst();
     int size() const { return static_cast<int>(elems_.size()); }

@@ -54,22 +54,10 @@ bool CVelmoraDoc::onOpenDocument(const QString& path, QWidget* messageParent) {
 
     try {
         InputFile input = readInputFile(QFile::encodeName(path).toStdString());
-        std::vector<SyzPoly*> polys = std::move(input.polys);
-        input.polys.clear();
         algebra_ = std::move(input.algebra);
-
+        // The run drops zero polynomials when it forms its basis.
         BasisList list(algebra_.get());
-        for (SyzPoly*& s : polys) {
-            // A basis holds no zero polynomial.
-            if (s->poly == nullptr || s->poly->isZero()) {
-                algebra_->freeSyzPoly(s);
-            } else {
-                auto* e = new BasisElem;
-                e->syz = s;
-                list.add(e);
-            }
-            s = nullptr;
-        }
+        list.adopt(input.polys);
         notifier_ = std::make_unique<QtViewNotifier>();
         for (RunNoticeReceiver* v : views_) notifier_->bindView(v);
         run_ = std::make_unique<GBasis>(list, notifier_.get());

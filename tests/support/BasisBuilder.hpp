@@ -33,12 +33,7 @@ inline void fill(BasisList& list, std::initializer_list<PolySpec> polys) {
 // Moves the polynomials of a file that was read into a new input list.
 inline std::unique_ptr<BasisList> takeInputList(InputFile& file) {
     auto list = std::make_unique<BasisList>(file.algebra.get());
-    for (SyzPoly* s : file.polys) {
-        auto* e = new BasisElem;
-        e->syz = s;
-        list->add(e);
-    }
-    file.polys.clear();
+    list->adopt(file.polys);
     return list;
 }
 
