@@ -15,6 +15,10 @@ FStash::FStash(int blockSize)
 }
 
 FStash::~FStash() {
+#ifdef VELMORA_POOL_DEBUG
+    for (void* b : live_) std::free(b);
+    live_.clear();
+#endif
     for (char* c : chunks_) std::free(c);
     chunks_.clear();
     freeList_ = nullptr;
@@ -35,6 +39,7 @@ void FStash::newChunk() {
 void* FStash::alloc() {
     void* b = std::malloc(static_cast<std::size_t>(blockSize_));
     if (b == nullptr) fail("FStash: malloc error");
+    live_.insert(b);
     ++inUse_;
     return b;
 }
@@ -42,6 +47,7 @@ void* FStash::alloc() {
 void FStash::free(void* block) {
     if (block == nullptr) fail("FStash: freeing NULL");
     --inUse_;
+    live_.erase(block);
     std::free(block);
 }
 

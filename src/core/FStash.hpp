@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#ifdef VELMORA_POOL_DEBUG
+#include <unordered_set>
+#endif
 
 namespace velmora {
 
@@ -55,6 +58,9 @@ private:
     std::int32_t inUse_ = 0;
     void* freeList_ = nullptr;      // most recently released block; each holds the next
     std::vector<char*> chunks_;
+#ifdef VELMORA_POOL_DEBUG
+    std::unordered_set<void*> live_;   // blocks handed out, released with the pool
+#endif
 };
 
 } // namespace velmora

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Primes, CommutativeLaws,
                                            LawCase{2147483647, OrderGlex}));
 
 TEST(HeapUse, ArithmeticOnWarmPoolsMakesNoHeapCallBesidesPolyObjects) {
+#ifdef VELMORA_POOL_DEBUG
+    GTEST_SKIP() << "debug pools take every block from the heap on purpose";
+#endif
     auto A = makeAlgebra({"x", "y", "z"}, OrderDegRevLex, 32003);
     std::mt19937 rng(7);
     PolyHandle a(*A, randomPoly(*A, rng, 200, 4));

@@ -8,6 +8,7 @@
 using velmora::FStash;
 using velmora::VelmoraError;
 
+#ifndef VELMORA_POOL_DEBUG
 TEST(FStash, FirstChunkHoldsTenThousandBlocksThenASecondChunkIsTaken) {
     FStash pool(12);
     EXPECT_EQ(pool.chunkSize(), 120000);
@@ -19,7 +20,6 @@ TEST(FStash, FirstChunkHoldsTenThousandBlocksThenASecondChunkIsTaken) {
     EXPECT_EQ(pool.inUse(), 10001);
 }
 
-#ifndef VELMORA_POOL_DEBUG
 TEST(FStash, ReleasedBlocksComeBackLastInFirstOut) {
     FStash pool(16);
     void* a = pool.alloc();
@@ -72,6 +72,9 @@ TEST(FStash, DestroyingAPoolWithBlocksInUseReturnsEveryChunk) {
     // Run under AddressSanitizer/LeakSanitizer this shows no leak.
     auto* pool = new FStash(32);
     for (int i = 0; i < 25000; ++i) pool->alloc();
+#ifndef VELMORA_POOL_DEBUG
     EXPECT_EQ(pool->chunkCount(), 3u);
+#endif
+    EXPECT_EQ(pool->inUse(), 25000);
     delete pool;
 }
