@@ -113,7 +113,7 @@ void BM_PaintCounting(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintCounting)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond);
 
-const char* kBenchInput = "/work/shared/bench/katsura5.in";
+const char* kBenchInput = VELMORA_SOURCE_DIR "/examples/katsura5.in";
 
 // A real run with a document, its first view and the notices (state.range(0) = 1),
 // or the same run without any notifier (0), as the batch tool runs it.

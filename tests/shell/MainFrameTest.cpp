@@ -178,8 +178,8 @@ TEST_F(MainFrameTest, ABadFileLeavesARunningDocumentAlone) {
 }
 
 TEST_F(MainFrameTest, ClosingDuringARunStopsItWithoutDeadlock) {
-    const QString big = QStringLiteral("/work/shared/bench/katsura6.in");
-    const QString input = QFile::exists(big) ? big : examplePath("cyclic4.in");
+    // Long enough that the close lands while the worker is busy.
+    const QString input = examplePath("katsura6.in");
     for (bool quit : {false, true}) {
         CVelmoraDoc* doc = frame->openDocument(input);
         ASSERT_NE(doc, nullptr);
