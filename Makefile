@@ -3,7 +3,7 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-EXAMPLE ?= examples/sample.in
+EXAMPLE ?= examples/katsura5.in
 PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
 
 .PHONY: all deps build run test gui bench clean
