@@ -76,12 +76,6 @@ bool endsWithIn(const std::string& path) {
     return path.size() >= 3 && path.compare(path.size() - 3, 3, ".in") == 0;
 }
 
-// The name Save gives the report: the input's name without ".in", then ".s",
-// the number of slaves and ".out".
-std::string reportPathFor(const std::string& input, int slaves) {
-    return input.substr(0, input.size() - 3) + ".s" + std::to_string(slaves) + ".out";
-}
-
 // Returns 0 when the options are usable, else the usage status after the message.
 int parseOptions(int argc, char** argv, Options& opt) {
     bool countGiven = false;
@@ -166,7 +160,7 @@ bool computeOnce(const BasisList& input, const std::string& file, int slaves, co
     out.communication = run.communicationTime();
     out.idling = run.idlingTime();
     out.speedup = run.estimatedSpeedup();
-    out.report = opt.reportPath.empty() ? reportPathFor(file, slaves) : opt.reportPath;
+    out.report = opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath;
 
     std::FILE* f = std::fopen(out.report.c_str(), "w");
     if (f == nullptr) {

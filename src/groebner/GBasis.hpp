@@ -26,6 +26,11 @@ namespace velmora {
 
 class VelmoraError;
 
+// The name under which a run's report is saved: the input's path without its
+// ".in", then ".s", the number of slaves and ".out". Empty when the path does
+// not end in ".in" (compared case-sensitively): the input is never overwritten.
+std::string reportFileName(const std::string& inputPath, int slaves);
+
 // Seams of the run that tests replace; the defaults are the real ones.
 struct RunHooks {
     // Processor time of the calling thread, in nanoseconds. Default: the

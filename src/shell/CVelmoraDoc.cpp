@@ -79,8 +79,7 @@ bool CVelmoraDoc::onOpenDocument(const QString& path, QWidget* messageParent) {
 }
 
 QString CVelmoraDoc::reportPath(const QString& inputPath, int slaves) {
-    if (!inputPath.endsWith(kInputSuffix, Qt::CaseSensitive)) return {};
-    return inputPath.left(inputPath.size() - kInputSuffix.size()) + QStringLiteral(".s%1.out").arg(slaves);
+    return QFile::decodeName(reportFileName(QFile::encodeName(inputPath).toStdString(), slaves).c_str());
 }
 
 bool CVelmoraDoc::onSaveDocument(const QString& path) {

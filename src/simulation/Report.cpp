@@ -16,6 +16,14 @@ const char* yesNo(bool on) {
 
 // The factor is the single-precision value nearest to 0.001, so 12,345 ms
 // shows as 12.345001 seconds, as it always has.
+std::string reportFileName(const std::string& inputPath, int slaves) {
+    static const std::string suffix = ".in";
+    if (inputPath.size() < suffix.size() ||
+        inputPath.compare(inputPath.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    return inputPath.substr(0, inputPath.size() - suffix.size()) + ".s" + std::to_string(slaves) + ".out";
+}
+
 double GBasis::seconds(int ms) {
     return ms * static_cast<double>(0.001f);
 }
