@@ -2,10 +2,10 @@
 // 1% of it, into an image and into a canvas that draws nothing), and a real
 // run computed with a view attached against the same run without one.
 #include "chart/ChartPainter.hpp"
-#include "chart/CVelmoraView.hpp"
-#include "chart/QPainterCanvas.hpp"
+#include "shell/ChartView.hpp"
+#include "shell/QPainterCanvas.hpp"
 #include "groebner/GBasis.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/Document.hpp"
 
 #include <QApplication>
 #include <QImage>
@@ -120,21 +120,21 @@ const char* kBenchInput = VELMORA_SOURCE_DIR "/examples/katsura5.in";
 void BM_RunWithView(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0) == 1) {
-            shell::CVelmoraDoc doc;
-            if (!doc.onOpenDocument(kBenchInput, nullptr)) {
+            shell::Document doc;
+            if (!doc.open(kBenchInput, nullptr)) {
                 state.SkipWithError("cannot open the input");
                 return;
             }
-            chart::CVelmoraView view(&doc);
+            chart::ChartView view(&doc);
             view.resize(1000, 700);
             view.show();
             doc.onCompute();
-            while (doc.state() != shell::CVelmoraDoc::State::Finished) {
+            while (doc.state() != shell::Document::State::Finished) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
         } else {
-            shell::CVelmoraDoc doc;
-            if (!doc.onOpenDocument(kBenchInput, nullptr)) {
+            shell::Document doc;
+            if (!doc.open(kBenchInput, nullptr)) {
                 state.SkipWithError("cannot open the input");
                 return;
             }

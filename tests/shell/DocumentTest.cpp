@@ -1,12 +1,12 @@
 #include "groebner/GBasis.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/Document.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-using velmora::shell::CVelmoraDoc;
+using velmora::shell::Document;
 using namespace velmora::test;
 
 namespace {
@@ -20,11 +20,11 @@ QByteArray readAll(const QString& path) {
 TEST(Document, OpenBuildsARunWithTenSlaves) {
     QTemporaryDir dir;
     MessageCapture messages;
-    CVelmoraDoc doc;
-    ASSERT_TRUE(doc.onOpenDocument(copyExample(dir, "sample.in", "sample.in"), nullptr));
+    Document doc;
+    ASSERT_TRUE(doc.open(copyExample(dir, "sample.in", "sample.in"), nullptr));
     ASSERT_NE(doc.run(), nullptr);
     EXPECT_EQ(doc.run()->numSlaves.load(), 10);
-    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Loaded);
+    EXPECT_EQ(doc.state(), Document::State::Loaded);
     EXPECT_EQ(doc.title(), "sample.in");
     EXPECT_TRUE(doc.computeEnabled());
     EXPECT_TRUE(doc.slavesEnabled());
@@ -49,8 +49,8 @@ TEST(Document, OpenFailures) {
     };
     for (const Case& c : cases) {
         MessageCapture messages;
-        CVelmoraDoc doc;
-        EXPECT_FALSE(doc.onOpenDocument(c.path, nullptr)) << c.path.toStdString();
+        Document doc;
+        EXPECT_FALSE(doc.open(c.path, nullptr)) << c.path.toStdString();
         EXPECT_EQ(doc.run(), nullptr);
         ASSERT_EQ(messages.texts.size(), c.message ? 1 : 0) << c.path.toStdString();
         if (c.message) {
@@ -66,17 +66,17 @@ TEST(Document, ReportNames) {
                           {"x.IN", 3, ""},
                           {"result.txt", 10, ""},
                           {"in", 10, ""}};
-    for (const Case& c : cases) EXPECT_EQ(CVelmoraDoc::reportPath(c.input, c.slaves), c.report) << c.input;
+    for (const Case& c : cases) EXPECT_EQ(Document::reportPath(c.input, c.slaves), c.report) << c.input;
 }
 
 TEST(Document, SaveWritesTheReportBesideTheInputOnly) {
     QTemporaryDir dir;
     const QString input = copyExample(dir, "sample.in", "sample.in");
     const QByteArray original = readAll(input);
-    CVelmoraDoc doc;
-    ASSERT_TRUE(doc.onOpenDocument(input, nullptr));
+    Document doc;
+    ASSERT_TRUE(doc.open(input, nullptr));
     doc.run()->numSlaves = 7;
-    ASSERT_TRUE(doc.onSaveDocument(input));
+    ASSERT_TRUE(doc.save(input));
     const QString report = dir.filePath("sample.s7.out");
     ASSERT_TRUE(QFile::exists(report));
     EXPECT_TRUE(readAll(report).contains("7 -- no of slaves"));
@@ -84,35 +84,35 @@ TEST(Document, SaveWritesTheReportBesideTheInputOnly) {
 
     // A second save overwrites; a name not ending in ".in" writes nothing.
     QFile::resize(report, 0);
-    ASSERT_TRUE(doc.onSaveDocument(input));
+    ASSERT_TRUE(doc.save(input));
     EXPECT_GT(QFileInfo(report).size(), 0);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_FALSE(doc.onSaveDocument(dir.filePath("result.txt")));
+    EXPECT_FALSE(doc.save(dir.filePath("result.txt")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     EXPECT_EQ(doc.path(), input);
 }
 
 TEST(Document, FileNewHasNoRunToComputeSetOrSave) {
     QTemporaryDir dir;
-    CVelmoraDoc doc;
-    doc.onNewDocument("Velmor1");
-    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Empty);
+    Document doc;
+    doc.newDocument("Velmor1");
+    EXPECT_EQ(doc.state(), Document::State::Empty);
     doc.onCompute();
-    EXPECT_EQ(doc.state(), CVelmoraDoc::State::Empty);
+    EXPECT_EQ(doc.state(), Document::State::Empty);
     EXPECT_FALSE(doc.slavesEnabled());
     doc.onSlaves(nullptr);     // not shown: would block the test otherwise
-    EXPECT_FALSE(doc.onSaveDocument(dir.filePath("x.in")));
+    EXPECT_FALSE(doc.save(dir.filePath("x.in")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(Document, ComputeIsOfferedOnceAndSettingsFreezeWithIt) {
     QTemporaryDir dir;
-    CVelmoraDoc doc;
-    ASSERT_TRUE(doc.onOpenDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
+    Document doc;
+    ASSERT_TRUE(doc.open(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
     doc.onCompute();
     EXPECT_FALSE(doc.computeEnabled());
     EXPECT_FALSE(doc.slavesEnabled());
-    ASSERT_TRUE(waitUntil([&] { return doc.state() == CVelmoraDoc::State::Finished; }));
+    ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
     EXPECT_FALSE(doc.computeEnabled());
     std::lock_guard lock(doc.run()->mutex());
     EXPECT_TRUE(doc.run()->finished());

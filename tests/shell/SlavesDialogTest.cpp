@@ -1,4 +1,4 @@
-#include "shell/CSlavesDlg.hpp"
+#include "shell/SlavesDialog.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -6,18 +6,18 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using velmora::shell::CSlavesDlg;
+using velmora::shell::SlavesDialog;
 using velmora::test::MessageCapture;
 
 namespace {
 
 TEST(SlavesDialog, ShowsTheValuesAndHasTheTemplateOrder) {
-    CSlavesDlg dlg(10, 3e-07);
+    SlavesDialog dlg(10, 3e-07);
     EXPECT_EQ(dlg.windowTitle(), "Dialog");
     EXPECT_EQ(dlg.numSlavesEdit()->text(), "10");
     EXPECT_EQ(dlg.secondsPerByteEdit()->text(), "3e-07");
-    EXPECT_EQ(CSlavesDlg::formatNumber(0.1), "0.1");
-    EXPECT_EQ(CSlavesDlg::formatNumber(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(SlavesDialog::formatNumber(0.1), "0.1");
+    EXPECT_EQ(SlavesDialog::formatNumber(1.0 / 3.0), "0.333333333333333");
     // Tab order OK, Cancel, number of slaves, seconds per byte; OK has the focus.
     EXPECT_EQ(dlg.focusWidget(), dlg.okButton());
     QList<QWidget*> tabOrder;
@@ -43,7 +43,7 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
     };
     for (const Case& c : cases) {
         MessageCapture messages;
-        CSlavesDlg dlg(10, 3e-07);
+        SlavesDialog dlg(10, 3e-07);
         dlg.show();
         dlg.numSlavesEdit()->setText(c.slaves);
         dlg.secondsPerByteEdit()->setText(c.seconds);
@@ -64,7 +64,7 @@ TEST(SlavesDialog, AcceptsTheRangeEndsAndAnyNumber) {
     const Case cases[] = {{"1", "1e-12", 1, 1e-12}, {" 100 ", "-2.5", 100, -2.5}, {"+7", "0", 7, 0.0}};
     for (const Case& c : cases) {
         MessageCapture messages;
-        CSlavesDlg dlg(10, 3e-07);
+        SlavesDialog dlg(10, 3e-07);
         dlg.numSlavesEdit()->setText(c.slaves);
         dlg.secondsPerByteEdit()->setText(c.seconds);
         dlg.accept();

@@ -1,8 +1,8 @@
-#include "chart/CVelmoraView.hpp"
+#include "shell/ChartView.hpp"
 #include "groebner/GBasis.hpp"
-#include "shell/CChildFrame.hpp"
-#include "shell/CMainFrame.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/DocumentWindow.hpp"
+#include "shell/MainWindow.hpp"
+#include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
@@ -20,16 +20,16 @@
 #include <memory>
 
 using namespace velmora::shell;
-using velmora::chart::CVelmoraView;
+using velmora::chart::ChartView;
 using namespace velmora::test;
 
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scratchSettings();
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<MainWindow>();
         frame->show();
     }
     void TearDown() override {
@@ -47,19 +47,19 @@ protected:
             t << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return t;
     }
-    bool runFinished(CVelmoraDoc* d) const { return d->state() == CVelmoraDoc::State::Finished; }
+    bool runFinished(Document* d) const { return d->state() == Document::State::Finished; }
 
     QTemporaryDir dir;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 };
 
-TEST_F(MainFrameTest, MenusToolbarAndStatusBar) {
+TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     EXPECT_EQ(menuTitles(), (QStringList{"&File", "&View", "&Help"}));
     EXPECT_EQ(fileMenu(), (QStringList{"&New", "&Open...", "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(frame->idleText(), "Ready");
     EXPECT_EQ(frame->windowTitle(), "Velmora");
 
-    CVelmoraDoc* doc = frame->newDocument();
+    Document* doc = frame->newDocument();
     EXPECT_EQ(doc->title(), "Velmor1");
     EXPECT_EQ(frame->newDocument()->title(), "Velmor2");
     EXPECT_TRUE(frame->windowTitle().startsWith("Velmora - ")) << frame->windowTitle().toStdString();
@@ -94,12 +94,12 @@ TEST_F(MainFrameTest, MenusToolbarAndStatusBar) {
     // A document made by File New: Compute is offered but does nothing; nothing to set or save.
     EXPECT_TRUE(frame->action(ID_COMPUTE)->isEnabled());
     frame->action(ID_COMPUTE)->trigger();
-    EXPECT_EQ(frame->activeDocument()->state(), CVelmoraDoc::State::Empty);
+    EXPECT_EQ(frame->activeDocument()->state(), Document::State::Empty);
     EXPECT_FALSE(frame->action(ID_SLAVES)->isEnabled());
     EXPECT_FALSE(frame->saveActive());
 }
 
-TEST_F(MainFrameTest, RecentFilesKeepTheLastFourAcrossRestarts) {
+TEST_F(MainWindowTest, RecentFilesKeepTheLastFourAcrossRestarts) {
     QStringList opened;
     for (int i = 0; i < 5; ++i) {
         const QString p = copyExample(dir, "sample.in", QStringLiteral("f%1.in").arg(i));
@@ -110,7 +110,7 @@ TEST_F(MainFrameTest, RecentFilesKeepTheLastFourAcrossRestarts) {
     EXPECT_EQ(frame->recentFiles().files(), opened);
     EXPECT_TRUE(fileMenu().contains("&1 f4.in"));
     frame.reset();
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<MainWindow>();
     EXPECT_EQ(frame->recentFiles().files(), opened);
 }
 
@@ -130,12 +130,12 @@ QStringList stableLines(const QString& path) {
     return out;
 }
 
-TEST_F(MainFrameTest, ComputedReportMatchesTheBatchTool) {
+TEST_F(MainWindowTest, ComputedReportMatchesTheBatchTool) {
     for (const char* name : {"sample.in", "cyclic4.in"}) {
         const QString input = copyExample(dir, name, QStringLiteral("gui-") + name);
-        CVelmoraDoc* doc = frame->openDocument(input);
+        Document* doc = frame->openDocument(input);
         ASSERT_NE(doc, nullptr);
-        CVelmoraView* view = frame->activeView();
+        ChartView* view = frame->activeView();
         ASSERT_EQ(view->document(), doc);
         EXPECT_TRUE(frame->action(ID_COMPUTE)->isEnabled());
         frame->action(ID_COMPUTE)->trigger();
@@ -153,38 +153,38 @@ TEST_F(MainFrameTest, ComputedReportMatchesTheBatchTool) {
         ASSERT_TRUE(cli.waitForFinished(60000));
         ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 
-        const QStringList gui = stableLines(CVelmoraDoc::reportPath(input, 10));
+        const QStringList gui = stableLines(Document::reportPath(input, 10));
         EXPECT_GT(gui.size(), 15);
         EXPECT_EQ(gui, stableLines(cliReport)) << name;
     }
 }
 
-TEST_F(MainFrameTest, ABadFileLeavesARunningDocumentAlone) {
-    CVelmoraDoc* running = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
+TEST_F(MainWindowTest, ABadFileLeavesARunningDocumentAlone) {
+    Document* running = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(running, nullptr);
     frame->computeActive();
     // Without events handled, the worker waits inside its first notice: still running.
-    ASSERT_EQ(running->state(), CVelmoraDoc::State::Computing);
+    ASSERT_EQ(running->state(), Document::State::Computing);
     {
         MessageCapture messages;
         EXPECT_EQ(frame->openDocument(writeFile(dir, "bad.in", "COEFFRING Zp\nCHAR 4\n")), nullptr);
         ASSERT_EQ(messages.texts.size(), 1);
     }
     EXPECT_EQ(frame->documents().size(), 1u);
-    EXPECT_EQ(running->state(), CVelmoraDoc::State::Computing);
+    EXPECT_EQ(running->state(), Document::State::Computing);
     ASSERT_TRUE(waitUntil([&] { return runFinished(running); }));
     EXPECT_EQ(frame->activeDocument(), running);
     ASSERT_TRUE(frame->saveActive());
 }
 
-TEST_F(MainFrameTest, ClosingDuringARunStopsItWithoutDeadlock) {
+TEST_F(MainWindowTest, ClosingDuringARunStopsItWithoutDeadlock) {
     // Long enough that the close lands while the worker is busy.
     const QString input = examplePath("katsura6.in");
     for (bool quit : {false, true}) {
-        CVelmoraDoc* doc = frame->openDocument(input);
+        Document* doc = frame->openDocument(input);
         ASSERT_NE(doc, nullptr);
         frame->computeActive();
-        QPointer<CVelmoraDoc> watch(doc);
+        QPointer<Document> watch(doc);
         waitUntil([] { return false; }, 200);          // let it run and notify a while
         if (quit) {
             frame->close();
@@ -198,11 +198,11 @@ TEST_F(MainFrameTest, ClosingDuringARunStopsItWithoutDeadlock) {
     }
 }
 
-TEST_F(MainFrameTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
-    CVelmoraDoc* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
+TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
+    Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(doc, nullptr);
-    QPointer<CVelmoraView> first = frame->activeView();
-    CChildFrame* second = frame->newWindow(doc);
+    QPointer<ChartView> first = frame->activeView();
+    DocumentWindow* second = frame->newWindow(doc);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isMaximized());
     EXPECT_EQ(second->windowTitle(), "cyclic4.in:2");
@@ -215,11 +215,11 @@ TEST_F(MainFrameTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     EXPECT_EQ(frame->documents().size(), 1u);
 }
 
-TEST_F(MainFrameTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
-    CVelmoraDoc* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
+TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
+    Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(doc, nullptr);
     doc->run()->secondsPerByte = 1e-3;
-    CVelmoraView* view = frame->activeView();
+    ChartView* view = frame->activeView();
     view->resize(1000, 600);
     doc->onCompute();
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));

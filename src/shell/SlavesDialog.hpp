@@ -1,4 +1,4 @@
-// CSlavesDlg: the modal "Number of slaves..." dialog (template 130): the
+// SlavesDialog: the modal "Number of slaves..." dialog (template 130): the
 // number of slaves (an integer from 1 to 100) and the seconds per byte (any
 // number). OK checks both, in that order; on the first failure it shows the
 // message, puts the focus back into the field with its text selected and
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace velmora::shell {
 
-class CSlavesDlg : public QDialog {
+class SlavesDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxSlaves = 100;
 
     // Shows numSlaves as "%d" and secondsPerByte as "%.15g".
-    CSlavesDlg(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
+    SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
 
     // The values accepted by the last successful OK.
     int numSlaves() const { return numSlaves_; }

@@ -1,4 +1,4 @@
-// CVelmoraDoc: one opened input file and everything made from it — its
+// Document: one opened input file and everything made from it — its
 // algebra, one simulated run (GBasis) with its settings, and the notifier
 // through which the run reaches the first view. Opens ".in" files, computes
 // on a worker thread of its own, changes the settings and saves the report
@@ -29,30 +29,30 @@ namespace velmora::shell {
 class QtViewNotifier;
 class RunNoticeReceiver;
 
-class CVelmoraDoc : public QObject {
+class Document : public QObject {
     Q_OBJECT
 
 public:
     enum class State { Empty, Loaded, Computing, Finished };
     static constexpr int kDefaultSlaves = 10;
 
-    explicit CVelmoraDoc(QObject* parent = nullptr);
+    explicit Document(QObject* parent = nullptr);
     // Stops a run under way and waits for its worker, then releases the run,
     // the notifier and last the algebra.
-    ~CVelmoraDoc() override;
+    ~Document() override;
 
     // File New: an empty document with the given title; no run.
-    void onNewDocument(const QString& title);
+    void newDocument(const QString& title);
     // Opens an input file (assumes a fresh document). An unreadable file or a
     // failure of the engine while reading shows a message box over
     // `messageParent`; a name not ending in ".in" fails silently. On success
     // the document is Loaded with 10 slaves and titled after the file.
-    bool onOpenDocument(const QString& path, QWidget* messageParent);
+    bool open(const QString& path, QWidget* messageParent);
     // Writes the report beside `path`: path minus ".in" + ".s" + slaves + ".out".
     // Fails, writing nothing, when path does not end in ".in", when there is
     // no run, or when the report cannot be created. On success `path`
     // becomes the document's path (Save As).
-    bool onSaveDocument(const QString& path);
+    bool save(const QString& path);
     // Starts the worker (once); nothing when there is no run or it was chosen before.
     void onCompute();
     // The settings dialog; writes the values back on OK. Only while slavesEnabled().
@@ -84,7 +84,7 @@ public:
 signals:
     void stateChanged();
     void titleChanged();
-    void allViewsClosed(velmora::shell::CVelmoraDoc* doc);
+    void allViewsClosed(velmora::shell::Document* doc);
 
 private:
     // Worker thread.

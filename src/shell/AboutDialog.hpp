@@ -1,4 +1,4 @@
-// CAboutDlg: the modal "About Velmora" box (template 100): the icon, the
+// AboutDialog: the modal "About Velmora" box (template 100): the icon, the
 // version line, one line about the program, and OK.
 #pragma once
 
@@ -6,11 +6,11 @@
 
 namespace velmora::shell {
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 };
 
 } // namespace velmora::shell

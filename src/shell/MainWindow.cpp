@@ -1,9 +1,9 @@
-#include "shell/CMainFrame.hpp"
+#include "shell/MainWindow.hpp"
 
-#include "chart/CVelmoraView.hpp"
-#include "shell/CAboutDlg.hpp"
-#include "shell/CChildFrame.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/ChartView.hpp"
+#include "shell/AboutDialog.hpp"
+#include "shell/DocumentWindow.hpp"
+#include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
 #include "shell/ShellIcons.hpp"
 #include "shell/UserMessages.hpp"
@@ -31,7 +31,7 @@ const QString kAllFiles = QStringLiteral("All Files (*)");
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       settings_(QStringLiteral("Velmora"), QStringLiteral("Velmora")),
       recent_(settings_, kRecentFiles) {
@@ -51,17 +51,17 @@ CMainFrame::CMainFrame(QWidget* parent)
     updateCommands();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     // Windows going away must not reach a half-destroyed frame.
     disconnect(mdiArea_, nullptr, this, nullptr);
     // Runs stop before any window goes, so no worker outlives its document.
-    for (CVelmoraDoc* d : documents_) d->stopRun();
+    for (Document* d : documents_) d->stopRun();
     const auto docs = documents_;
     documents_.clear();
-    for (CVelmoraDoc* d : docs) delete d;
+    for (Document* d : docs) delete d;
 }
 
-QAction* CMainFrame::makeAction(int id, const QString& text, const QString& prompt, const QString& tip) {
+QAction* MainWindow::makeAction(int id, const QString& text, const QString& prompt, const QString& tip) {
     auto* a = new QAction(text, this);
     a->setData(id);
     a->setStatusTip(prompt);
@@ -70,7 +70,7 @@ QAction* CMainFrame::makeAction(int id, const QString& text, const QString& prom
     return a;
 }
 
-void CMainFrame::createActions() {
+void MainWindow::createActions() {
     QStyle* s = style();
     QAction* a = makeAction(ID_FILE_NEW, QStringLiteral("&New"), QStringLiteral("Create a new document"), QStringLiteral("New"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -80,7 +80,7 @@ void CMainFrame::createActions() {
     a = makeAction(ID_FILE_OPEN, QStringLiteral("&Open..."), QStringLiteral("Open an existing document"), QStringLiteral("Open"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     a->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(a, &QAction::triggered, this, &CMainFrame::onOpen);
+    connect(a, &QAction::triggered, this, &MainWindow::onOpen);
 
     a = makeAction(ID_FILE_CLOSE, QStringLiteral("&Close"), QStringLiteral("Close the active document"), QStringLiteral("Close"));
     connect(a, &QAction::triggered, this, [this] { closeDocument(activeDocument()); });
@@ -97,20 +97,20 @@ void CMainFrame::createActions() {
     a = makeAction(ID_FILE_PRINT, QStringLiteral("Export chart"), QStringLiteral("Save the chart as it is shown into a PNG file"),
                    QStringLiteral("Export chart"));
     a->setIcon(ShellIcons::exportChart());
-    connect(a, &QAction::triggered, this, &CMainFrame::onExportChart);
+    connect(a, &QAction::triggered, this, &MainWindow::onExportChart);
 
     a = makeAction(ID_COMPUTE, QStringLiteral("Compute Grobner basis "), QStringLiteral("Compute Grobner basis"),
                    QStringLiteral("Compute Grobner basis"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     a->setIcon(ShellIcons::compute());
-    connect(a, &QAction::triggered, this, &CMainFrame::computeActive);
+    connect(a, &QAction::triggered, this, &MainWindow::computeActive);
 
     a = makeAction(ID_APP_EXIT, QStringLiteral("E&xit"), QStringLiteral("Quit the application; prompts to save documents"),
                    QStringLiteral("Exit"));
     connect(a, &QAction::triggered, this, &QWidget::close);
 
     a = makeAction(ID_SLAVES, QStringLiteral("Number of slaves..."), QStringLiteral("Set the number of slaves"), QString());
-    connect(a, &QAction::triggered, this, &CMainFrame::slavesActive);
+    connect(a, &QAction::triggered, this, &MainWindow::slavesActive);
 
     a = makeAction(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"), QStringLiteral("Show or hide the toolbar"),
                    QStringLiteral("Toggle ToolBar"));
@@ -133,12 +133,12 @@ void CMainFrame::createActions() {
     connect(a, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
     a = makeAction(ID_WINDOW_ARRANGE, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
                    QStringLiteral("Arrange Icons"));
-    connect(a, &QAction::triggered, this, &CMainFrame::arrangeIcons);
+    connect(a, &QAction::triggered, this, &MainWindow::arrangeIcons);
 
     a = makeAction(ID_APP_ABOUT, QStringLiteral("&About Velmora..."),
                    QStringLiteral("Display program information, version number and copyright"), QStringLiteral("About"));
     a->setIcon(s->standardIcon(QStyle::SP_MessageBoxQuestion));
-    connect(a, &QAction::triggered, this, &CMainFrame::onAbout);
+    connect(a, &QAction::triggered, this, &MainWindow::onAbout);
 
     recentPlaceholder_ = new QAction(QStringLiteral("Recent File"), this);
     recentPlaceholder_->setEnabled(false);
@@ -154,7 +154,7 @@ void CMainFrame::createActions() {
     }
 }
 
-void CMainFrame::createMenus() {
+void MainWindow::createMenus() {
     fileMenuEmpty_ = new QMenu(QStringLiteral("&File"), this);
     fileMenuDoc_ = new QMenu(QStringLiteral("&File"), this);
     rebuildFileMenus();
@@ -172,7 +172,7 @@ void CMainFrame::createMenus() {
     windowMenu_->addAction(action(ID_WINDOW_CASCADE));
     windowMenu_->addAction(action(ID_WINDOW_TILE_HORZ));
     windowMenu_->addAction(action(ID_WINDOW_ARRANGE));
-    connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::rebuildWindowList);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::rebuildWindowList);
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->addAction(action(ID_APP_ABOUT));
@@ -180,7 +180,7 @@ void CMainFrame::createMenus() {
     showMenus(false);
 }
 
-void CMainFrame::rebuildFileMenus() {
+void MainWindow::rebuildFileMenus() {
     QList<QAction*> recent;
     for (int i = 0; i < recent_.files().size() && i < recentActions_.size(); ++i) {
         recentActions_[i]->setText(RecentFileList::menuText(i, recent_.files()[i]));
@@ -206,7 +206,7 @@ void CMainFrame::rebuildFileMenus() {
     fileMenuDoc_->addAction(action(ID_APP_EXIT));
 }
 
-void CMainFrame::rebuildWindowList() {
+void MainWindow::rebuildWindowList() {
     for (QAction* a : windowListActions_) {
         windowMenu_->removeAction(a);
         a->deleteLater();
@@ -225,7 +225,7 @@ void CMainFrame::rebuildWindowList() {
     }
 }
 
-void CMainFrame::showMenus(bool documentOpen) {
+void MainWindow::showMenus(bool documentOpen) {
     if (menusBuilt_ && documentOpen == menusForDocument_) return;
     menusBuilt_ = true;
     menusForDocument_ = documentOpen;
@@ -242,7 +242,7 @@ void CMainFrame::showMenus(bool documentOpen) {
     menuBar()->addMenu(helpMenu_);
 }
 
-void CMainFrame::createToolBar() {
+void MainWindow::createToolBar() {
     toolBar_ = addToolBar(QStringLiteral("Toolbar"));
     toolBar_->setObjectName(QStringLiteral("toolBar59392"));
     toolBar_->setIconSize(QSize(26, 15));
@@ -261,7 +261,7 @@ void CMainFrame::createToolBar() {
     connect(toolBar_, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
 }
 
-void CMainFrame::createStatusBar() {
+void MainWindow::createStatusBar() {
     idleLabel_ = new QLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(idleLabel_, 1);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -273,13 +273,13 @@ void CMainFrame::createStatusBar() {
     }
 }
 
-QString CMainFrame::idleText() const {
+QString MainWindow::idleText() const {
     return idleLabel_->text();
 }
 
-CChildFrame* CMainFrame::makeFrame(CVelmoraDoc* doc) {
-    auto* view = new chart::CVelmoraView(doc);
-    auto* frame = new CChildFrame(view);
+DocumentWindow* MainWindow::makeFrame(Document* doc) {
+    auto* view = new chart::ChartView(doc);
+    auto* frame = new DocumentWindow(view);
     mdiArea_->addSubWindow(frame);
     frame->activateFrame();
     updateFrameTitles(doc);
@@ -287,33 +287,33 @@ CChildFrame* CMainFrame::makeFrame(CVelmoraDoc* doc) {
     return frame;
 }
 
-void CMainFrame::updateFrameTitles(CVelmoraDoc* doc) {
+void MainWindow::updateFrameTitles(Document* doc) {
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
-        auto* f = qobject_cast<CChildFrame*>(w);
+        auto* f = qobject_cast<DocumentWindow*>(w);
         if (f != nullptr && f->view()->document() == doc) f->updateTitle();
     }
 }
 
-CVelmoraDoc* CMainFrame::newDocument() {
-    auto* doc = new CVelmoraDoc(this);
-    doc->onNewDocument(QStringLiteral("Velmor%1").arg(++untitledCount_));
+Document* MainWindow::newDocument() {
+    auto* doc = new Document(this);
+    doc->newDocument(QStringLiteral("Velmor%1").arg(++untitledCount_));
     documents_.push_back(doc);
-    connect(doc, &CVelmoraDoc::allViewsClosed, this, &CMainFrame::documentClosed);
-    connect(doc, &CVelmoraDoc::stateChanged, this, &CMainFrame::updateCommands);
+    connect(doc, &Document::allViewsClosed, this, &MainWindow::documentClosed);
+    connect(doc, &Document::stateChanged, this, &MainWindow::updateCommands);
     makeFrame(doc);
     return doc;
 }
 
-CVelmoraDoc* CMainFrame::openDocument(const QString& path) {
-    auto doc = std::make_unique<CVelmoraDoc>(this);
-    if (!doc->onOpenDocument(path, this)) return nullptr;
+Document* MainWindow::openDocument(const QString& path) {
+    auto doc = std::make_unique<Document>(this);
+    if (!doc->open(path, this)) return nullptr;
     recent_.add(path);
     rebuildFileMenus();
-    CVelmoraDoc* d = doc.release();
+    Document* d = doc.release();
     documents_.push_back(d);
-    connect(d, &CVelmoraDoc::allViewsClosed, this, &CMainFrame::documentClosed);
-    connect(d, &CVelmoraDoc::stateChanged, this, &CMainFrame::updateCommands);
-    connect(d, &CVelmoraDoc::titleChanged, this, [this, d] {
+    connect(d, &Document::allViewsClosed, this, &MainWindow::documentClosed);
+    connect(d, &Document::stateChanged, this, &MainWindow::updateCommands);
+    connect(d, &Document::titleChanged, this, [this, d] {
         updateFrameTitles(d);
         updateCommands();
     });
@@ -321,20 +321,20 @@ CVelmoraDoc* CMainFrame::openDocument(const QString& path) {
     return d;
 }
 
-CChildFrame* CMainFrame::newWindow(CVelmoraDoc* doc) {
+DocumentWindow* MainWindow::newWindow(Document* doc) {
     if (doc == nullptr) return nullptr;
     return makeFrame(doc);
 }
 
-void CMainFrame::closeDocument(CVelmoraDoc* doc) {
+void MainWindow::closeDocument(Document* doc) {
     if (doc == nullptr) return;
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
-        auto* f = qobject_cast<CChildFrame*>(w);
+        auto* f = qobject_cast<DocumentWindow*>(w);
         if (f != nullptr && f->view()->document() == doc) f->close();
     }
 }
 
-void CMainFrame::documentClosed(CVelmoraDoc* doc) {
+void MainWindow::documentClosed(Document* doc) {
     const auto it = std::find(documents_.begin(), documents_.end(), doc);
     if (it == documents_.end()) return;
     documents_.erase(it);
@@ -344,60 +344,60 @@ void CMainFrame::documentClosed(CVelmoraDoc* doc) {
     updateCommands();
 }
 
-chart::CVelmoraView* CMainFrame::activeView() const {
-    auto* f = qobject_cast<CChildFrame*>(mdiArea_->activeSubWindow());
+chart::ChartView* MainWindow::activeView() const {
+    auto* f = qobject_cast<DocumentWindow*>(mdiArea_->activeSubWindow());
     if (f == nullptr) {
         // While the main window is inactive the workspace names no active frame; use the top one.
         const QList<QMdiSubWindow*> list = mdiArea_->subWindowList(QMdiArea::StackingOrder);
         for (auto it = list.rbegin(); it != list.rend() && f == nullptr; ++it)
-            if (!(*it)->isHidden()) f = qobject_cast<CChildFrame*>(*it);
+            if (!(*it)->isHidden()) f = qobject_cast<DocumentWindow*>(*it);
     }
     return f != nullptr ? f->view() : nullptr;
 }
 
-CVelmoraDoc* CMainFrame::activeDocument() const {
-    chart::CVelmoraView* v = activeView();
+Document* MainWindow::activeDocument() const {
+    chart::ChartView* v = activeView();
     return v != nullptr ? v->document() : nullptr;
 }
 
-bool CMainFrame::saveActive() {
-    CVelmoraDoc* doc = activeDocument();
+bool MainWindow::saveActive() {
+    Document* doc = activeDocument();
     // A document made by File New has no file and no run: nothing to save.
     if (doc == nullptr || doc->path().isEmpty()) return false;
-    return doc->onSaveDocument(doc->path());
+    return doc->save(doc->path());
 }
 
-bool CMainFrame::saveActiveAs() {
-    CVelmoraDoc* doc = activeDocument();
+bool MainWindow::saveActiveAs() {
+    Document* doc = activeDocument();
     if (doc == nullptr || doc->run() == nullptr) return false;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
-    return doc->onSaveDocument(path);
+    return doc->save(path);
 }
 
-void CMainFrame::computeActive() {
-    chart::CVelmoraView* v = activeView();
+void MainWindow::computeActive() {
+    chart::ChartView* v = activeView();
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
     v->document()->onCompute();
 }
 
-void CMainFrame::slavesActive() {
-    CVelmoraDoc* doc = activeDocument();
+void MainWindow::slavesActive() {
+    Document* doc = activeDocument();
     if (doc != nullptr) doc->onSlaves(this);
 }
 
-bool CMainFrame::exportChart(const QString& path) {
-    chart::CVelmoraView* v = activeView();
+bool MainWindow::exportChart(const QString& path) {
+    chart::ChartView* v = activeView();
     if (v == nullptr || path.isEmpty()) return false;
     if (v->grab().save(path, "PNG")) return true;
     UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
-void CMainFrame::onExportChart() {
-    CVelmoraDoc* doc = activeDocument();
+void MainWindow::onExportChart() {
+    Document* doc = activeDocument();
     if (doc == nullptr) return;
     QString suggestion = doc->path().isEmpty() ? doc->title() : doc->path();
     if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
@@ -406,24 +406,24 @@ void CMainFrame::onExportChart() {
     exportChart(path);
 }
 
-void CMainFrame::onOpen() {
+void MainWindow::onOpen() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kAllFiles);
     if (!path.isEmpty()) openDocument(path);
 }
 
-void CMainFrame::openRecent(const QString& path) {
+void MainWindow::openRecent(const QString& path) {
     if (openDocument(path) == nullptr && !QFileInfo::exists(path)) {
         recent_.remove(path);
         rebuildFileMenus();
     }
 }
 
-void CMainFrame::onAbout() {
-    CAboutDlg about(this);
+void MainWindow::onAbout() {
+    AboutDialog about(this);
     about.exec();
 }
 
-void CMainFrame::arrangeIcons() {
+void MainWindow::arrangeIcons() {
     // Minimised frames line up along the bottom edge of the workspace.
     int x = 0;
     const int bottom = mdiArea_->viewport()->height();
@@ -434,9 +434,9 @@ void CMainFrame::arrangeIcons() {
     }
 }
 
-void CMainFrame::updateCommands() {
-    chart::CVelmoraView* view = activeView();
-    CVelmoraDoc* doc = view != nullptr ? view->document() : nullptr;
+void MainWindow::updateCommands() {
+    chart::ChartView* view = activeView();
+    Document* doc = view != nullptr ? view->document() : nullptr;
     const bool hasDoc = doc != nullptr;
     showMenus(hasDoc);
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
@@ -450,13 +450,13 @@ void CMainFrame::updateCommands() {
         setWindowTitle(hasDoc ? kAppTitle + QStringLiteral(" - ") + doc->title() : kAppTitle);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Stop every run first (a worker may wait inside a notice), then the windows go.
-    for (CVelmoraDoc* d : documents_) d->stopRun();
+    for (Document* d : documents_) d->stopRun();
     mdiArea_->closeAllSubWindows();
     const auto docs = documents_;
     documents_.clear();
-    for (CVelmoraDoc* d : docs) delete d;
+    for (Document* d : docs) delete d;
     event->accept();
 }
 

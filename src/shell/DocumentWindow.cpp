@@ -1,25 +1,25 @@
-#include "shell/CChildFrame.hpp"
+#include "shell/DocumentWindow.hpp"
 
-#include "chart/CVelmoraView.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/ChartView.hpp"
+#include "shell/Document.hpp"
 #include "shell/ShellIcons.hpp"
 
 namespace velmora::shell {
 
-CChildFrame::CChildFrame(chart::CVelmoraView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
+DocumentWindow::DocumentWindow(chart::ChartView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowIcon(ShellIcons::application());
     updateTitle();
 }
 
-void CChildFrame::activateFrame() {
+void DocumentWindow::activateFrame() {
     showMaximized();
     view_->setFocus();
 }
 
-void CChildFrame::updateTitle() {
-    const CVelmoraDoc* doc = view_->document();
+void DocumentWindow::updateTitle() {
+    const Document* doc = view_->document();
     if (doc == nullptr) return;
     QString title = doc->title();
     if (doc->viewCount() > 1) title += QStringLiteral(":%1").arg(doc->viewIndex(view_) + 1);

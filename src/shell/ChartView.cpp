@@ -1,10 +1,10 @@
-#include "chart/CVelmoraView.hpp"
+#include "shell/ChartView.hpp"
 
 #include "chart/ChartPainter.hpp"
 #include "chart/GBasisChartSource.hpp"
-#include "chart/QPainterCanvas.hpp"
+#include "shell/QPainterCanvas.hpp"
 #include "groebner/GBasis.hpp"
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/Document.hpp"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@
 
 namespace velmora::chart {
 
-CVelmoraView::CVelmoraView(shell::CVelmoraDoc* document, QWidget* parent, RedrawThrottle::Clock clock)
+ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle::Clock clock)
     : QWidget(parent), document_(document), throttle_(std::move(clock)) {
     // The chart is drawn on the window colour of a document view: white.
     QPalette p = palette();
@@ -25,27 +25,27 @@ CVelmoraView::CVelmoraView(shell::CVelmoraDoc* document, QWidget* parent, Redraw
     if (document_) document_->addView(this);
 }
 
-CVelmoraView::~CVelmoraView() {
+ChartView::~ChartView() {
     if (document_) document_->removeView(this);
 }
 
-void CVelmoraView::setRange(int start, int end) {
+void ChartView::setRange(int start, int end) {
     range_.set(start, end);
     update();
 }
 
-bool CVelmoraView::computeEnabled() const {
+bool ChartView::computeEnabled() const {
     return document_ && document_->computeEnabled();
 }
 
-int CVelmoraView::wallTime() const {
+int ChartView::wallTime() const {
     const GBasis* run = document_ ? document_->run() : nullptr;
     if (run == nullptr) return -1;
     std::lock_guard lock(run->mutex());
     return run->wallTime();
 }
 
-void CVelmoraView::onRunNotify(bool finished) {
+void ChartView::onRunNotify(bool finished) {
     ++receivedNotices_;
     if (!throttle_.accept(finished)) return;
     const int wall = wallTime();
@@ -55,7 +55,7 @@ void CVelmoraView::onRunNotify(bool finished) {
     update();
 }
 
-void CVelmoraView::paintEvent(QPaintEvent*) {
+void ChartView::paintEvent(QPaintEvent*) {
     const GBasis* run = document_ ? document_->run() : nullptr;
     if (run == nullptr) return;
     QPainter painter(this);
@@ -67,7 +67,7 @@ void CVelmoraView::paintEvent(QPaintEvent*) {
     chartRect_ = ChartPainter(source, range_, canvas).paint();
 }
 
-void CVelmoraView::mouseDoubleClickEvent(QMouseEvent* event) {
+void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     const int wall = wallTime();
     if (wall >= 0) {
         const int x = static_cast<int>(event->position().x());
@@ -79,7 +79,7 @@ void CVelmoraView::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void CVelmoraView::keyPressEvent(QKeyEvent* event) {
+void ChartView::keyPressEvent(QKeyEvent* event) {
     ChartRange::Key key = ChartRange::Key::Other;
     switch (event->key()) {
     case Qt::Key_End: key = ChartRange::Key::End; break;

@@ -1,4 +1,4 @@
-// CVelmoraView: the window that shows a document's run as a chart, follows
+// ChartView: the window that shows a document's run as a chart, follows
 // the run while it is computed (at most one repaint per calendar second, the
 // end at once), zooms by double clicks (left: in, right: out) and moves the
 // shown range with End, Home, Left (later times) and Right (earlier times).
@@ -14,23 +14,23 @@
 #include <QWidget>
 
 namespace velmora::shell {
-class CVelmoraDoc;
+class Document;
 }
 
 namespace velmora::chart {
 
-class CVelmoraView : public QWidget, public shell::RunNoticeReceiver {
+class ChartView : public QWidget, public shell::RunNoticeReceiver {
     Q_OBJECT
 
 public:
     // Registers with the document (the first view registered receives the
     // run's notices). `clock` gives calendar seconds (tests inject one).
-    explicit CVelmoraView(shell::CVelmoraDoc* document, QWidget* parent = nullptr,
+    explicit ChartView(shell::Document* document, QWidget* parent = nullptr,
                           RedrawThrottle::Clock clock = {});
     // Leaves the document first, so that no notice reaches a destroyed view.
-    ~CVelmoraView() override;
+    ~ChartView() override;
 
-    shell::CVelmoraDoc* document() const { return document_; }
+    shell::Document* document() const { return document_; }
     const ChartRange& range() const { return range_; }
     // Sets the shown range directly (assumes end - start >= 3) and repaints.
     void setRange(int start, int end);
@@ -55,7 +55,7 @@ private:
     // The run's wall time under its lock; -1 when there is no run.
     int wallTime() const;
 
-    QPointer<shell::CVelmoraDoc> document_;
+    QPointer<shell::Document> document_;
     ChartRange range_;
     RedrawThrottle throttle_;
     ChartRect chartRect_;

@@ -1,4 +1,4 @@
-#include "shell/CAboutDlg.hpp"
+#include "shell/AboutDialog.hpp"
 
 #include "shell/ShellIcons.hpp"
 
@@ -16,9 +16,9 @@ QRect dialogUnits(int x, int y, int w, int h) {
 
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Velmora"));
-    setObjectName(QStringLiteral("IDD_ABOUTBOX"));
+    setObjectName(QStringLiteral("AboutDialog"));
     setFixedSize(dialogUnits(0, 0, 235, 55).size());
 
     auto* icon = new QLabel(this);

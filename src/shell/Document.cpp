@@ -1,8 +1,8 @@
-#include "shell/CVelmoraDoc.hpp"
+#include "shell/Document.hpp"
 
 #include "core/VelmoraError.hpp"
 #include "groebner/GBasis.hpp"
-#include "shell/CSlavesDlg.hpp"
+#include "shell/SlavesDialog.hpp"
 #include "shell/QtViewNotifier.hpp"
 #include "shell/UserMessages.hpp"
 #include "text/InputReader.hpp"
@@ -28,19 +28,19 @@ QString engineMessage(const std::exception& e) {
 
 } // namespace
 
-CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {}
+Document::Document(QObject* parent) : QObject(parent) {}
 
-CVelmoraDoc::~CVelmoraDoc() {
+Document::~Document() {
     stopRun();
     // run_, notifier_ and algebra_ go in that order (member order).
 }
 
-void CVelmoraDoc::onNewDocument(const QString& title) {
+void Document::newDocument(const QString& title) {
     title_ = title;
     state_ = State::Empty;
 }
 
-bool CVelmoraDoc::onOpenDocument(const QString& path, QWidget* messageParent) {
+bool Document::open(const QString& path, QWidget* messageParent) {
     {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
@@ -78,11 +78,11 @@ bool CVelmoraDoc::onOpenDocument(const QString& path, QWidget* messageParent) {
     return true;
 }
 
-QString CVelmoraDoc::reportPath(const QString& inputPath, int slaves) {
+QString Document::reportPath(const QString& inputPath, int slaves) {
     return QFile::decodeName(reportFileName(QFile::encodeName(inputPath).toStdString(), slaves).c_str());
 }
 
-bool CVelmoraDoc::onSaveDocument(const QString& path) {
+bool Document::save(const QString& path) {
     if (!run_) return false;
     const QString out = reportPath(path, run_->numSlaves.load());
     if (out.isEmpty()) return false;
@@ -98,15 +98,15 @@ bool CVelmoraDoc::onSaveDocument(const QString& path) {
     return written;
 }
 
-void CVelmoraDoc::onCompute() {
+void Document::onCompute() {
     if (!run_ || !computeEnabled_) return;
     computeEnabled_ = false;
     state_ = State::Computing;
-    worker_ = std::thread(&CVelmoraDoc::computeThread, this);
+    worker_ = std::thread(&Document::computeThread, this);
     emit stateChanged();
 }
 
-void CVelmoraDoc::computeThread() {
+void Document::computeThread() {
     QString failure;
     try {
         run_->simulate();
@@ -118,27 +118,27 @@ void CVelmoraDoc::computeThread() {
     QMetaObject::invokeMethod(this, [this, failure] { workerEnded(failure); }, Qt::QueuedConnection);
 }
 
-void CVelmoraDoc::workerEnded(const QString& failure) {
+void Document::workerEnded(const QString& failure) {
     if (worker_.joinable()) worker_.join();
     state_ = State::Finished;
     emit stateChanged();
     if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);
 }
 
-void CVelmoraDoc::onSlaves(QWidget* parent) {
+void Document::onSlaves(QWidget* parent) {
     if (!slavesEnabled()) return;
-    CSlavesDlg dialog(run_->numSlaves.load(), run_->secondsPerByte.load(), parent);
+    SlavesDialog dialog(run_->numSlaves.load(), run_->secondsPerByte.load(), parent);
     if (dialog.exec() != QDialog::Accepted) return;
     run_->numSlaves = dialog.numSlaves();
     run_->secondsPerByte = dialog.secondsPerByte();
 }
 
-void CVelmoraDoc::addView(RunNoticeReceiver* view) {
+void Document::addView(RunNoticeReceiver* view) {
     views_.push_back(view);
     if (notifier_) notifier_->bindView(view);
 }
 
-void CVelmoraDoc::removeView(RunNoticeReceiver* view) {
+void Document::removeView(RunNoticeReceiver* view) {
     const auto it = std::find(views_.begin(), views_.end(), view);
     if (it == views_.end()) return;
     views_.erase(it);
@@ -146,12 +146,12 @@ void CVelmoraDoc::removeView(RunNoticeReceiver* view) {
     if (views_.empty()) emit allViewsClosed(this);
 }
 
-int CVelmoraDoc::viewIndex(const RunNoticeReceiver* view) const {
+int Document::viewIndex(const RunNoticeReceiver* view) const {
     const auto it = std::find(views_.begin(), views_.end(), view);
     return it == views_.end() ? -1 : static_cast<int>(it - views_.begin());
 }
 
-void CVelmoraDoc::stopRun() {
+void Document::stopRun() {
     if (run_) run_->requestStop();
     if (notifier_) notifier_->cancel();
     if (worker_.joinable()) worker_.join();

@@ -1,4 +1,4 @@
-#include "chart/QPainterCanvas.hpp"
+#include "shell/QPainterCanvas.hpp"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-// CChildFrame: the child window that holds one chart view of a document
+// DocumentWindow: the child window that holds one chart view of a document
 // inside the main window's workspace. It is always shown maximised when it
 // opens, and its title is the document's name (with ":n" when the document
 // has several windows).
@@ -7,26 +7,26 @@
 #include <QMdiSubWindow>
 
 namespace velmora::chart {
-class CVelmoraView;
+class ChartView;
 }
 
 namespace velmora::shell {
 
-class CChildFrame : public QMdiSubWindow {
+class DocumentWindow : public QMdiSubWindow {
     Q_OBJECT
 
 public:
     // Takes the view; the frame deletes itself (and the view) when closed.
-    explicit CChildFrame(chart::CVelmoraView* view, QWidget* parent = nullptr);
+    explicit DocumentWindow(chart::ChartView* view, QWidget* parent = nullptr);
 
-    chart::CVelmoraView* view() const { return view_; }
+    chart::ChartView* view() const { return view_; }
     // Shows the frame maximised, whatever state was asked for, and gives the view the focus.
     void activateFrame();
     // Title from the document's name and this view's place among its views.
     void updateTitle();
 
 private:
-    chart::CVelmoraView* view_;
+    chart::ChartView* view_;
 };
 
 } // namespace velmora::shell

@@ -1,4 +1,4 @@
-// CMainFrame: the main window — a workspace of child frames, the menus (one
+// MainWindow: the main window — a workspace of child frames, the menus (one
 // set while no document is open, one while a document's frame is active),
 // the toolbar, the status bar with its prompts, and the commands that are
 // not a document's own (New, Open, Exit, the window commands, About). It
@@ -22,34 +22,34 @@ class QMenu;
 class QToolBar;
 
 namespace velmora::chart {
-class CVelmoraView;
+class ChartView;
 }
 
 namespace velmora::shell {
 
-class CChildFrame;
-class CVelmoraDoc;
+class DocumentWindow;
+class Document;
 
-class CMainFrame : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
-    ~CMainFrame() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // File New: an empty document "Velmor<k>" in a new maximised frame.
-    CVelmoraDoc* newDocument();
+    Document* newDocument();
     // Opens a file into a new document and frame; null when the open fails
     // (the document's open has shown whatever message belongs to it).
-    CVelmoraDoc* openDocument(const QString& path);
+    Document* openDocument(const QString& path);
     // Window New Window: another frame and view on `doc`.
-    CChildFrame* newWindow(CVelmoraDoc* doc);
+    DocumentWindow* newWindow(Document* doc);
     // Closes every frame of `doc`; the document goes with its last frame.
-    void closeDocument(CVelmoraDoc* doc);
+    void closeDocument(Document* doc);
 
-    CVelmoraDoc* activeDocument() const;
-    chart::CVelmoraView* activeView() const;
-    const std::vector<CVelmoraDoc*>& documents() const { return documents_; }
+    Document* activeDocument() const;
+    chart::ChartView* activeView() const;
+    const std::vector<Document*>& documents() const { return documents_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     QToolBar* toolBar() const { return toolBar_; }
     // The action of a command number (see CommandIds.hpp); null if none.
@@ -85,9 +85,9 @@ private:
     void onOpen();
     void onExportChart();
     void onAbout();
-    void documentClosed(CVelmoraDoc* doc);
-    CChildFrame* makeFrame(CVelmoraDoc* doc);
-    void updateFrameTitles(CVelmoraDoc* doc);
+    void documentClosed(Document* doc);
+    DocumentWindow* makeFrame(Document* doc);
+    void updateFrameTitles(Document* doc);
 
     QSettings settings_;
     RecentFileList recent_;
@@ -104,7 +104,7 @@ private:
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QList<QAction*> windowListActions_;
-    std::vector<CVelmoraDoc*> documents_;
+    std::vector<Document*> documents_;
     int untitledCount_ = 0;
     bool menusForDocument_ = false;
     bool menusBuilt_ = false;

@@ -1,5 +1,5 @@
 #include "chart/ChartPainter.hpp"
-#include "chart/QPainterCanvas.hpp"
+#include "shell/QPainterCanvas.hpp"
 #include "support/FakeChartSource.hpp"
 #include "support/QtTestApp.hpp"
 

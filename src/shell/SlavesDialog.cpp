@@ -1,4 +1,4 @@
-#include "shell/CSlavesDlg.hpp"
+#include "shell/SlavesDialog.hpp"
 
 #include "shell/CommandIds.hpp"
 #include "shell/UserMessages.hpp"
@@ -24,10 +24,10 @@ QRect dialogUnits(int x, int y, int w, int h) {
 
 } // namespace
 
-CSlavesDlg::CSlavesDlg(int numSlaves, double secondsPerByte, QWidget* parent)
+SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent)
     : QDialog(parent), numSlaves_(numSlaves), secondsPerByte_(secondsPerByte) {
     setWindowTitle(QStringLiteral("Dialog"));
-    setObjectName(QStringLiteral("IDD_SLAVES"));
+    setObjectName(QStringLiteral("SlavesDialog"));
     setFixedSize(dialogUnits(0, 0, 133, 71).size());
 
     // Made in the template's order, which is also the tab order.
@@ -54,12 +54,12 @@ CSlavesDlg::CSlavesDlg(int numSlaves, double secondsPerByte, QWidget* parent)
     numSlavesEdit_->setText(QString::asprintf("%d", numSlaves));
     secondsPerByteEdit_->setText(formatNumber(secondsPerByte));
 
-    connect(okButton_, &QPushButton::clicked, this, &CSlavesDlg::accept);
+    connect(okButton_, &QPushButton::clicked, this, &SlavesDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     okButton_->setFocus();
 }
 
-std::optional<long long> CSlavesDlg::parseInteger(const QString& text) {
+std::optional<long long> SlavesDialog::parseInteger(const QString& text) {
     static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     if (!integer.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
@@ -69,24 +69,24 @@ std::optional<long long> CSlavesDlg::parseInteger(const QString& text) {
     return v;
 }
 
-std::optional<double> CSlavesDlg::parseNumber(const QString& text) {
+std::optional<double> SlavesDialog::parseNumber(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-QString CSlavesDlg::formatNumber(double value) {
+QString SlavesDialog::formatNumber(double value) {
     return QString::asprintf("%.15g", value);
 }
 
-void CSlavesDlg::refuse(QLineEdit* field, const QString& message) {
+void SlavesDialog::refuse(QLineEdit* field, const QString& message) {
     UserMessages::warn(this, message);
     field->setFocus();
     field->selectAll();
 }
 
-void CSlavesDlg::accept() {
+void SlavesDialog::accept() {
     const auto slaves = parseInteger(numSlavesEdit_->text());
     if (!slaves) {
         refuse(numSlavesEdit_, QStringLiteral("Please enter an integer."));
