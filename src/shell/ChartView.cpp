@@ -1,9 +1,9 @@
 #include "shell/ChartView.hpp"
 
 #include "chart/ChartPainter.hpp"
-#include "chart/GBasisChartSource.hpp"
+#include "chart/RecordChartSource.hpp"
 #include "shell/QPainterCanvas.hpp"
-#include "groebner/GBasis.hpp"
+#include "run/Computation.hpp"
 #include "shell/Document.hpp"
 
 #include <QKeyEvent>
@@ -12,7 +12,10 @@
 
 #include <mutex>
 
-namespace velmora::chart {
+namespace velmora::shell {
+
+using chart::ChartPainter;
+using chart::RecordChartSource;
 
 ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle::Clock clock)
     : QWidget(parent), document_(document), throttle_(std::move(clock)) {
@@ -29,7 +32,7 @@ ChartView::~ChartView() {
     if (document_) document_->removeView(this);
 }
 
-void ChartView::setRange(int start, int end) {
+void ChartView::setRange(RunTime start, RunTime end) {
     range_.set(start, end);
     update();
 }
@@ -38,17 +41,17 @@ bool ChartView::computeEnabled() const {
     return document_ && document_->computeEnabled();
 }
 
-int ChartView::wallTime() const {
-    const GBasis* run = document_ ? document_->run() : nullptr;
+RunTime ChartView::wallTime() const {
+    const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr) return -1;
     std::lock_guard lock(run->mutex());
-    return run->wallTime();
+    return run->record().wallTime();
 }
 
 void ChartView::onRunNotify(bool finished) {
     ++receivedNotices_;
     if (!throttle_.accept(finished)) return;
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (wall < 0) return;
     ++acceptedNotices_;
     range_.follow(wall);
@@ -56,19 +59,19 @@ void ChartView::onRunNotify(bool finished) {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
-    const GBasis* run = document_ ? document_->run() : nullptr;
+    const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr) return;
     QPainter painter(this);
     QPainterCanvas canvas(painter, width(), height());
     // The whole paint reads the run under its lock: the worker waits meanwhile.
     std::lock_guard lock(run->mutex());
-    if (!run->started()) return;
-    const GBasisChartSource source(*run);
+    if (!run->record().started()) return;
+    const RecordChartSource source(run->record());
     chartRect_ = ChartPainter(source, range_, canvas).paint();
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (wall >= 0) {
         const int x = static_cast<int>(event->position().x());
         bool moved = false;
@@ -88,7 +91,7 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: key = ChartRange::Key::Right; break;
     default: break;
     }
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (key == ChartRange::Key::Other || wall < 0) {
         QWidget::keyPressEvent(event);
         return;
@@ -97,4 +100,4 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     update();
 }
 
-} // namespace velmora::chart
+} // namespace velmora::shell

@@ -14,12 +14,13 @@
 #include <QWidget>
 
 namespace velmora::shell {
+
 class Document;
-}
+using chart::ChartRange;
+using chart::ChartRect;
+using chart::RedrawThrottle;
 
-namespace velmora::chart {
-
-class ChartView : public QWidget, public shell::RunNoticeReceiver {
+class ChartView : public QWidget, public RunNoticeReceiver {
     Q_OBJECT
 
 public:
@@ -33,7 +34,7 @@ public:
     shell::Document* document() const { return document_; }
     const ChartRange& range() const { return range_; }
     // Sets the shown range directly (assumes end - start >= 3) and repaints.
-    void setRange(int start, int end);
+    void setRange(RunTime start, RunTime end);
     // Area of the lanes in the last paint.
     const ChartRect& chartRect() const { return chartRect_; }
     // Whether Compute is offered for this view's document.
@@ -53,7 +54,7 @@ protected:
 
 private:
     // The run's wall time under its lock; -1 when there is no run.
-    int wallTime() const;
+    RunTime wallTime() const;
 
     QPointer<shell::Document> document_;
     ChartRange range_;
@@ -63,4 +64,4 @@ private:
     int receivedNotices_ = 0;
 };
 
-} // namespace velmora::chart
+} // namespace velmora::shell

@@ -278,7 +278,7 @@ QString MainWindow::idleText() const {
 }
 
 DocumentWindow* MainWindow::makeFrame(Document* doc) {
-    auto* view = new chart::ChartView(doc);
+    auto* view = new shell::ChartView(doc);
     auto* frame = new DocumentWindow(view);
     mdiArea_->addSubWindow(frame);
     frame->activateFrame();
@@ -344,7 +344,7 @@ void MainWindow::documentClosed(Document* doc) {
     updateCommands();
 }
 
-chart::ChartView* MainWindow::activeView() const {
+shell::ChartView* MainWindow::activeView() const {
     auto* f = qobject_cast<DocumentWindow*>(mdiArea_->activeSubWindow());
     if (f == nullptr) {
         // While the main window is inactive the workspace names no active frame; use the top one.
@@ -356,7 +356,7 @@ chart::ChartView* MainWindow::activeView() const {
 }
 
 Document* MainWindow::activeDocument() const {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     return v != nullptr ? v->document() : nullptr;
 }
 
@@ -369,7 +369,7 @@ bool MainWindow::saveActive() {
 
 bool MainWindow::saveActiveAs() {
     Document* doc = activeDocument();
-    if (doc == nullptr || doc->run() == nullptr) return false;
+    if (doc == nullptr || doc->computation() == nullptr) return false;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
@@ -377,7 +377,7 @@ bool MainWindow::saveActiveAs() {
 }
 
 void MainWindow::computeActive() {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
     v->document()->onCompute();
@@ -389,7 +389,7 @@ void MainWindow::slavesActive() {
 }
 
 bool MainWindow::exportChart(const QString& path) {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     if (v == nullptr || path.isEmpty()) return false;
     if (v->grab().save(path, "PNG")) return true;
     UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
@@ -435,7 +435,7 @@ void MainWindow::arrangeIcons() {
 }
 
 void MainWindow::updateCommands() {
-    chart::ChartView* view = activeView();
+    shell::ChartView* view = activeView();
     Document* doc = view != nullptr ? view->document() : nullptr;
     const bool hasDoc = doc != nullptr;
     showMenus(hasDoc);

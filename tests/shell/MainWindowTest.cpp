@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace velmora::shell;
-using velmora::chart::ChartView;
+using velmora::shell::ChartView;
 using namespace velmora::test;
 
 namespace {
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isMaximized());
     EXPECT_EQ(second->windowTitle(), "cyclic4.in:2");
-    doc->run()->secondsPerByte = 1e-3;                 // messages that take visible time
+    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });                 // messages that take visible time
     doc->onCompute();
     first->parentWidget()->close();                    // the first view goes during the run
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
@@ -218,15 +218,15 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
 TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
     Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(doc, nullptr);
-    doc->run()->secondsPerByte = 1e-3;
+    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });
     ChartView* view = frame->activeView();
     view->resize(1000, 600);
     doc->onCompute();
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     int wall = 0;
     {
-        std::lock_guard lock(doc->run()->mutex());
-        wall = doc->run()->wallTime();
+        std::lock_guard lock(doc->computation()->mutex());
+        wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 200);
     EXPECT_EQ(view->range().end(), wall);                // the final notice moved the range
