@@ -1,5 +1,7 @@
 #include "algebra/Algebra.hpp"
 
+#include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 
 #include <cassert>
@@ -173,6 +175,7 @@ void Algebra::addPoly(const Poly& a, Poly& P) {
             link = &cur->next;
         }
     }
+    VELMORA_ASSERT(isCanonical(P));
 }
 
 void Algebra::scale(const Coeff* k, Poly& P) {
@@ -186,12 +189,12 @@ void Algebra::termProduct(const Term* t, const Poly& P, Poly& out) {
 
 void Algebra::product(const Poly& f, const Poly& g, Poly& out) {
     clearPoly(out);
-    Poly* tmp = newPoly();
+    const PolyPtr tmp = ownedPoly(*this);
     for (const Term* t = f.first; t != nullptr; t = t->next) {
         termProduct(t, g, *tmp);
         addPoly(*tmp, out);
     }
-    deletePoly(tmp);
+    VELMORA_ASSERT(isCanonical(out));
 }
 
 void Algebra::mulTerm(const Term* t, Poly& P) {
@@ -218,21 +221,21 @@ void Algebra::reduce(SyzPoly& a, const SyzPoly& b) {
     Coeff* gamma = field_->newCoeff(0);
     field_->div(a.poly->first->coeff, b.poly->first->coeff, gamma);
     field_->neg(gamma);
-    Term* T = newTerm(gamma, Q);
+    // Both go back to the pools also when a product fails half-way.
+    const TermPtr T(*this, newTerm(gamma, Q));
+    const PolyPtr tmp = ownedPoly(*this);
 
-    Poly* tmp = newPoly();
     assignPoly(*tmp, *b.poly);
-    mulTerm(T, *tmp);
+    mulTerm(T.get(), *tmp);
     addPoly(*tmp, *a.poly);
     for (int k = 0; k < a.count; ++k) {
         if (b.comps[k] == nullptr) continue;
         if (a.comps[k] == nullptr) a.comps[k] = newPoly();
         assignPoly(*tmp, *b.comps[k]);
-        mulTerm(T, *tmp);
+        mulTerm(T.get(), *tmp);
         addPoly(*tmp, *a.comps[k]);
     }
-    deletePoly(tmp);
-    freeTerm(T);
+    VELMORA_ASSERT(isCanonical(*a.poly));
 }
 
 void Algebra::reducePoly(Poly& a, const Poly& b) {
@@ -244,7 +247,7 @@ void Algebra::reducePoly(Poly& a, const Poly& b) {
 
 void Algebra::reduceBy(Poly& a, const Poly& b) {
     if (b.first == nullptr) return;
-    Poly* q = copyPoly(a);
+    const PolyPtr q(*this, copyPoly(a));
     clearPoly(a);
     while (q->first != nullptr) {
         reducePoly(*q, b);
@@ -255,7 +258,7 @@ void Algebra::reduceBy(Poly& a, const Poly& b) {
             insertTerm(lead, a);
         }
     }
-    delete q;
+    VELMORA_ASSERT(isCanonical(a));
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "algebra/RelationTables.hpp"
 
 #include "algebra/Algebra.hpp"
+#include "algebra/PolyPtr.hpp"
 #include "core/VelmoraError.hpp"
 
 #include <array>
@@ -13,21 +14,6 @@ namespace {
 constexpr std::size_t kTableEntries =
     static_cast<std::size_t>(RelationTables::kMaxExponent) * RelationTables::kMaxExponent *
     (RelationTables::kMaxExponent + 1);
-
-// Deletes a temporary polynomial however the product ends, so that a failed
-// product leaks no block.
-class TempPoly {
-public:
-    explicit TempPoly(Algebra& A, Poly* P) : A_(A), P_(P) {}
-    ~TempPoly() { A_.deletePoly(P_); }
-    TempPoly(const TempPoly&) = delete;
-    TempPoly& operator=(const TempPoly&) = delete;
-    Poly& operator*() const { return *P_; }
-
-private:
-    Algebra& A_;
-    Poly* P_;
-};
 
 } // namespace
 
@@ -138,7 +124,7 @@ void RelationTables::step(Algebra& A, Poly& P, int i, int r, int e, Step kind) c
     }
 
     // The j = 0 term of the sum: x_i^e moved past every term unchanged.
-    TempPoly pc(A, A.copyPoly(P));
+    const PolyPtr pc(A, A.copyPoly(P));
     for (Term* s = P.first; s != nullptr; s = s->next) s->monom->exps[i] += e;
     if (maxF == 0) return;
 
@@ -148,10 +134,10 @@ void RelationTables::step(Algebra& A, Poly& P, int i, int r, int e, Step kind) c
     assert(!table.empty());
     // Weyl-type corrections vanish once j exceeds the partner's exponent.
     const int lastJ = kind == Step::Weyl && maxF < e ? maxF : e;
-    TempPoly q(A, A.newPoly());
+    const PolyPtr q = ownedPoly(A);
     for (int j = 1; j <= lastJ; ++j) {
-        Term** tail = &(*q).first;
-        for (const Term* s = (*pc).first; s != nullptr; s = s->next) {
+        Term** tail = &q->first;
+        for (const Term* s = pc->first; s != nullptr; s = s->next) {
             const int f = s->monom->exps[r];
             if (f == 0 || (kind == Step::Weyl && j > f)) continue;
             Coeff x = *s->coeff;
@@ -167,7 +153,7 @@ void RelationTables::step(Algebra& A, Poly& P, int i, int r, int e, Step kind) c
         }
         // Each correction lies below the main term it comes from and keeps the
         // order of Pc, so Q is already a sorted polynomial.
-        if ((*q).first != nullptr) {
+        if (q->first != nullptr) {
             A.addPoly(*q, P);
             A.clearPoly(*q);
         }

@@ -26,11 +26,10 @@ void BasisList::add(BasisElem* e) {
     elems_.push_back(e);
 }
 
-void BasisList::adopt(std::vector<SyzPoly*>& polys) {
-    for (SyzPoly*& s : polys) {
+void BasisList::adopt(std::vector<SyzPolyPtr>& polys) {
+    for (SyzPolyPtr& s : polys) {
         auto* e = new BasisElem;
-        e->syz = s;
-        s = nullptr;
+        e->syz = s.release();
         add(e);
     }
     polys.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     // Appends; the list takes ownership.
     void add(BasisElem* e);
     // Appends one element per SyzPoly, taking ownership of each; empties `polys`.
-    void adopt(std::vector<SyzPoly*>& polys);
+    void adopt(std::vector<SyzPolyPtr>& polys);
     // Removes the first element and hands it to the caller. Precondition: not empty.
     BasisElem* takeFirst();
     int size() const { return static_cast<int>(elems_.size()); }

@@ -185,26 +185,20 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
     return std::make_unique<Ring>(n, std::move(names), order, 0);
 }
 
-std::vector<Poly*> readSection(LineSource& source, Algebra& algebra, bool& symbolic) {
+std::vector<PolyPtr> readSection(LineSource& source, Algebra& algebra, bool& symbolic) {
     const std::int32_t m = readWordNumber(source, "NUMPOLYS");
     const std::vector<std::string> format = readWordLine(source, "FORMAT", true);
     symbolic = format[1] == "SYMBOLIC";
     symbolicForm.store(symbolic);
 
-    std::vector<Poly*> polys;
-    try {
-        for (std::int32_t i = 1; i <= m; ++i) {
-            std::string line;
-            if (!source.next(line))
-                refuse("the file ends before polynomial " + std::to_string(i) + " of " +
-                           std::to_string(m) + "\n",
-                       source.where());
-            polys.push_back(symbolic ? readPoly(algebra, line, source.where())
-                                     : readPolyDense(algebra, line, source.where()));
-        }
-    } catch (...) {
-        for (Poly* p : polys) algebra.deletePoly(p);
-        throw;
+    std::vector<PolyPtr> polys;
+    for (std::int32_t i = 1; i <= m; ++i) {
+        std::string line;
+        if (!source.next(line))
+            refuse("the file ends before polynomial " + std::to_string(i) + " of " + std::to_string(m) + "\n",
+                   source.where());
+        polys.emplace_back(algebra, symbolic ? readPoly(algebra, line, source.where())
+                                             : readPolyDense(algebra, line, source.where()));
     }
     return polys;
 }
@@ -242,48 +236,23 @@ std::unique_ptr<Algebra> readAlgebra(LineSource& source) {
     return std::make_unique<Algebra>(std::move(ring), std::move(field));
 }
 
-std::vector<Poly*> readPolynomialSection(LineSource& source, Algebra& algebra) {
+std::vector<PolyPtr> readPolynomialSection(LineSource& source, Algebra& algebra) {
     bool symbolic = false;
     return readSection(source, algebra, symbolic);
 }
 
 // ---- Whole files ----
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : algebra(std::move(other.algebra)), polys(std::move(other.polys)), symbolic(other.symbolic) {
-    other.polys.clear();
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        if (algebra)
-            for (SyzPoly* s : polys) algebra->freeSyzPoly(s);
-        algebra = std::move(other.algebra);
-        polys = std::move(other.polys);
-        symbolic = other.symbolic;
-        other.polys.clear();
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    if (algebra)
-        for (SyzPoly* s : polys) algebra->freeSyzPoly(s);
-}
-
 InputFile readInputStream(std::istream& in, const std::string& fileName) {
     LineSource source(in, fileName);
     InputFile file;
     file.algebra = readAlgebra(source);
-    std::vector<Poly*> polys = readSection(source, *file.algebra, file.symbolic);
+    std::vector<PolyPtr> polys = readSection(source, *file.algebra, file.symbolic);
     file.polys.reserve(polys.size());
-    for (std::size_t i = 0; i < polys.size(); ++i) {
-        try {
-            file.polys.push_back(file.algebra->newSyzPoly(polys[i], 0));
-        } catch (...) {
-            for (std::size_t j = i; j < polys.size(); ++j) file.algebra->deletePoly(polys[j]);
-            throw;
-        }
+    for (PolyPtr& p : polys) {
+        SyzPolyPtr s(*file.algebra, file.algebra->newSyzPoly(p.get(), 0));
+        p.release();
+        file.polys.push_back(std::move(s));
     }
     return file;
 }

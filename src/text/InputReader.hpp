@@ -6,6 +6,7 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <atomic>
 #include <istream>
@@ -45,20 +46,23 @@ extern std::atomic<bool> symbolicForm;
 std::unique_ptr<Algebra> readAlgebra(LineSource& source);
 
 // Reads NUMPOLYS, FORMAT and the polynomial lines; sets symbolicForm. Returns
-// the polynomials in file order (the caller owns them; zero polynomials are
-// kept, the caller decides about them).
-std::vector<Poly*> readPolynomialSection(LineSource& source, Algebra& algebra);
+// the polynomials in file order (zero polynomials are kept, the caller
+// decides about them).
+std::vector<PolyPtr> readPolynomialSection(LineSource& source, Algebra& algebra);
 
 // A whole input file: its algebra and its polynomials as SyzPolys with count 0.
 struct InputFile {
+    // Declared before the algebra, so that a move assignment gives the old
+    // polynomials back before their algebra goes.
+    std::vector<SyzPolyPtr> polys;
     std::unique_ptr<Algebra> algebra;
-    std::vector<SyzPoly*> polys;     // owned; freed by the destructor unless taken
-    bool symbolic = false;           // what this file's FORMAT line said
+    bool symbolic = false;              // what this file's FORMAT line said
 
     InputFile() = default;
-    InputFile(InputFile&&) noexcept;
-    InputFile& operator=(InputFile&&) noexcept;
-    ~InputFile();
+    InputFile(InputFile&&) noexcept = default;
+    InputFile& operator=(InputFile&&) noexcept = default;
+    // The polynomials live in the algebra's pools: they go first.
+    ~InputFile() { polys.clear(); }
 };
 
 // Opens and reads a whole file. Throws VelmoraError (a file that cannot be

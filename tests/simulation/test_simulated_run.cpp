@@ -91,7 +91,6 @@ TEST(SimulatedRun, MoreSlavesThanPairs) {
     run.addPair(1, 2, 36);
     run.script = {{5, 12, true}, {50, 12, true}, {10, 12, true}};
     run.simulate();
-    const GBasis& g = run.g->gbasis();
     const RunRecord& r = run.record();
     EXPECT_EQ(masterOf(r), (Events{{100, 2, 6}, {100, 1, 6}, {100, 0, 6}}));
     EXPECT_EQ(eventsOf(r.timeline(2)), (Events{{0, 100, 5}, {100, 136, 3}, {136, 146, 1}, {146, 158, 4}}));

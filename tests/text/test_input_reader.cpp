@@ -61,7 +61,7 @@ TEST(InputReader, WorkedExampleInBothForms) {
         ASSERT_EQ(f.polys.size(), 2u);
         EXPECT_EQ(polyDump(f, 0), "1*[2,1,0] + 32000*[0,0,1] + 1*[0,0,0]");
         EXPECT_EQ(polyDump(f, 1), "1*[0,1,2] + 2*[1,0,0]");
-        for (const SyzPoly* s : f.polys) {
+        for (const SyzPolyPtr& s : f.polys) {
             EXPECT_EQ(s->count, 0);
             EXPECT_TRUE(A.isCanonical(*s->poly));
         }

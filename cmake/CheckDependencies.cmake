@@ -1,0 +1,45 @@
+# Fails when a source folder includes a header from a folder that is not
+# below it in the dependency order
+#   core -> algebra -> text -> groebner -> run -> {simulation, mpi}
+#        -> {output, chart} -> {cli, shell}
+# Folders of the same rank do not include each other, so shell/ is reached
+# from nowhere but the desktop program itself.
+# Usage: cmake -DSRC=<source dir>/src -P CheckDependencies.cmake
+set(ranks core=0 algebra=1 text=2 groebner=3 run=4 simulation=5 mpi=5 output=6 chart=6 cli=7 shell=7)
+foreach(entry IN LISTS ranks)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 name)
+  list(GET pair 1 rank)
+  set(rank_${name} ${rank})
+endforeach()
+
+set(bad "")
+file(GLOB folders RELATIVE "${SRC}" "${SRC}/*")
+foreach(folder IN LISTS folders)
+  if(NOT IS_DIRECTORY "${SRC}/${folder}")
+    continue()
+  endif()
+  if(NOT DEFINED rank_${folder})
+    list(APPEND bad "${folder}/ has no place in the dependency order")
+    continue()
+  endif()
+  file(GLOB_RECURSE files "${SRC}/${folder}/*.hpp" "${SRC}/${folder}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*$" "\\1" target "${line}")
+      if(target STREQUAL folder)
+        continue()
+      endif()
+      if(NOT DEFINED rank_${target} OR NOT rank_${target} LESS rank_${folder})
+        file(RELATIVE_PATH rel "${SRC}" "${f}")
+        list(APPEND bad "${rel} includes ${target}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "includes against the dependency order:\n  ${text}")
+endif()
+message(STATUS "every folder includes only folders below it")
