@@ -41,7 +41,7 @@ BasisElem* BasisList::takeFirst() {
     return e;
 }
 
-int BasisList::topReduce(SyzPoly& p) const {
+int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     const Ring& ring = algebra_->ring();
     int steps = 0;
     while (!p.poly->isZero()) {
@@ -56,6 +56,7 @@ int BasisList::topReduce(SyzPoly& p) const {
         if (reducer == nullptr) break;
         algebra_->reduce(p, *reducer->syz);
         ++steps;
+        if (work != nullptr) *work += 1 + Algebra::length(*reducer->syz->poly);
     }
     return steps;
 }

@@ -42,8 +42,10 @@ public:
     const std::vector<BasisElem*>& elems() const { return elems_; }
 
     // Reduces p's leading term again and again by the earliest element whose
-    // leading monomial divides it; returns the number of steps.
-    int topReduce(SyzPoly& p) const;
+    // leading monomial divides it; returns the number of steps. When `work`
+    // is given, adds the work done to it: per step one, plus the terms of the
+    // reducer that were multiplied and merged.
+    int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
 
 private:
     Algebra* algebra_;

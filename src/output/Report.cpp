@@ -60,15 +60,16 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::fprintf(out, "-- Interreduce: \t%s\n", yesNo(options.interreduce));
     std::fprintf(out, "-- Sugar:       \t%s\n", yesNo(options.sugar));
     std::fprintf(out, "-- Syzygies:    \t%s\n", yesNo(options.syzygies));
+    std::fputs(c.settings().parameterLines().c_str(), out);
     std::fprintf(out, "--------------- MAIN RESULTS --------------------------\n");
     std::fprintf(out,
                  "%i -- REDUCED GB SIZE    \n-- %i s-pairs reduced    \n-- %i reductions made    \n"
                  "-- %lf sec of walltime to compute GB    \n",
-                 c.gbasis().basis().size(), r.spairsReduced(), r.reductionsMade(), reportSeconds(r.wallTime()));
+                 c.gbasis().basis().size(), r.spairsReduced(), r.reductionsMade(), r.seconds(r.wallTime()));
     std::fprintf(out, "--------------- SLAVES STATISTICS ---------------------\n");
-    std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", reportSeconds(r.computingTime()));
-    std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", reportSeconds(r.communicationTime()));
-    std::fprintf(out, "-- %lf sec. -- \tidling time \n", reportSeconds(r.idlingTime(n)));
+    std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", r.seconds(r.computingTime()));
+    std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", r.seconds(r.communicationTime()));
+    std::fprintf(out, "-- %lf sec. -- \tidling time \n", r.seconds(r.idlingTime(n)));
     std::fprintf(out, "-- %lf -- \testimated speedup \n", r.estimatedSpeedup());
     std::fprintf(out, "%i -- no of slaves\n", n);
     std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");

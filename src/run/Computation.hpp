@@ -48,8 +48,11 @@ public:
     std::mutex& mutex() const { return mutex_; }
 
     const RunSettings& settings() const { return settings_; }
-    // Before the run only; a run reads the settings once, when it starts.
-    void setSettings(const RunSettings& settings) { settings_ = settings; }
+    // Before the run only (later calls change nothing): a run reads the
+    // settings once, when it starts, and its report shows those.
+    void setSettings(const RunSettings& settings) {
+        if (!ran_) settings_ = settings;
+    }
     const EngineOptions& options() const { return gbasis_->options(); }
 
     // Runs the computation with `driver` on the calling thread, at most once

@@ -42,6 +42,10 @@ double reportSeconds(RunTime ms) {
     return static_cast<double>(ms) * static_cast<double>(0.001f);
 }
 
+double reportSeconds(RunTime t, TimeUnit unit) {
+    return unit == TimeUnit::Microseconds ? static_cast<double>(t) / 1e6 : reportSeconds(t);
+}
+
 namespace {
 
 RunTime checkedAdd(RunTime a, RunTime b) {
@@ -52,7 +56,7 @@ RunTime checkedAdd(RunTime a, RunTime b) {
 
 } // namespace
 
-void RunRecord::start(int slaves, RunTime broadcastEnd) {
+void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit) {
     // Built whole, then swapped in: no reader sees a timeline without its
     // initial event.
     std::vector<SlaveTimeline> timelines(static_cast<std::size_t>(std::max(0, slaves)));
@@ -63,6 +67,7 @@ void RunRecord::start(int slaves, RunTime broadcastEnd) {
     communicationTime_ = 0;
     spairsReduced_ = 0;
     reductionsMade_ = 0;
+    unit_ = unit;
     started_ = true;
 }
 
@@ -107,8 +112,8 @@ RunTime RunRecord::idlingTime(int slaves) const {
 }
 
 double RunRecord::estimatedSpeedup() const {
-    const float w = static_cast<float>(reportSeconds(wallTime()));
-    const float b = static_cast<float>(reportSeconds(computingTime_));
+    const float w = static_cast<float>(seconds(wallTime()));
+    const float b = static_cast<float>(seconds(computingTime_));
     return static_cast<double>(b) / static_cast<double>(w);
 }
 

@@ -1,11 +1,14 @@
 // RunRecord: what a master/slaves run leaves behind — an interval timeline
 // per slave, the master's queue samples, the totals and the counters — and
-// the statistics read from them. Times are whole units (milliseconds) from
-// the run's start, in 64 bits so that no total or query can overflow.
+// the statistics read from them. Times are whole units (milliseconds, or
+// microseconds when the run says so) from the run's start, in 64 bits so that
+// no total or query can overflow.
 //
 // A record has one writer (the run driver) and is read by the report, the
 // chart and the progress displays; the Computation's mutex guards both.
 #pragma once
+
+#include "run/RunSettings.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -58,13 +61,19 @@ private:
 // Whole milliseconds to seconds with the single-precision factor 0.001f, in
 // double, as every figure of the report and the summaries shows them.
 double reportSeconds(RunTime ms);
+// Whole units to seconds: milliseconds as above, microseconds exactly.
+double reportSeconds(RunTime t, TimeUnit unit);
 
 class RunRecord {
 public:
     // Starts the record of a run with `slaves` timelines, each opening with
-    // the initial broadcast [0, broadcastEnd]. Clears what an earlier start left.
-    void start(int slaves, RunTime broadcastEnd);
+    // the initial broadcast [0, broadcastEnd], times in `unit`. Clears what
+    // an earlier start left.
+    void start(int slaves, RunTime broadcastEnd, TimeUnit unit = TimeUnit::Milliseconds);
     bool started() const { return started_; }
+    TimeUnit unit() const { return unit_; }
+    // A time of this record in seconds, as the report shows it.
+    double seconds(RunTime t) const { return reportSeconds(t, unit_); }
 
     // Appends to a slave's timeline and adds the interval to its total.
     // Throws "simulated time overflow" when a total would leave 64 bits.
@@ -99,6 +108,7 @@ private:
     std::int32_t spairsReduced_ = 0;
     std::int32_t reductionsMade_ = 0;
     bool started_ = false;
+    TimeUnit unit_ = TimeUnit::Milliseconds;
 };
 
 } // namespace velmora

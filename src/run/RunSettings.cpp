@@ -7,12 +7,36 @@
 
 namespace velmora {
 
+const char* unitName(TimeUnit unit) {
+    return unit == TimeUnit::Microseconds ? "us" : "ms";
+}
+
+long long unitsPerSecond(TimeUnit unit) {
+    return unit == TimeUnit::Microseconds ? 1000000 : 1000;
+}
+
 void RunSettings::check() const {
+    char text[128];
     if (!(secondsPerByte >= 0.0 && secondsPerByte <= kMaxSecondsPerByte)) {
-        char text[128];
         std::snprintf(text, sizeof text, "seconds per byte must be a number from 0 to %g", kMaxSecondsPerByte);
         fail(text);
     }
+    if (!(nanosPerUnit >= 0.0 && nanosPerUnit <= kMaxNanosPerUnit)) {
+        std::snprintf(text, sizeof text, "nanoseconds per unit of work must be a number from 0 to %g",
+                      kMaxNanosPerUnit);
+        fail(text);
+    }
+}
+
+std::string RunSettings::parameterLines() const {
+    std::string lines;
+    if (timeUnit != TimeUnit::Milliseconds) lines += std::string("-- Time unit:   \t") + unitName(timeUnit) + "\n";
+    if (costSource == CostSource::Counted) {
+        char text[96];
+        std::snprintf(text, sizeof text, "-- Cost model:  \tcounted, %g ns per unit\n", nanosPerUnit);
+        lines += text;
+    }
+    return lines;
 }
 
 } // namespace velmora

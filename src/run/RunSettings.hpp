@@ -1,9 +1,24 @@
 // RunSettings: how a master/slaves run is carried out and charged — the
-// number of slaves and the message cost (seconds per byte plus a fixed
-// latency). Values, passed to a Computation before its run.
+// number of slaves, the message cost (seconds per byte plus a fixed latency),
+// the unit the run's times are kept in, and where a reduction's cost comes
+// from. Values, passed to a Computation before its run.
 #pragma once
 
+#include <string>
+
 namespace velmora {
+
+// The unit of every time a run records.
+enum class TimeUnit { Milliseconds, Microseconds };
+// Where a reduction's cost comes from: the processor time it really took, or
+// a count of the work it did times a fixed time per unit of work, which makes
+// a run depend on nothing but its input and settings.
+enum class CostSource { Measured, Counted };
+
+// "ms" or "us".
+const char* unitName(TimeUnit unit);
+// Units per second: 1000 or 1000000.
+long long unitsPerSecond(TimeUnit unit);
 
 struct RunSettings {
     static constexpr int kDefaultSlaves = 10;
@@ -12,14 +27,24 @@ struct RunSettings {
     // The largest seconds per byte whose messages all cost a representable
     // time: a message of 2^31 - 1 bytes then stays under 2^53 ms.
     static constexpr double kMaxSecondsPerByte = 4000.0;
+    // Nanoseconds charged per unit of counted work (one reducer term
+    // multiplied and merged, or one step) unless a run says otherwise.
+    static constexpr double kDefaultNanosPerUnit = 5.0;
+    static constexpr double kMaxNanosPerUnit = 1e9;
 
     int numSlaves = kDefaultSlaves;
     double secondsPerByte = kDefaultSecondsPerByte;
     double latency = kLatency;
+    TimeUnit timeUnit = TimeUnit::Milliseconds;
+    CostSource costSource = CostSource::Measured;
+    double nanosPerUnit = kDefaultNanosPerUnit;
 
-    // Throws VelmoraError for a seconds per byte that is negative, not a
-    // number or too large for the run's times to be exact.
+    // Throws VelmoraError for a seconds per byte or a time per unit of work
+    // that is negative, not a number or too large for the run's times to be exact.
     void check() const;
+    // The lines a report adds to its parameters for the settings that are
+    // not the defaults (time unit, cost model); empty for a default run.
+    std::string parameterLines() const;
 };
 
 } // namespace velmora

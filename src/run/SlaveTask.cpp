@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-int reducePair(const BasisList& basis, SPair& pair) {
+SlaveResult reducePair(const BasisList& basis, SPair& pair) {
     Algebra& algebra = *basis.algebra();
     SyzPolyPtr p(algebra, readSyzPoly(algebra, pair.bytes));
     ByteForm().swap(pair.bytes);
@@ -16,7 +16,8 @@ int reducePair(const BasisList& basis, SPair& pair) {
         ring.freeMonom(pair.resultLead);
         pair.resultLead = nullptr;
     }
-    const int steps = basis.topReduce(*p);
+    SlaveResult result;
+    result.steps = basis.topReduce(*p, &result.work);
     writeSyzPoly(algebra, pair.bytes, *p);
     if (p->poly->isZero()) {
         pair.state = ReducedToZero;
@@ -24,7 +25,7 @@ int reducePair(const BasisList& basis, SPair& pair) {
         pair.state = Reduced;
         pair.resultLead = ring.copyMonom(p->poly->first->monom);
     }
-    return steps;
+    return result;
 }
 
 } // namespace velmora

@@ -6,13 +6,24 @@
 
 namespace velmora {
 
-RunTime CostModel::messageTime(std::int64_t bytes) const {
-    const double ms = std::trunc((static_cast<double>(bytes) * secondsPerByte_ + latency_) * 1000.0);
-    // Beyond 2^53 a double no longer holds every whole number: the time
-    // would not be exact.
+namespace {
+
+// Beyond 2^53 a double no longer holds every whole number: a time would not be exact.
+RunTime exactTime(double t) {
     constexpr double kExact = 9007199254740992.0;
-    if (!(ms > -kExact && ms < kExact)) fail("simulated time overflow");
-    return static_cast<RunTime>(ms);
+    if (!(t > -kExact && t < kExact)) fail("simulated time overflow");
+    return static_cast<RunTime>(t);
+}
+
+} // namespace
+
+RunTime CostModel::messageTime(std::int64_t bytes) const {
+    return exactTime(std::trunc((static_cast<double>(bytes) * secondsPerByte_ + latency_) * unitsPerSecond_));
+}
+
+RunTime CostModel::reductionTime(std::int64_t cpuNanos, std::int64_t work) const {
+    if (!counted_) return cpuNanos / nanosPerUnit_;
+    return exactTime(std::trunc(static_cast<double>(work) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
-// CostModel: what a message of the simulated run costs — trunc((bytes *
-// secondsPerByte + latency) * 1000) whole milliseconds.
+// CostModel: what the simulated run charges. A message costs trunc((bytes *
+// secondsPerByte + latency) * units per second) whole units; a reduction
+// costs the processor time it took, or its counted work times the time per
+// unit of work, truncated to whole units.
 #pragma once
 
 #include "run/RunRecord.hpp"
@@ -12,15 +14,28 @@ namespace velmora {
 class CostModel {
 public:
     explicit CostModel(const RunSettings& settings)
-        : secondsPerByte_(settings.secondsPerByte), latency_(settings.latency) {}
+        : secondsPerByte_(settings.secondsPerByte),
+          latency_(settings.latency),
+          unitsPerSecond_(static_cast<double>(unitsPerSecond(settings.timeUnit))),
+          nanosPerUnit_(static_cast<std::int64_t>(1000000000 / unitsPerSecond(settings.timeUnit))),
+          counted_(settings.costSource == CostSource::Counted),
+          nanosPerWork_(settings.nanosPerUnit) {}
 
     // The cost of a message of `bytes` bytes. Throws "simulated time overflow"
     // when it cannot be represented exactly.
     RunTime messageTime(std::int64_t bytes) const;
+    // The cost of a reduction that took `cpuNanos` of processor time and did
+    // `work` units of counted work.
+    RunTime reductionTime(std::int64_t cpuNanos, std::int64_t work) const;
+    bool counted() const { return counted_; }
 
 private:
     double secondsPerByte_;
     double latency_;
+    double unitsPerSecond_;
+    std::int64_t nanosPerUnit_;   // nanoseconds per time unit
+    bool counted_;
+    double nanosPerWork_;         // nanoseconds per unit of counted work
 };
 
 } // namespace velmora

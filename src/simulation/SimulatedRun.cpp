@@ -56,7 +56,7 @@ private:
     const int slaves_;
     const CostModel cost_;
     const std::function<std::int64_t()> clock_;
-    const std::function<int(SPair&)> slaveWork_;
+    const std::function<SlaveResult(SPair&)> slaveWork_;
     Master master_;
     RunTime now_ = 0;
 };
@@ -89,7 +89,7 @@ void Pass::run() {
     const RunTime t0 = cost_.messageTime(broadcast);
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
-        record_.start(slaves_, t0);
+        record_.start(slaves_, t0, c_.settings().timeUnit);
     }
     now_ = t0;
 
@@ -137,14 +137,15 @@ void Pass::handOut(int slave, SPair& p) {
     record(slave, {start, received, ReceivingData});
     p.slave = slave;
 
-    const std::int64_t before = clock_();
-    const int steps = slaveWork_ ? slaveWork_(p) : reducePair(gbasis_.basis(), p);
-    const std::int64_t after = clock_();
+    // A counted run reads no clock: nothing of the machine enters it.
+    const std::int64_t before = cost_.counted() ? 0 : clock_();
+    const SlaveResult done = slaveWork_ ? slaveWork_(p) : reducePair(gbasis_.basis(), p);
+    const std::int64_t after = cost_.counted() ? 0 : clock_();
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
-        record_.countPair(steps);
+        record_.countPair(done.steps);
     }
-    const RunTime reduced = later(received, (after - before) / 1000000);
+    const RunTime reduced = later(received, cost_.reductionTime(after - before, done.work));
 
     record(slave, {received, reduced, Reducing});
     record(slave, {reduced, later(reduced, cost_.messageTime(messageSize(p.bytes))), SendingResults});

@@ -1,9 +1,11 @@
 // SimulatedRun: the run driver that simulates one master and N slaves on the
 // calling thread. The algebra is real; time is virtual: each message costs
-// what the cost model says, each reduction the processor time it took.
+// what the cost model says, each reduction the processor time it took or its
+// counted work, as the settings say.
 #pragma once
 
 #include "run/RunDriver.hpp"
+#include "run/SlaveTask.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -19,9 +21,8 @@ public:
         // Processor time of the calling thread, in nanoseconds. Default: the
         // thread's own CPU clock (other threads of the process are not charged).
         std::function<std::int64_t()> cpuClockNanos;
-        // The slave's work on one pair; returns its reduction steps. Default:
-        // reducePair by the basis.
-        std::function<int(SPair&)> slaveWork;
+        // The slave's work on one pair. Default: reducePair by the basis.
+        std::function<SlaveResult(SPair&)> slaveWork;
     };
 
     SimulatedRun() = default;

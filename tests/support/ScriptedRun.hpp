@@ -88,7 +88,7 @@ public:
         SimulatedRun driver({[this] { return clockNs; },
                              [this](SPair& p) {
                                  if (!leaveHandedOut) work(p);
-                                 return 0;
+                                 return SlaveResult{};
                              }});
         g->run(driver, &notifier);
         return g->record().wallTime();
