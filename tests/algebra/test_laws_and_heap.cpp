@@ -58,24 +58,24 @@ TEST_P(CommutativeLaws, ProductIsAssociativeCommutativeAndDistributive) {
     std::mt19937 rng(seed);
     auto A = makeAlgebra({"x", "y", "z"}, GetParam().order, GetParam().p);
     for (int round = 0; round < 20; ++round) {
-        PolyHandle a(*A, randomPoly(*A, rng, 6, 3)), b(*A, randomPoly(*A, rng, 5, 3)), c(*A, randomPoly(*A, rng, 4, 3));
-        PolyHandle ab(*A, A->newPoly()), ab_c(*A, A->newPoly()), bc(*A, A->newPoly()), a_bc(*A, A->newPoly());
+        PolyPtr a(*A, randomPoly(*A, rng, 6, 3)), b(*A, randomPoly(*A, rng, 5, 3)), c(*A, randomPoly(*A, rng, 4, 3));
+        PolyPtr ab(*A, A->newPoly()), ab_c(*A, A->newPoly()), bc(*A, A->newPoly()), a_bc(*A, A->newPoly());
         A->product(*a, *b, *ab);
         A->product(*ab, *c, *ab_c);
         A->product(*b, *c, *bc);
         A->product(*a, *bc, *a_bc);
         EXPECT_EQ(dump(*A, *ab_c), dump(*A, *a_bc));
-        PolyHandle ba(*A, A->newPoly());
+        PolyPtr ba(*A, A->newPoly());
         A->product(*b, *a, *ba);
         EXPECT_EQ(dump(*A, *ab), dump(*A, *ba));
         // a(b + c) = ab + ac
-        PolyHandle bpc(*A, A->newPoly()), lhs(*A, A->newPoly()), ac(*A, A->newPoly()), rhs(*A, A->newPoly());
+        PolyPtr bpc(*A, A->newPoly()), lhs(*A, A->newPoly()), ac(*A, A->newPoly()), rhs(*A, A->newPoly());
         A->sum(*b, *c, *bpc);
         A->product(*a, *bpc, *lhs);
         A->product(*a, *c, *ac);
         A->sum(*ab, *ac, *rhs);
         EXPECT_EQ(dump(*A, *lhs), dump(*A, *rhs));
-        for (Poly* P : {ab.p, ab_c.p, bc.p, a_bc.p, ba.p, bpc.p, lhs.p, rhs.p}) EXPECT_TRUE(A->isCanonical(*P));
+        for (Poly* P : {ab.get(), ab_c.get(), bc.get(), a_bc.get(), ba.get(), bpc.get(), lhs.get(), rhs.get()}) EXPECT_TRUE(A->isCanonical(*P));
     }
 }
 
@@ -89,9 +89,9 @@ TEST(HeapUse, ArithmeticOnWarmPoolsMakesNoHeapCallBesidesPolyObjects) {
 #endif
     auto A = makeAlgebra({"x", "y", "z"}, OrderDegRevLex, 32003);
     std::mt19937 rng(7);
-    PolyHandle a(*A, randomPoly(*A, rng, 200, 4));
-    PolyHandle b(*A, randomPoly(*A, rng, 200, 4));
-    PolyHandle work(*A, A->newPoly());
+    PolyPtr a(*A, randomPoly(*A, rng, 200, 4));
+    PolyPtr b(*A, randomPoly(*A, rng, 200, 4));
+    PolyPtr work(*A, A->newPoly());
     // Warm the pools: the first round may carve chunks.
     A->assignPoly(*work, *b);
     A->addPoly(*a, *work);

@@ -21,7 +21,6 @@ using testing::dump;
 using testing::makePBW;
 using testing::makeTerm;
 using testing::makeWeyl;
-using testing::PolyHandle;
 
 struct AlgebraMaker {
     const char* name;
@@ -66,10 +65,10 @@ protected:
         A = maker.make(std::get<1>(GetParam()));
     }
     // f * g and f + g as new polynomials, checked for the invariant.
-    std::string product(const Poly& f, const Poly& g, PolyHandle* keep = nullptr) {
+    std::string product(const Poly& f, const Poly& g, PolyPtr* keep = nullptr) {
         return combine(f, g, keep, [this](const Poly& x, const Poly& y, Poly& out) { A->product(x, y, out); });
     }
-    std::string sum(const Poly& f, const Poly& g, PolyHandle* keep = nullptr) {
+    std::string sum(const Poly& f, const Poly& g, PolyPtr* keep = nullptr) {
         return combine(f, g, keep, [this](const Poly& x, const Poly& y, Poly& out) { A->sum(x, y, out); });
     }
 
@@ -77,15 +76,12 @@ protected:
 
 private:
     template <class Op>
-    std::string combine(const Poly& f, const Poly& g, PolyHandle* keep, Op op) {
-        Poly* out = A->newPoly();
+    std::string combine(const Poly& f, const Poly& g, PolyPtr* keep, Op op) {
+        PolyPtr out = ownedPoly(*A);
         op(f, g, *out);
         EXPECT_TRUE(A->isCanonical(*out)) << dump(*A, *out);
         std::string text = dump(*A, *out);
-        if (keep != nullptr) {
-            std::swap(keep->p, out);
-        }
-        A->deletePoly(out);
+        if (keep != nullptr) *keep = std::move(out);
         return text;
     }
 };
@@ -96,8 +92,8 @@ TEST_P(NonCommutativeLaws, ProductIsAssociative) {
     for (unsigned seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        PolyHandle a(*A, randomPoly(*A, rng, 3)), b(*A, randomPoly(*A, rng, 3)), c(*A, randomPoly(*A, rng, 3));
-        PolyHandle ab(*A, A->newPoly()), bc(*A, A->newPoly());
+        PolyPtr a(*A, randomPoly(*A, rng, 3)), b(*A, randomPoly(*A, rng, 3)), c(*A, randomPoly(*A, rng, 3));
+        PolyPtr ab(*A, A->newPoly()), bc(*A, A->newPoly());
         product(*a, *b, &ab);
         product(*b, *c, &bc);
         EXPECT_EQ(product(*ab, *c), product(*a, *bc));
@@ -108,9 +104,9 @@ TEST_P(NonCommutativeLaws, ProductDistributesOverSums) {
     for (unsigned seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        PolyHandle a(*A, randomPoly(*A, rng, 4)), b(*A, randomPoly(*A, rng, 4)), c(*A, randomPoly(*A, rng, 4));
-        PolyHandle bPlusC(*A, A->newPoly()), aPlusB(*A, A->newPoly());
-        PolyHandle ab(*A, A->newPoly()), ac(*A, A->newPoly()), bc(*A, A->newPoly());
+        PolyPtr a(*A, randomPoly(*A, rng, 4)), b(*A, randomPoly(*A, rng, 4)), c(*A, randomPoly(*A, rng, 4));
+        PolyPtr bPlusC(*A, A->newPoly()), aPlusB(*A, A->newPoly());
+        PolyPtr ab(*A, A->newPoly()), ac(*A, A->newPoly()), bc(*A, A->newPoly());
         sum(*b, *c, &bPlusC);
         sum(*a, *b, &aPlusB);
         product(*a, *b, &ab);
@@ -126,8 +122,8 @@ TEST_P(NonCommutativeLaws, LeadingTermIsTheProductOfTheLeadingTerms) {
     for (unsigned seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        PolyHandle a(*A, randomPoly(*A, rng, 5)), b(*A, randomPoly(*A, rng, 5));
-        PolyHandle ab(*A, A->newPoly());
+        PolyPtr a(*A, randomPoly(*A, rng, 5)), b(*A, randomPoly(*A, rng, 5));
+        PolyPtr ab(*A, A->newPoly());
         product(*a, *b, &ab);
         ASSERT_NE(ab->first, nullptr);
         Coeff lc = *a->first->coeff;
@@ -156,9 +152,9 @@ TEST(NoRelations, ProductIsTheCommutativeOne) {
         for (unsigned seed : kSeeds) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             std::mt19937 rngC(seed), rngA(seed);
-            PolyHandle f(*C, randomPoly(*C, rngC, 4)), g(*C, randomPoly(*C, rngC, 4));
-            PolyHandle h(*A, randomPoly(*A, rngA, 4)), k(*A, randomPoly(*A, rngA, 4));
-            PolyHandle fg(*C, C->newPoly()), hk(*A, A->newPoly());
+            PolyPtr f(*C, randomPoly(*C, rngC, 4)), g(*C, randomPoly(*C, rngC, 4));
+            PolyPtr h(*A, randomPoly(*A, rngA, 4)), k(*A, randomPoly(*A, rngA, 4));
+            PolyPtr fg(*C, C->newPoly()), hk(*A, A->newPoly());
             C->product(*f, *g, *fg);
             A->product(*h, *k, *hk);
             EXPECT_EQ(dump(*A, *hk), dump(*C, *fg));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <initializer_list>
 #include <memory>
@@ -32,18 +33,6 @@ inline Monom* makeMonom(Algebra& A, const std::vector<int>& exps) {
 inline Term* makeTerm(Algebra& A, long long c, const std::vector<int>& exps) {
     return A.newTerm(A.field().newCoeffReduced(c), makeMonom(A, exps));
 }
-
-// Owning handle so that tests do not leak polynomials.
-struct PolyHandle {
-    Algebra* A;
-    Poly* p;
-    PolyHandle(Algebra& a, Poly* q) : A(&a), p(q) {}
-    PolyHandle(const PolyHandle&) = delete;
-    PolyHandle& operator=(const PolyHandle&) = delete;
-    ~PolyHandle() { A->deletePoly(p); }
-    Poly& operator*() const { return *p; }
-    Poly* operator->() const { return p; }
-};
 
 inline Poly* makePoly(Algebra& A, std::initializer_list<TermSpec> terms) {
     Poly* P = A.newPoly();
