@@ -12,8 +12,8 @@ using chart::ChartPainter;
 using chart::ChartPoint;
 using chart::ChartRange;
 using chart::ChartRect;
-using test::FakeChartSource;
-using test::RecordingCanvas;
+using velmora::testing::FakeChartSource;
+using velmora::testing::RecordingCanvas;
 
 namespace {
 

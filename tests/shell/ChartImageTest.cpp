@@ -11,7 +11,7 @@
 using namespace velmora;
 using chart::ChartPainter;
 using chart::ChartRange;
-using test::FakeChartSource;
+using velmora::testing::FakeChartSource;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using velmora::shell::Document;
-using namespace velmora::test;
+using namespace velmora::testing;
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 using namespace velmora::shell;
 using velmora::shell::ChartView;
-using namespace velmora::test;
+using namespace velmora::testing;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 using velmora::shell::QtViewNotifier;
 using velmora::shell::RunNoticeReceiver;
-using velmora::test::waitUntil;
+using velmora::testing::waitUntil;
 
 namespace {
 

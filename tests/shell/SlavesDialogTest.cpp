@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using velmora::shell::SlavesDialog;
-using velmora::test::MessageCapture;
+using velmora::testing::MessageCapture;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace velmora::test {
+namespace velmora::testing {
 
 class FakeChartSource final : public chart::ChartSource {
 public:
@@ -56,4 +56,4 @@ private:
     }
 };
 
-} // namespace velmora::test
+} // namespace velmora::testing

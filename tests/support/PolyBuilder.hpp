@@ -3,9 +3,11 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,21 +35,23 @@ inline Term* makeTerm(Algebra& A, long long c, const std::vector<int>& exps) {
     return A.newTerm(A.field().newCoeffReduced(c), makeMonom(A, exps));
 }
 
-// Owning handle so that tests do not leak polynomials.
-struct PolyHandle {
-    Algebra* A;
-    Poly* p;
-    PolyHandle(Algebra& a, Poly* q) : A(&a), p(q) {}
-    PolyHandle(const PolyHandle&) = delete;
-    PolyHandle& operator=(const PolyHandle&) = delete;
-    ~PolyHandle() { A->deletePoly(p); }
-    Poly& operator*() const { return *p; }
-    Poly* operator->() const { return p; }
-};
-
 inline Poly* makePoly(Algebra& A, std::initializer_list<TermSpec> terms) {
     Poly* P = A.newPoly();
     for (const auto& [c, e] : terms) A.insertTerm(makeTerm(A, c, e), *P);
+    return P;
+}
+
+// terms random terms (some may merge or cancel) with exponents in 0..maxExp and
+// nonzero coefficients, drawn from rng: exponents first, then the coefficient.
+inline Poly* randomPoly(Algebra& A, std::mt19937& rng, int terms, int maxExp) {
+    Poly* P = A.newPoly();
+    std::uniform_int_distribution<int> e(0, maxExp);
+    std::uniform_int_distribution<long long> c(1, A.field().p() - 1);
+    for (int i = 0; i < terms; ++i) {
+        std::vector<int> exps(static_cast<std::size_t>(A.ring().numVars()));
+        for (int& x : exps) x = e(rng);
+        A.insertTerm(makeTerm(A, c(rng), exps), *P);
+    }
     return P;
 }
 

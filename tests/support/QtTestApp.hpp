@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-namespace velmora::test {
+namespace velmora::testing {
 
 class QtTestApp final : public ::testing::Environment {
 public:
@@ -31,4 +31,4 @@ private:
 
 inline const bool qtTestAppRegistered = (::testing::AddGlobalTestEnvironment(new QtTestApp), true);
 
-} // namespace velmora::test
+} // namespace velmora::testing

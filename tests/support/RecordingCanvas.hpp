@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::test {
+namespace velmora::testing {
 
 class RecordingCanvas final : public chart::ChartCanvas {
 public:
@@ -63,4 +63,4 @@ private:
     int penWidth_ = 1;
 };
 
-} // namespace velmora::test
+} // namespace velmora::testing

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-namespace velmora::test {
+namespace velmora::testing {
 
 // Processes events until `done` holds or the time is up; returns `done`().
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
@@ -85,4 +85,4 @@ void changeSettings(shell::Document& doc, Change change) {
     doc.computation()->setSettings(settings);
 }
 
-} // namespace velmora::test
+} // namespace velmora::testing

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(Commutative, InsertTermKeepsOrderAndMerges) {
-    PolyHandle P(*A, A->newPoly());
+    PolyPtr P(*A, A->newPoly());
     A->insertTerm(makeTerm(*A, 2, {0, 1}), *P);
     EXPECT_EQ(show(*P), "2*[0,1]");
     A->insertTerm(makeTerm(*A, 1, {1, 0}), *P);
@@ -29,7 +29,7 @@ TEST_F(Commutative, InsertTermKeepsOrderAndMerges) {
 }
 
 TEST_F(Commutative, InsertTermCancellingReleasesBothTerms) {
-    PolyHandle P(*A, makePoly(*A, {{4, {1, 0}}, {1, {0, 1}}}));
+    PolyPtr P(*A, makePoly(*A, {{4, {1, 0}}, {1, {0, 1}}}));
     const int before = A->terms().inUse();
     A->insertTerm(makeTerm(*A, 3, {1, 0}), *P);
     EXPECT_EQ(show(*P), "1*[0,1]");
@@ -39,7 +39,7 @@ TEST_F(Commutative, InsertTermCancellingReleasesBothTerms) {
 }
 
 TEST_F(Commutative, InsertTermWithZeroCoefficient) {
-    PolyHandle P(*A, makePoly(*A, {{4, {1, 0}}}));
+    PolyPtr P(*A, makePoly(*A, {{4, {1, 0}}}));
     A->insertTerm(A->newTerm(A->field().newCoeff(0), makeMonom(*A, {0, 1})), *P);
     EXPECT_EQ(show(*P), "4*[1,0] + 0*[0,1]");
     A->insertTerm(A->newTerm(A->field().newCoeff(0), makeMonom(*A, {1, 0})), *P);
@@ -59,8 +59,8 @@ TEST_F(Commutative, AddPolyTable) {
         {{{1, {1, 0}}, {2, {0, 0}}}, {{6, {1, 0}}, {1, {0, 1}}, {5, {0, 0}}}, "1*[0,1]"},
     };
     for (const Row& r : rows) {
-        PolyHandle a(*A, makePoly(*A, r.a));
-        PolyHandle P(*A, makePoly(*A, r.P));
+        PolyPtr a(*A, makePoly(*A, r.a));
+        PolyPtr P(*A, makePoly(*A, r.P));
         const std::string aBefore = show(*a);
         A->addPoly(*a, *P);
         EXPECT_EQ(show(*P), r.expected);
@@ -70,22 +70,22 @@ TEST_F(Commutative, AddPolyTable) {
 }
 
 TEST_F(Commutative, MulTermAndProducts) {
-    PolyHandle P(*A, makePoly(*A, {{1, {1, 0}}, {2, {0, 1}}}));
+    PolyPtr P(*A, makePoly(*A, {{1, {1, 0}}, {2, {0, 1}}}));
     Term* t = makeTerm(*A, 3, {1, 0});
     A->mulTerm(t, *P);
     EXPECT_EQ(show(*P), "3*[2,0] + 6*[1,1]");
     A->freeTerm(t);
 
-    PolyHandle f(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
-    PolyHandle g(*A, makePoly(*A, {{1, {1, 0}}, {6, {0, 1}}}));
-    PolyHandle out(*A, makePoly(*A, {{5, {3, 3}}}));
+    PolyPtr f(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
+    PolyPtr g(*A, makePoly(*A, {{1, {1, 0}}, {6, {0, 1}}}));
+    PolyPtr out(*A, makePoly(*A, {{5, {3, 3}}}));
     A->product(*f, *g, *out);
     EXPECT_EQ(show(*out), "1*[2,0] + 6*[0,2]");   // (x+y)(x-y)
-    PolyHandle zero(*A, A->newPoly());
+    PolyPtr zero(*A, A->newPoly());
     A->product(*zero, *g, *out);
     EXPECT_EQ(show(*out), "0");
 
-    PolyHandle s(*A, A->newPoly());
+    PolyPtr s(*A, A->newPoly());
     A->sum(*f, *g, *s);
     EXPECT_EQ(show(*s), "2*[1,0]");
     EXPECT_EQ(show(*f), "1*[1,0] + 1*[0,1]");
@@ -98,8 +98,8 @@ TEST_F(Commutative, MulTermAndProducts) {
 }
 
 TEST_F(Commutative, StorageCopiesAreIndependentAndReuseBlocks) {
-    PolyHandle P(*A, makePoly(*A, {{1, {2, 0}}, {3, {1, 1}}, {2, {0, 0}}}));
-    PolyHandle Q(*A, A->copyPoly(*P));
+    PolyPtr P(*A, makePoly(*A, {{1, {2, 0}}, {3, {1, 1}}, {2, {0, 0}}}));
+    PolyPtr Q(*A, A->copyPoly(*P));
     EXPECT_EQ(show(*Q), show(*P));
     for (const Term *a = P->first, *b = Q->first; a; a = a->next, b = b->next) {
         EXPECT_NE(a, b);
@@ -108,17 +108,17 @@ TEST_F(Commutative, StorageCopiesAreIndependentAndReuseBlocks) {
     }
     const int terms = A->terms().inUse();
     const std::size_t chunks = A->terms().chunkCount();
-    PolyHandle R(*A, makePoly(*A, {{1, {5, 0}}, {1, {4, 0}}, {1, {3, 0}}}));
+    PolyPtr R(*A, makePoly(*A, {{1, {5, 0}}, {1, {4, 0}}, {1, {3, 0}}}));
     const int withR = A->terms().inUse();
     A->assignPoly(*R, *P);
     EXPECT_EQ(A->terms().inUse(), withR);
     EXPECT_EQ(A->terms().chunkCount(), chunks);
     EXPECT_EQ(show(*R), show(*P));
-    PolyHandle zero(*A, A->newPoly());
+    PolyPtr zero(*A, A->newPoly());
     A->assignPoly(*R, *zero);
     EXPECT_EQ(show(*R), "0");
     EXPECT_EQ(A->terms().inUse(), terms);
-    PolyHandle zc(*A, A->copyPoly(*zero));
+    PolyPtr zc(*A, A->copyPoly(*zero));
     EXPECT_EQ(show(*zc), "0");
 }
 
@@ -163,8 +163,8 @@ TEST_F(Commutative, ReduceStepTable) {
         {{{3, {1, 1}}, {2, {0, 0}}}, {{3, {1, 1}}, {2, {0, 0}}}, "0"},               // a equals b
     };
     for (const Row& r : rows) {
-        PolyHandle a(*A, makePoly(*A, r.a));
-        PolyHandle b(*A, makePoly(*A, r.b));
+        PolyPtr a(*A, makePoly(*A, r.a));
+        PolyPtr b(*A, makePoly(*A, r.b));
         A->reducePoly(*a, *b);
         EXPECT_EQ(show(*a), r.expected);
         EXPECT_TRUE(A->isCanonical(*a));
@@ -186,12 +186,12 @@ TEST_F(Commutative, ReduceCarriesComponents) {
 TEST_F(Commutative, ReduceByWalksTermByTerm) {
     // x^2 + x*y + y^2 by x + y: x^2 -> -xy, -xy + xy = 0 ... the loop makes one
     // step per pass and moves the remaining lead into a.
-    PolyHandle a(*A, makePoly(*A, {{1, {2, 0}}, {1, {1, 1}}, {1, {0, 2}}}));
-    PolyHandle b(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
+    PolyPtr a(*A, makePoly(*A, {{1, {2, 0}}, {1, {1, 1}}, {1, {0, 2}}}));
+    PolyPtr b(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
     A->reduceBy(*a, *b);
     EXPECT_EQ(show(*a), "1*[0,2]");
-    PolyHandle zero(*A, A->newPoly());
-    PolyHandle c(*A, makePoly(*A, {{1, {2, 0}}}));
+    PolyPtr zero(*A, A->newPoly());
+    PolyPtr c(*A, makePoly(*A, {{1, {2, 0}}}));
     A->reduceBy(*c, *zero);
     EXPECT_EQ(show(*c), "1*[2,0]");
 }

@@ -13,7 +13,6 @@ namespace {
 using testing::dump;
 using testing::makeAlgebra;
 using testing::makePoly;
-using testing::PolyHandle;
 
 class ByteFormTest : public ::testing::Test {
 protected:
@@ -53,7 +52,7 @@ TEST_F(ByteFormTest, WorkedExampleIsFifteenWordsAndReadsBackAsNewBlocks) {
 
 TEST_F(ByteFormTest, MessageSizeIsTwelvePlusSixteenBytesPerTerm) {
     for (int t = 0; t <= 6; ++t) {
-        PolyHandle P(*A, A->newPoly());
+        PolyPtr P(*A, A->newPoly());
         for (int i = 0; i < t; ++i) A->insertTerm(testing::makeTerm(*A, i + 1, {i, 0, 1}), *P);
         SyzPoly* s = A->newSyzPoly(A->copyPoly(*P), 0);
         ByteForm message(1000, 7);   // a used buffer: the message replaces it

@@ -16,7 +16,6 @@ namespace {
 using testing::dump;
 using testing::makeAlgebra;
 using testing::makePoly;
-using testing::PolyHandle;
 using testing::TermSpec;
 
 class PolyText : public ::testing::Test {
@@ -24,17 +23,17 @@ protected:
     std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"}, OrderGlex, 32003);
 
     std::string readSymbolic(const std::string& line) {
-        PolyHandle P(*A, readPoly(*A, line, "f.in:9"));
+        PolyPtr P(*A, readPoly(*A, line, "f.in:9"));
         EXPECT_TRUE(A->isCanonical(*P)) << line;
         return dump(*A, *P);
     }
     std::string readDense(const std::string& line) {
-        PolyHandle P(*A, readPolyDense(*A, line, "f.in:9"));
+        PolyPtr P(*A, readPolyDense(*A, line, "f.in:9"));
         EXPECT_TRUE(A->isCanonical(*P)) << line;
         return dump(*A, *P);
     }
     std::string expected(std::initializer_list<TermSpec> terms) {
-        PolyHandle P(*A, makePoly(*A, terms));
+        PolyPtr P(*A, makePoly(*A, terms));
         return dump(*A, *P);
     }
     // Blocks in use in the three pools: a failed read must give all back.
@@ -44,7 +43,7 @@ protected:
 };
 
 TEST_F(PolyText, WorkedExampleReadsAndPrintsAsTwentyFiveCharacters) {
-    PolyHandle P(*A, readPoly(*A, "x^2*y - 3*z + 1"));
+    PolyPtr P(*A, readPoly(*A, "x^2*y - 3*z + 1"));
     EXPECT_EQ(dump(*A, *P), expected({{1, {2, 1, 0}}, {32000, {0, 0, 1}}, {1, {0, 0, 0}}}));
     std::string out = "prefix";
     EXPECT_EQ(printPoly(*A, out, *P), 25);
@@ -144,13 +143,13 @@ TEST(PolyTextOrders, MonomialsTheOrderCannotTellApartStillMerge) {
     // A product order whose blocks leave y and z out compares y, z and y^2 z
     // equal; equal exponents must still meet and merge.
     auto A = makeAlgebra({"x", "y", "z"}, OrderProduct, 32003, 1, {1});
-    PolyHandle P(*A, readPoly(*A, "y + z + y^2*z + y + z + x + 3*y^2*z"));
+    PolyPtr P(*A, readPoly(*A, "y + z + y^2*z + y + z + x + 3*y^2*z"));
     EXPECT_EQ(dump(*A, *P), "1*[1,0,0] + 4*[0,2,1] + 2*[0,1,0] + 2*[0,0,1]");
 }
 
 TEST_F(PolyText, PrintersFollowTheForms) {
     auto B = makeAlgebra({"x", "y"}, OrderGlex, 32003);
-    PolyHandle P(*B, makePoly(*B, {{3, {2, 1}}, {1, {0, 1}}, {5, {0, 0}}}));
+    PolyPtr P(*B, makePoly(*B, {{3, {2, 1}}, {1, {0, 1}}, {5, {0, 0}}}));
     std::string symbolic, dense;
     const int written = printPoly(*B, symbolic, *P);
     EXPECT_EQ(symbolic, "3* x^2 y  +  y  + 5* 1 ");
@@ -158,14 +157,14 @@ TEST_F(PolyText, PrintersFollowTheForms) {
     printPolyDense(*B, dense, *P);
     EXPECT_EQ(dense, "{({2,1},3),({0,1},1),({0,0},5)}");
 
-    PolyHandle zero(*B, B->newPoly());
+    PolyPtr zero(*B, B->newPoly());
     std::string z1 = "a", z2 = "b";
     EXPECT_EQ(printPoly(*B, z1, *zero), 1);
     EXPECT_EQ(printPolyDense(*B, z2, *zero), 2);
     EXPECT_EQ(z1 + z2, "a0b{}");
 
     auto none = makeAlgebra({}, OrderLex, 7);
-    PolyHandle c(*none, readPoly(*none, "10"));
+    PolyPtr c(*none, readPoly(*none, "10"));
     std::string s, d;
     printPoly(*none, s, *c);
     printPolyDense(*none, d, *c);
@@ -220,10 +219,10 @@ TEST(PolyTextRandom, ReadingEqualsTermByTermInsertionInEveryOrder) {
         // Small exponents give many repeated monomials, so merging and
         // cancelling are exercised too.
         const RandomLine line = randomLine(A->ring(), 5000, rng, 6, true);
-        PolyHandle read(*A, readPoly(*A, line.symbolic));
-        PolyHandle dense(*A, readPolyDense(*A, line.dense));
+        PolyPtr read(*A, readPoly(*A, line.symbolic));
+        PolyPtr dense(*A, readPolyDense(*A, line.dense));
 
-        PolyHandle inserted(*A, A->newPoly());
+        PolyPtr inserted(*A, A->newPoly());
         LineTokens tokens(line.dense, LineTokens::Separators::Dense);
         while (tokens.peekToken()) {
             Monom* m = readMonomDense(A->ring(), tokens);
@@ -256,12 +255,12 @@ TEST(PolyTextRandom, PrintedFormsReadBackToTheSamePolynomial) {
             // The symbolic printout writes a constant as a bare 1, which reads
             // as a name; so the symbolic round trip uses no constant terms.
             const RandomLine line = randomLine(A->ring(), round, rng, 3, false);
-            PolyHandle P(*A, readPoly(*A, line.symbolic));
+            PolyPtr P(*A, readPoly(*A, line.symbolic));
             std::string symbolic, dense;
             printPoly(*A, symbolic, *P);
             printPolyDense(*A, dense, *P);
-            PolyHandle fromSymbolic(*A, readPoly(*A, symbolic));
-            PolyHandle fromDense(*A, readPolyDense(*A, dense));
+            PolyPtr fromSymbolic(*A, readPoly(*A, symbolic));
+            PolyPtr fromDense(*A, readPolyDense(*A, dense));
             EXPECT_EQ(dump(*A, *fromSymbolic), dump(*A, *P)) << symbolic << " seed " << seed;
             EXPECT_EQ(dump(*A, *fromDense), dump(*A, *P)) << dense << " seed " << seed;
         }

@@ -16,7 +16,6 @@ namespace {
 
 using testing::dump;
 using testing::makePoly;
-using testing::PolyHandle;
 
 // The worked example, line by line (index 0 is line 1).
 std::vector<std::string> sampleLines() {

@@ -20,7 +20,6 @@ using testing::makePBW;
 using testing::makePoly;
 using testing::makeTerm;
 using testing::makeWeyl;
-using testing::PolyHandle;
 using testing::TermSpec;
 
 // x (index 0) and D (index 1) with D * x = x * D + 1, built as a WAlgebra or
@@ -44,7 +43,7 @@ std::string flavourName(const ::testing::TestParamInfo<Flavour>& info) {
 // result is canonical and t is left as it was.
 std::string multiply(Algebra& A, const TermSpec& t, std::initializer_list<TermSpec> P) {
     Term* term = makeTerm(A, t.first, t.second);
-    PolyHandle poly(A, makePoly(A, P));
+    PolyPtr poly(A, makePoly(A, P));
     const std::string before = std::to_string(*term->coeff);
     std::vector<int> exps(term->monom->exps, term->monom->exps + A.ring().numVars());
     A.mulTerm(term, *poly);
@@ -131,7 +130,7 @@ TEST_P(WeylTypeProduct, LeftFactorMayBeATermOfTheProductItself) {
         A = makeWeyl({"D", "x"}, {-1, 0}, OrderLex);
     else
         A = makePBW({"D", "x"}, {-1, 0}, {-1, -1}, OrderLex);
-    PolyHandle P(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
+    PolyPtr P(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
     A->mulTerm(P->first, *P);
     EXPECT_EQ(dump(*A, *P), "1*[2,0] + 1*[1,1] + 1*[0,0]");
 }
@@ -150,7 +149,7 @@ TEST_P(WeylTypeProduct, ExponentsBeyondTheTablesFailCleanly) {
         SCOPED_TRACE(c.what);
         auto A = makeXD(GetParam(), OrderGlex);
         Term* t = makeTerm(*A, 1, c.t);
-        PolyHandle P(*A, makePoly(*A, {{1, c.P}, {1, {0, 0}}}));
+        PolyPtr P(*A, makePoly(*A, {{1, c.P}, {1, {0, 0}}}));
         try {
             A->mulTerm(t, *P);
             ADD_FAILURE() << "no failure";
@@ -170,14 +169,14 @@ TEST_P(WeylTypeProduct, ExponentsBeyondTheTablesFailCleanly) {
 TEST_P(WeylTypeProduct, ReductionUsesTheLeftProduct) {
     // x D + 1 = D * x, so one step by x leaves nothing; commutatively 1 stays.
     auto A = makeXD(GetParam(), OrderLex);
-    PolyHandle a(*A, makePoly(*A, {{1, {1, 1}}, {1, {0, 0}}}));
-    PolyHandle b(*A, makePoly(*A, {{1, {1, 0}}}));
+    PolyPtr a(*A, makePoly(*A, {{1, {1, 1}}, {1, {0, 0}}}));
+    PolyPtr b(*A, makePoly(*A, {{1, {1, 0}}}));
     A->reducePoly(*a, *b);
     EXPECT_EQ(dump(*A, *a), "0");
 
     auto C = testing::makeAlgebra({"x", "D"}, OrderLex);
-    PolyHandle c(*C, makePoly(*C, {{1, {1, 1}}, {1, {0, 0}}}));
-    PolyHandle d(*C, makePoly(*C, {{1, {1, 0}}}));
+    PolyPtr c(*C, makePoly(*C, {{1, {1, 1}}, {1, {0, 0}}}));
+    PolyPtr d(*C, makePoly(*C, {{1, {1, 0}}}));
     C->reducePoly(*c, *d);
     EXPECT_EQ(dump(*C, *c), "1*[0,0]");
 }
@@ -211,7 +210,7 @@ TEST(ShiftTypeProduct, WeylTypeWinsForAVariableInBothLists) {
 TEST(ShiftTypeProduct, OverflowNamesThePBWAlgebra) {
     auto A = makePBW({"x", "D"}, {-1, -1}, {1, -1}, OrderGlex);
     Term* t = makeTerm(*A, 1, {0, 51});
-    PolyHandle P(*A, makePoly(*A, {{1, {1, 0}}}));
+    PolyPtr P(*A, makePoly(*A, {{1, {1, 0}}}));
     try {
         A->mulTerm(t, *P);
         ADD_FAILURE() << "no failure";

@@ -154,7 +154,7 @@ TEST_F(SPairsTest, SPolynomialTable) {
         SPairs q(A.get());
         SPair* pair = q.makePair(a, b);
         SyzPoly* s = q.makeSPoly(*pair);
-        PolyHandle expected(*A, makePoly(*A, c.expected));
+        PolyPtr expected(*A, makePoly(*A, c.expected));
         EXPECT_EQ(dump(*A, *s->poly), dump(*A, *expected));
         EXPECT_TRUE(A->isCanonical(*s->poly));
         EXPECT_EQ(s->count, 0);
@@ -186,7 +186,7 @@ TEST_F(SPairsTest, SPolynomialMultipliesFromTheLeftInAWeylAlgebra) {
     SPairs q(W.get());
     SPair* pair = q.makePair(list.elems()[0], list.elems()[1]);
     SyzPoly* s = q.makeSPoly(*pair);
-    PolyHandle expected(*W, makePoly(*W, {{-1, {0, 0}}}));
+    PolyPtr expected(*W, makePoly(*W, {{-1, {0, 0}}}));
     EXPECT_EQ(dump(*W, *s->poly), dump(*W, *expected));
     W->freeSyzPoly(s);
 }

@@ -87,7 +87,7 @@ TEST_F(BasisListTest, TopReduceTable) {
         fill(list, c.basis);
         SyzPoly* p = A->newSyzPoly(makePoly(*A, c.p), 0);
         EXPECT_EQ(list.topReduce(*p), c.steps);
-        PolyHandle expected(*A, makePoly(*A, c.result));
+        PolyPtr expected(*A, makePoly(*A, c.result));
         EXPECT_EQ(dump(*A, *p->poly), dump(*A, *expected));
         A->freeSyzPoly(p);
     }
