@@ -64,6 +64,13 @@ bool ChartRange::zoomOut(int x, int clientWidth, int wallTime) {
     return true;
 }
 
+bool ChartRange::showWhole(int wallTime) {
+    if (wallTime <= 0) return false;
+    // The narrowest range zooming can leave is 3 wide; the paint divides by the width.
+    place(0, std::max(wallTime, 3));
+    return true;
+}
+
 bool ChartRange::key(Key k, int repeatCount, int wallTime) {
     const std::int64_t w = width();
     const std::int64_t step = w * repeatCount / 5;
