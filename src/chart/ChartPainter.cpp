@@ -300,15 +300,19 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
         canvas_.frameRect({x4 - 1, y1, x4 + w + 1, y1 + 2 * cy + 5}, c.reducing);
         return;
     }
-    // The idle time follows the first line; the frame keeps a clear margin
-    // around every text, so no font makes it cut through one.
+    // The idle time follows the shorter second line, where the window has
+    // room for it; the frame keeps a clear margin around every text, so no
+    // font makes it cut through one.
+    constexpr int kMargin = 2;
     const std::int64_t idle = std::int64_t{run_.wallTime()} * run_.slaveCount() - run_.communicationTime() -
                               run_.computingTime();
     const std::string s3 = "   " + idleText(static_cast<long long>(idle));
-    const int w1 = canvas_.textExtent(s1).width;
-    canvas_.text({x4 + w1, y1}, s3);
-    w = std::max(w, w1 + canvas_.textExtent(s3).width);
-    constexpr int kMargin = 2;
+    const int w2 = canvas_.textExtent(s2).width;
+    const int withIdle = std::max(w, w2 + canvas_.textExtent(s3).width);
+    if (x4 + withIdle + kMargin + 1 <= canvas_.width()) {
+        canvas_.text({x4 + w2, y2}, s3);
+        w = withIdle;
+    }
     canvas_.frameRect({x4 - kMargin - 1, y1 - kMargin - 1, x4 + w + kMargin + 1, y2 + cy + kMargin + 1}, c.reducing);
 }
 

@@ -44,8 +44,8 @@ struct ChartOptions {
     // start, and "<<<" / ">>>" only on a side where the run goes on.
     bool labels = false;
     std::string timeUnit = "ms";
-    // The idle time beside the statistics, all of them framed with room to
-    // spare in any font.
+    // The idle time beside the statistics where the window has room for it,
+    // all of them framed with room to spare in any font.
     bool roomyStatistics = false;
     ChartPalette palette = ChartPalette::standard();
 };

@@ -260,9 +260,20 @@ TEST(ChartPainter, RoomyStatisticsFrameEveryTextWithTheIdleTimeInAnyFont) {
             EXPECT_LE(frame.bottom, canvas.height()) << "inside the window";
         }
         EXPECT_EQ(inside, 3) << "communication, wall and idle";
-        // 260 ms x 10 slaves - 30 - 60.
-        EXPECT_TRUE(canvas.hasText("   t(IDLE) = 2.510 sec."));
+        // 260 ms x 10 slaves - 30 - 60, after the second line.
+        const auto* idle = canvas.findText("   t(IDLE) = 2.510 sec.");
+        ASSERT_NE(idle, nullptr);
+        const auto* wall = canvas.findText(ChartPainter::wallLine(260, 60));
+        ASSERT_NE(wall, nullptr);
+        EXPECT_EQ(idle->at, (ChartPoint{wall->at.x + f.charWidth * static_cast<int>(wall->text.size()), wall->at.y}));
+        EXPECT_LE(frame.right, canvas.width());
     }
+    // A window too narrow for the idle time leaves it out rather than cut it.
+    RecordingCanvas narrow(1000, 700);
+    const ChartRange r;
+    ChartPainter(run, r, narrow, roomy).paint();
+    EXPECT_TRUE(narrow.hasText(ChartPainter::wallLine(260, 60)));
+    for (const auto& t : narrow.texts) EXPECT_EQ(t.text.find("IDLE"), std::string::npos);
 }
 
 // What a viewer without red-green vision sees (Machado, Oliveira and Fernandes
