@@ -56,6 +56,7 @@ bool Document::open(const QString& path, QWidget* messageParent) {
         InputFile input = readInputFile(QFile::encodeName(path).toStdString());
         algebra_ = std::move(input.algebra);
         // The run drops zero polynomials when it forms its basis.
+        summary_ = DocumentSummary::of(*algebra_, static_cast<int>(input.polys.size()), path);
         BasisList list(algebra_.get());
         list.adopt(input.polys);
         notifier_ = std::make_unique<QtViewNotifier>();
@@ -66,6 +67,7 @@ bool Document::open(const QString& path, QWidget* messageParent) {
         run_.reset();
         notifier_.reset();
         algebra_.reset();
+        summary_.reset();
         UserMessages::warn(messageParent, engineMessage(e));
         return false;
     }
@@ -125,12 +127,21 @@ void Document::workerEnded(const QString& failure) {
     if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);
 }
 
-void Document::onSlaves(QWidget* parent) {
-    if (!slavesEnabled()) return;
+bool Document::onSlaves(QWidget* parent) {
+    if (!slavesEnabled()) return false;
     SlavesDialog dialog(run_->numSlaves.load(), run_->secondsPerByte.load(), parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     run_->numSlaves = dialog.numSlaves();
     run_->secondsPerByte = dialog.secondsPerByte();
+    emit stateChanged();       // the views show the settings until Compute
+    return true;
+}
+
+void Document::copySettings(const Document& other) {
+    if (!slavesEnabled() || !other.run_) return;
+    run_->numSlaves = other.run_->numSlaves.load();
+    run_->secondsPerByte = other.run_->secondsPerByte.load();
+    emit stateChanged();
 }
 
 void Document::addView(RunNoticeReceiver* view) {
