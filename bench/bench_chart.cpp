@@ -4,7 +4,8 @@
 #include "chart/ChartPainter.hpp"
 #include "shell/ChartView.hpp"
 #include "shell/QPainterCanvas.hpp"
-#include "groebner/GBasis.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "shell/Document.hpp"
 
 #include <QApplication>
@@ -43,20 +44,20 @@ public:
 
     int slaveCount() const override { return static_cast<int>(timelines_.size()); }
     const RunEvent& event(int s, int i) const override { return timelines_[s][i]; }
-    int firstEndingAtOrAfter(int s, int t) const override {
+    int firstEndingAtOrAfter(int s, RunTime t) const override {
         const auto& v = timelines_[s];
         return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) - v.begin());
     }
-    int lastStartingAtOrBefore(int s, int t) const override {
+    int lastStartingAtOrBefore(int s, RunTime t) const override {
         const auto& v = timelines_[s];
         return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) - v.begin()) - 1;
     }
     int masterCount() const override { return static_cast<int>(master_.size()); }
     const MasterEvent& masterEvent(int j) const override { return master_[j]; }
     int maxQueueLength() const override { return 499; }
-    int computingTime() const override { return wall_ / 3; }
-    int communicationTime() const override { return wall_ / 2; }
-    int wallTime() const override { return wall_; }
+    RunTime computingTime() const override { return wall_ / 3; }
+    RunTime communicationTime() const override { return wall_ / 2; }
+    RunTime wallTime() const override { return wall_; }
 
 private:
     std::vector<std::vector<RunEvent>> timelines_;
@@ -98,7 +99,7 @@ void BM_PaintImage(benchmark::State& state) {
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        chart::QPainterCanvas canvas(painter, image.width(), image.height());
+        shell::QPainterCanvas canvas(painter, image.width(), image.height());
         benchmark::DoNotOptimize(chart::ChartPainter(bigRun(), range, canvas).paint());
     }
 }
@@ -125,7 +126,7 @@ void BM_RunWithView(benchmark::State& state) {
                 state.SkipWithError("cannot open the input");
                 return;
             }
-            chart::ChartView view(&doc);
+            shell::ChartView view(&doc);
             view.resize(1000, 700);
             view.show();
             doc.onCompute();
@@ -139,9 +140,11 @@ void BM_RunWithView(benchmark::State& state) {
                 return;
             }
             // The same run, straight on a thread of its own, telling nobody.
-            GBasis batch(BasisList(doc.run()->basis()), nullptr);
-            batch.numSlaves = 10;
-            std::thread worker([&batch] { batch.simulate(); });
+            Computation batch(BasisList(doc.computation()->gbasis().basis()));
+            std::thread worker([&batch] {
+                SimulatedRun driver;
+                batch.run(driver, nullptr);
+            });
             worker.join();
         }
     }

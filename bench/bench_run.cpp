@@ -2,7 +2,8 @@
 // minus reading and the report) on the classic inputs in examples/, with 10
 // slaves and the default costs. Counters: basis size, pairs reduced,
 // reduction steps, and the process's peak resident set so far (kB).
-#include "groebner/GBasis.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
 #include <benchmark/benchmark.h>
@@ -23,12 +24,13 @@ void BM_Run(benchmark::State& state, const char* name) {
 
     int basisSize = 0, pairs = 0, steps = 0;
     for (auto _ : state) {
-        GBasis run(input, nullptr);
-        run.numSlaves = 10;
-        benchmark::DoNotOptimize(run.simulate());
-        basisSize = run.basis().size();
-        pairs = run.spairsReduced();
-        steps = run.reductionsMade();
+        Computation run(input);
+        SimulatedRun driver;
+        run.run(driver, nullptr);
+        benchmark::DoNotOptimize(run.record().wallTime());
+        basisSize = run.gbasis().basis().size();
+        pairs = run.record().spairsReduced();
+        steps = run.record().reductionsMade();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

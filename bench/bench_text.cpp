@@ -3,6 +3,8 @@
 // must sort rather than insert term by term), printing it, and writing and
 // reading its message.
 #include "algebra/Algebra.hpp"
+#include "text/MessageCodec.hpp"
+#include "text/PolyText.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +65,7 @@ void BM_ReadPolySymbolic100k(benchmark::State& state) {
     auto A = makeAlgebra();
     const std::string& line = lines().symbolic;
     for (auto _ : state) {
-        Poly* P = A->readPoly(line);
+        Poly* P = readPoly(*A, line);
         benchmark::DoNotOptimize(P->first);
         A->deletePoly(P);
     }
@@ -74,7 +76,7 @@ void BM_ReadPolyDense100k(benchmark::State& state) {
     auto A = makeAlgebra();
     const std::string& line = lines().dense;
     for (auto _ : state) {
-        Poly* P = A->readPolyDense(line);
+        Poly* P = readPolyDense(*A, line);
         benchmark::DoNotOptimize(P->first);
         A->deletePoly(P);
     }
@@ -83,10 +85,10 @@ void BM_ReadPolyDense100k(benchmark::State& state) {
 
 void BM_PrintPoly100k(benchmark::State& state) {
     auto A = makeAlgebra();
-    Poly* P = A->readPolyDense(lines().dense);
+    Poly* P = readPolyDense(*A, lines().dense);
     for (auto _ : state) {
         std::string out;
-        benchmark::DoNotOptimize(A->printPoly(out, *P));
+        benchmark::DoNotOptimize(printPoly(*A, out, *P));
     }
     state.SetItemsProcessed(state.iterations() * kTerms);
     A->deletePoly(P);
@@ -94,10 +96,10 @@ void BM_PrintPoly100k(benchmark::State& state) {
 
 void BM_PrintPolyDense100k(benchmark::State& state) {
     auto A = makeAlgebra();
-    Poly* P = A->readPolyDense(lines().dense);
+    Poly* P = readPolyDense(*A, lines().dense);
     for (auto _ : state) {
         std::string out;
-        benchmark::DoNotOptimize(A->printPolyDense(out, *P));
+        benchmark::DoNotOptimize(printPolyDense(*A, out, *P));
     }
     state.SetItemsProcessed(state.iterations() * kTerms);
     A->deletePoly(P);
@@ -107,10 +109,10 @@ void BM_PrintPolyDense100k(benchmark::State& state) {
 // walking it in term order jumps around memory.
 void BM_WriteSyzPoly100k(benchmark::State& state) {
     auto A = makeAlgebra();
-    SyzPoly* s = A->newSyzPoly(A->readPolyDense(lines().dense), 0);
+    SyzPoly* s = A->newSyzPoly(readPolyDense(*A, lines().dense), 0);
     for (auto _ : state) {
         ByteForm message;
-        benchmark::DoNotOptimize(A->writeSyzPoly(message, *s));
+        benchmark::DoNotOptimize(writeSyzPoly(*A, message, *s));
     }
     state.SetItemsProcessed(state.iterations() * kTerms);
     A->freeSyzPoly(s);
@@ -119,14 +121,14 @@ void BM_WriteSyzPoly100k(benchmark::State& state) {
 // The polynomial as a message rebuilds it: blocks in term order.
 void BM_WriteSyzPolyCompact100k(benchmark::State& state) {
     auto A = makeAlgebra();
-    SyzPoly* scattered = A->newSyzPoly(A->readPolyDense(lines().dense), 0);
+    SyzPoly* scattered = A->newSyzPoly(readPolyDense(*A, lines().dense), 0);
     ByteForm message;
-    A->writeSyzPoly(message, *scattered);
+    writeSyzPoly(*A, message, *scattered);
     A->freeSyzPoly(scattered);
-    SyzPoly* s = A->readSyzPoly(message);
+    SyzPoly* s = readSyzPoly(*A, message);
     for (auto _ : state) {
         ByteForm out;
-        benchmark::DoNotOptimize(A->writeSyzPoly(out, *s));
+        benchmark::DoNotOptimize(writeSyzPoly(*A, out, *s));
     }
     state.SetItemsProcessed(state.iterations() * kTerms);
     A->freeSyzPoly(s);
@@ -134,11 +136,11 @@ void BM_WriteSyzPolyCompact100k(benchmark::State& state) {
 
 void BM_ReadSyzPoly100k(benchmark::State& state) {
     auto A = makeAlgebra();
-    SyzPoly* s = A->newSyzPoly(A->readPolyDense(lines().dense), 0);
+    SyzPoly* s = A->newSyzPoly(readPolyDense(*A, lines().dense), 0);
     ByteForm message;
-    A->writeSyzPoly(message, *s);
+    writeSyzPoly(*A, message, *s);
     for (auto _ : state) {
-        SyzPoly* copy = A->readSyzPoly(message);
+        SyzPoly* copy = readSyzPoly(*A, message);
         benchmark::DoNotOptimize(copy->poly->first);
         A->freeSyzPoly(copy);
     }

@@ -20,8 +20,6 @@
 
 namespace velmora {
 
-class LineTokens;
-
 enum AlgebraKind : std::int32_t { KindCommutative = 0, KindWeyl = 1, KindPBW = 2 };
 
 class Algebra {
@@ -91,27 +89,6 @@ public:
     // The invariant: terms strictly decreasing, no zero coefficient, every
     // coefficient in 0..p-1, every exps pointer at its own words.
     bool isCanonical(const Poly& P) const;
-
-    // ---- Text forms (printers append to out, return characters appended) ----
-    // Throw VelmoraError naming `where` (e.g. "file.in:9") on bad lines.
-    Poly* readPoly(const std::string& line, const std::string& where = {});
-    Poly* readPolyDense(const std::string& line, const std::string& where = {});
-    int printPoly(std::string& out, const Poly& P) const;
-    int printPolyDense(std::string& out, const Poly& P) const;
-
-    // ---- Message byte form ----
-    // Appends the polynomial form of P (t, then per term coefficient and
-    // exponents); returns the bytes appended.
-    int writePolyBytes(ByteForm& out, const Poly& P) const;
-    // Rebuilds a polynomial from the words at `words`; sets bytesRead.
-    Poly* readPolyBytes(const std::int32_t* words, int& bytesRead);
-    // Replaces out by the message form of s; returns its size in bytes, which
-    // is also its first word. out keeps exactly the message's size.
-    int writeSyzPoly(ByteForm& out, const SyzPoly& s) const;
-    // Rebuilds a SyzPoly from a message; bytesRead (optional) gets its size.
-    SyzPoly* readSyzPoly(const ByteForm& message, int* bytesRead = nullptr);
-    // The first word of a message: its size in bytes.
-    static int messageSize(const ByteForm& message) { return message.empty() ? 0 : message[0]; }
 
 protected:
     std::int32_t kind_ = KindCommutative;

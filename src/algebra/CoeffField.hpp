@@ -11,7 +11,6 @@
 
 namespace velmora {
 
-class LineTokens;
 
 class CoeffField {
 public:
@@ -42,11 +41,6 @@ public:
 
     FStash& cells() { return cells_; }
     const FStash& cells() const { return cells_; }
-
-    // Text forms: "%i" of the stored value. The readers reduce into 0..p-1.
-    int printCoeff(std::string& out, const Coeff* c) const;
-    Coeff* readCoeffSymbolic(LineTokens& tokens);
-    Coeff* readCoeffDense(LineTokens& tokens);
 
 private:
     std::int32_t p_;

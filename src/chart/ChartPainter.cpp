@@ -55,12 +55,15 @@ ChartColor ChartPainter::colorForKind(int kind) {
     return ChartPalette::standard().forKind(kind);
 }
 
-int ChartPainter::sampleTime(const ChartRange& range, int k) {
-    return static_cast<int>((std::int64_t{kSamples - k} * range.start() + std::int64_t{k} * range.end()) / kSamples);
+RunTime ChartPainter::sampleTime(const ChartRange& range, int k) {
+    // start + (end - start) * k div kSamples, which equals the weighted mean
+    // without its products leaving 64 bits.
+    __extension__ typedef __int128 Wide;
+    return static_cast<RunTime>((Wide{kSamples - k} * range.start() + Wide{k} * range.end()) / kSamples);
 }
 
 void ChartPainter::busyCounts(const ChartSource& run, const ChartRange& range, BusyCounts& busy) {
-    BusyCounts t;
+    SampleTimes t;
     for (int k = 0; k < kSamples; ++k) t[k] = sampleTime(range, k);
     busy.fill(0);
     const int n = run.slaveCount();
@@ -107,21 +110,22 @@ std::vector<ChartPainter::Segment> ChartPainter::queueSegments(const ChartSource
     return segments;
 }
 
-std::string ChartPainter::communicationLine(int communicationMs, int computingMs) {
+std::string ChartPainter::communicationLine(RunTime communicationMs, RunTime computingMs) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.   t(COMP) = %3.3lf sec.",
-                  communicationMs * static_cast<double>(kMsToSeconds), computingMs * static_cast<double>(kMsToSeconds));
+                  static_cast<double>(communicationMs) * static_cast<double>(kMsToSeconds),
+                  static_cast<double>(computingMs) * static_cast<double>(kMsToSeconds));
     return buf;
 }
 
-std::string ChartPainter::wallLine(int wallMs, int computingMs) {
-    const double wall = wallMs * static_cast<double>(kMsToSeconds);
+std::string ChartPainter::wallLine(RunTime wallMs, RunTime computingMs) {
+    const double wall = static_cast<double>(wallMs) * static_cast<double>(kMsToSeconds);
     char buf[160];
     if (wallMs == 0) {
         // No time has passed: a speedup has no meaning yet.
         std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = n/a", wall);
     } else {
-        const double comp = computingMs * static_cast<double>(kMsToSeconds);
+        const double comp = static_cast<double>(computingMs) * static_cast<double>(kMsToSeconds);
         std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = %3.3lf", wall, comp / wall);
     }
     return buf;
@@ -304,8 +308,7 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     // room for it; the frame keeps a clear margin around every text, so no
     // font makes it cut through one.
     constexpr int kMargin = 2;
-    const std::int64_t idle = std::int64_t{run_.wallTime()} * run_.slaveCount() - run_.communicationTime() -
-                              run_.computingTime();
+    const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
     const std::string s3 = "   " + idleText(static_cast<long long>(idle));
     const int w2 = canvas_.textExtent(s2).width;
     const int withIdle = std::max(w, w2 + canvas_.textExtent(s3).width);

@@ -55,6 +55,7 @@ public:
     // The busy curve always has this many samples across the range.
     static constexpr int kSamples = 5000;
     using BusyCounts = std::array<int, kSamples>;
+    using SampleTimes = std::array<RunTime, kSamples>;
 
     struct Segment {
         ChartPoint from;
@@ -78,7 +79,7 @@ public:
     // Colour of an interval of the given kind (white for unknown kinds).
     static ChartColor colorForKind(int kind);
     // Sample time k of the range: ((5000 - k) * start + k * end) div 5000.
-    static int sampleTime(const ChartRange& range, int k);
+    static RunTime sampleTime(const ChartRange& range, int k);
     // Number of slaves busy (in any kind of interval) at each sample time.
     static void busyCounts(const ChartSource& run, const ChartRange& range, BusyCounts& busy);
     // The queue curve's segments: master records in the range or next to one
@@ -86,8 +87,8 @@ public:
     static std::vector<Segment> queueSegments(const ChartSource& run, const ChartRange& range,
                                               const ChartRect& plot, int chartWidth, int maxQueue);
     // The two statistics lines of the legend.
-    static std::string communicationLine(int communicationMs, int computingMs);
-    static std::string wallLine(int wallMs, int computingMs);
+    static std::string communicationLine(RunTime communicationMs, RunTime computingMs);
+    static std::string wallLine(RunTime wallMs, RunTime computingMs);
     // The idle time shown beside them: what the slaves together did not spend
     // on communication or computation (wall time x slaves - both), as in the report.
     static std::string idleText(long long idleMs);

@@ -1,81 +1,87 @@
 #include "chart/ChartRange.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace velmora::chart {
 
 namespace {
 
-constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
-constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+// Times stay far inside 64 bits, so that a width times a repeat count or a
+// pixel count cannot overflow the wide arithmetic below.
+constexpr RunTime kTimeLimit = RunTime{1} << 61;
 // Pixel coordinates stay well inside what a painter can take, even far outside the chart.
 constexpr std::int64_t kPixelLimit = std::int64_t{1} << 30;
+__extension__ typedef __int128 Wide;
 
-int saturate(std::int64_t v, std::int64_t lo, std::int64_t hi) {
-    return static_cast<int>(std::clamp(v, lo, hi));
+std::int64_t saturate(Wide v, std::int64_t lo, std::int64_t hi) {
+    return static_cast<std::int64_t>(std::clamp<Wide>(v, lo, hi));
+}
+
+// A time computed in double, brought back inside the limits first.
+RunTime fromDouble(double t) {
+    return static_cast<RunTime>(std::clamp(t, -static_cast<double>(kTimeLimit), static_cast<double>(kTimeLimit)));
 }
 
 } // namespace
 
-int ChartRange::timeToX(int t, int chartWidth) const {
-    const std::int64_t w = width();
+int ChartRange::timeToX(RunTime t, int chartWidth) const {
+    const RunTime w = width();
     if (w <= 0) return 0;
-    const std::int64_t x = (std::int64_t{t} - start_) * chartWidth / w;
-    return saturate(x, -kPixelLimit, kPixelLimit);
+    const Wide x = (Wide{t} - start_) * chartWidth / w;
+    return static_cast<int>(saturate(x, -kPixelLimit, kPixelLimit));
 }
 
-void ChartRange::place(std::int64_t start, std::int64_t width) {
-    // Times are 32-bit; a range that would leave them keeps its width where it can.
-    width = std::clamp<std::int64_t>(width, 0, kIntMax);
-    start = std::clamp<std::int64_t>(start, kIntMin, kIntMax - width);
-    start_ = static_cast<int>(start);
-    end_ = static_cast<int>(start + width);
+void ChartRange::place(RunTime start, RunTime width) {
+    // A range that would leave the times keeps its width where it can.
+    width = std::clamp<RunTime>(width, 0, kTimeLimit);
+    start = std::clamp<RunTime>(start, -kTimeLimit, kTimeLimit - width);
+    start_ = start;
+    end_ = start + width;
 }
 
-void ChartRange::clamp(int wallTime) {
-    const std::int64_t w = width();
-    std::int64_t s = start_;
-    if (end_ > wallTime) s = std::int64_t{wallTime} - w;
+void ChartRange::clamp(RunTime wallTime) {
+    const RunTime w = width();
+    RunTime s = start_;
+    if (end_ > wallTime) s = wallTime - w;
     if (s < 0) s = 0;
     place(s, w);
 }
 
-void ChartRange::moveTo(int t, int wallTime) {
+void ChartRange::moveTo(RunTime t, RunTime wallTime) {
     place(t, width());
     clamp(wallTime);
 }
 
-bool ChartRange::zoomIn(int x, int clientWidth, int wallTime) {
-    const int w = width();
+bool ChartRange::zoomIn(int x, int clientWidth, RunTime wallTime) {
+    const RunTime w = width();
     if (w <= 5 || clientWidth <= 0) return false;
     const double s = start_ + (static_cast<double>(x) / clientWidth) * w * 0.5;
-    place(static_cast<std::int64_t>(s), w / 2);
+    place(fromDouble(s), w / 2);
     clamp(wallTime);
     return true;
 }
 
-bool ChartRange::zoomOut(int x, int clientWidth, int wallTime) {
-    const int w = width();
+bool ChartRange::zoomOut(int x, int clientWidth, RunTime wallTime) {
+    const RunTime w = width();
     if (w > wallTime || clientWidth <= 0) return false;
     const double s = start_ - (static_cast<double>(x) / clientWidth) * w;
-    place(static_cast<std::int64_t>(s), 2 * std::int64_t{w});
+    place(fromDouble(s), static_cast<RunTime>(saturate(Wide{2} * w, 0, kTimeLimit)));
     clamp(wallTime);
     return true;
 }
 
-bool ChartRange::showWhole(int wallTime) {
+bool ChartRange::showWhole(RunTime wallTime) {
     if (wallTime <= 0) return false;
     // The narrowest range zooming can leave is 3 wide; the paint divides by the width.
-    place(0, std::max(wallTime, 3));
+    place(0, std::max<RunTime>(wallTime, 3));
     return true;
 }
 
-bool ChartRange::key(Key k, int repeatCount, int wallTime) {
-    const std::int64_t w = width();
-    const std::int64_t step = w * repeatCount / 5;
+bool ChartRange::key(Key k, int repeatCount, RunTime wallTime) {
+    const RunTime w = width();
+    const RunTime step = static_cast<RunTime>(saturate(Wide{w} * repeatCount / 5, -kTimeLimit, kTimeLimit));
     switch (k) {
-    case Key::End: place(std::int64_t{wallTime} - w, w); break;
+    case Key::End: place(wallTime - w, w); break;
     case Key::Home: place(0, w); break;
     case Key::Left: place(start_ + step, w); break;
     case Key::Right: place(start_ - step, w); break;

@@ -3,7 +3,7 @@
 // the run from changing while the chart reads (it holds the run's lock).
 #pragma once
 
-#include "simulation/Timeline.hpp"
+#include "run/RunRecord.hpp"
 
 namespace velmora::chart {
 
@@ -16,17 +16,17 @@ public:
     // Event `index` of timeline `slave`.
     virtual const RunEvent& event(int slave, int index) const = 0;
     // Smallest index of timeline `slave` whose event ends at or after t; its size if none.
-    virtual int firstEndingAtOrAfter(int slave, int t) const = 0;
+    virtual int firstEndingAtOrAfter(int slave, RunTime t) const = 0;
     // Greatest index of timeline `slave` whose event starts at or before t; -1 if none.
-    virtual int lastStartingAtOrBefore(int slave, int t) const = 0;
+    virtual int lastStartingAtOrBefore(int slave, RunTime t) const = 0;
 
     virtual int masterCount() const = 0;
     virtual const MasterEvent& masterEvent(int index) const = 0;
 
     virtual int maxQueueLength() const = 0;
-    virtual int computingTime() const = 0;
-    virtual int communicationTime() const = 0;
-    virtual int wallTime() const = 0;
+    virtual RunTime computingTime() const = 0;
+    virtual RunTime communicationTime() const = 0;
+    virtual RunTime wallTime() const = 0;
 };
 
 } // namespace velmora::chart

@@ -5,6 +5,7 @@
 #include "cli/Commands.hpp"
 #include "cli/Failure.hpp"
 #include "text/InputReader.hpp"
+#include "text/PolyText.hpp"
 
 #include <cstdio>
 #include <new>
@@ -41,9 +42,9 @@ void echo(const std::string& path, const InputFile& file) {
     for (std::size_t i = 0; i < file.polys.size(); ++i) {
         const std::string number = std::to_string(i + 1);
         out += "poly " + number + " symbolic: ";
-        A.printPoly(out, *file.polys[i]->poly);
+        printPoly(A, out, *file.polys[i]->poly);
         out += "\npoly " + number + " dense: ";
-        A.printPolyDense(out, *file.polys[i]->poly);
+        printPolyDense(A, out, *file.polys[i]->poly);
         out += "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -4,14 +4,14 @@
 // run down; at the end the line is cleared for the summary that follows.
 #pragma once
 
-#include "simulation/ViewNotifier.hpp"
+#include "run/ViewNotifier.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace velmora {
-class GBasis;
+class Computation;
 }
 
 namespace velmora::cli {
@@ -22,7 +22,7 @@ public:
     ProgressLine(std::FILE* out, std::string label);
 
     // The run whose state the line shows; set before the run starts.
-    void attach(const GBasis* run) { run_ = run; }
+    void attach(const Computation* run) { run_ = run; }
 
     void notifyChanged() override;
     void notifyFinished() override;
@@ -32,7 +32,7 @@ private:
 
     std::FILE* out_;
     std::string label_;
-    const GBasis* run_ = nullptr;
+    const Computation* run_ = nullptr;
     std::chrono::steady_clock::time_point last_{};
     std::size_t shownWidth_ = 0;
 };

@@ -7,7 +7,10 @@
 #include "cli/Failure.hpp"
 #include "cli/ProgressLine.hpp"
 #include "core/VelmoraError.hpp"
-#include "groebner/GBasis.hpp"
+#include "output/Report.hpp"
+#include "output/ReportFileName.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
 #include <cerrno>
@@ -32,7 +35,7 @@ constexpr int kMaxSlaves = 100;
 struct Options {
     std::vector<int> slaveCounts{10};
     bool slaveList = false;
-    double secondsPerByte = GBasis::kDefaultSecondsPerByte;
+    double secondsPerByte = RunSettings::kDefaultSecondsPerByte;
     std::string reportPath;
     std::vector<std::string> files;
 };
@@ -133,7 +136,7 @@ int parseOptions(int argc, char** argv, Options& opt) {
 struct Outcome {
     int slaves;
     int basisSize, pairs, steps;
-    int wall, computing, communication, idling;
+    RunTime wall, computing, communication, idling;
     double speedup;
     std::string report;
 };
@@ -145,21 +148,24 @@ bool computeOnce(const BasisList& input, const std::string& file, int slaves, co
     std::unique_ptr<ProgressLine> progress;
     if (isatty(STDERR_FILENO))
         progress = std::make_unique<ProgressLine>(stderr, file + " (" + std::to_string(slaves) + " slaves)");
-    GBasis run(input, progress.get());
-    run.numSlaves = slaves;
-    run.secondsPerByte = opt.secondsPerByte;
+    RunSettings settings;
+    settings.numSlaves = slaves;
+    settings.secondsPerByte = opt.secondsPerByte;
+    Computation run(input, settings);
     if (progress) progress->attach(&run);
-    run.simulate();
+    SimulatedRun driver;
+    run.run(driver, progress.get());
 
+    const RunRecord& record = run.record();
     out.slaves = slaves;
-    out.basisSize = run.basis().size();
-    out.pairs = run.spairsReduced();
-    out.steps = run.reductionsMade();
-    out.wall = run.wallTime();
-    out.computing = run.computingTime();
-    out.communication = run.communicationTime();
-    out.idling = run.idlingTime();
-    out.speedup = run.estimatedSpeedup();
+    out.basisSize = run.gbasis().basis().size();
+    out.pairs = record.spairsReduced();
+    out.steps = record.reductionsMade();
+    out.wall = record.wallTime();
+    out.computing = record.computingTime();
+    out.communication = record.communicationTime();
+    out.idling = record.idlingTime(run.reportedSlaves());
+    out.speedup = record.estimatedSpeedup();
     out.report = opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath;
 
     std::FILE* f = std::fopen(out.report.c_str(), "w");
@@ -167,7 +173,7 @@ bool computeOnce(const BasisList& input, const std::string& file, int slaves, co
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(errno));
         return false;
     }
-    run.writeReport(f);
+    writeReport(f, run, symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense);
     if (std::fclose(f) != 0) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(errno));
         return false;
@@ -180,10 +186,10 @@ void printSummary(const std::string& file, const Outcome& o, double secondsPerBy
     std::printf("  basis size          %d\n", o.basisSize);
     std::printf("  pairs reduced       %d\n", o.pairs);
     std::printf("  reduction steps     %d\n", o.steps);
-    std::printf("  wall time           %lf s\n", GBasis::seconds(o.wall));
-    std::printf("  computing time      %lf s\n", GBasis::seconds(o.computing));
-    std::printf("  communication time  %lf s\n", GBasis::seconds(o.communication));
-    std::printf("  idling time         %lf s\n", GBasis::seconds(o.idling));
+    std::printf("  wall time           %lf s\n", reportSeconds(o.wall));
+    std::printf("  computing time      %lf s\n", reportSeconds(o.computing));
+    std::printf("  communication time  %lf s\n", reportSeconds(o.communication));
+    std::printf("  idling time         %lf s\n", reportSeconds(o.idling));
     std::printf("  speedup             %lf\n", o.speedup);
     std::printf("  report              %s\n", o.report.c_str());
 }
@@ -193,8 +199,8 @@ void printTable(const std::string& file, const std::vector<Outcome>& rows, doubl
     std::printf("%6s %12s %14s %14s %12s %10s  %s\n", "slaves", "wall (s)", "computing (s)", "communic. (s)",
                 "idling (s)", "speedup", "report");
     for (const Outcome& o : rows)
-        std::printf("%6d %12lf %14lf %14lf %12lf %10lf  %s\n", o.slaves, GBasis::seconds(o.wall),
-                    GBasis::seconds(o.computing), GBasis::seconds(o.communication), GBasis::seconds(o.idling),
+        std::printf("%6d %12lf %14lf %14lf %12lf %10lf  %s\n", o.slaves, reportSeconds(o.wall),
+                    reportSeconds(o.computing), reportSeconds(o.communication), reportSeconds(o.idling),
                     o.speedup, o.report.c_str());
 }
 

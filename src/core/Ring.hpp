@@ -12,8 +12,6 @@
 
 namespace velmora {
 
-class LineTokens;
-
 enum OrderKind : std::int32_t {
     OrderLex = 0,
     OrderGlex = 1,
@@ -63,15 +61,6 @@ public:
     void freeMonom(Monom* m);
     FStash& monoms() { return *monoms_; }
     const FStash& monoms() const { return *monoms_; }
-
-    // Text forms (defined with the readers and printers). Printers append to
-    // out and return the number of characters appended.
-    int printMonom(std::string& out, const Monom* m) const;
-    int printMonomDense(std::string& out, const Monom* m) const;
-    // Throw VelmoraError for an unknown name (symbolic) or a line that ends
-    // inside the exponents (dense).
-    Monom* readMonomSymbolic(LineTokens& tokens);
-    Monom* readMonomDense(LineTokens& tokens);
 
 private:
     int numVars_;

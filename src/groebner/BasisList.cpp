@@ -1,8 +1,5 @@
 #include "groebner/BasisList.hpp"
 
-#include "text/InputReader.hpp"
-
-#include <string>
 
 namespace velmora {
 
@@ -62,25 +59,6 @@ int BasisList::topReduce(SyzPoly& p) const {
         ++steps;
     }
     return steps;
-}
-
-int BasisList::print(std::FILE* out) const {
-    if (std::fprintf(out, "{--BASIS--\n") < 0) return -1;
-    const bool symbolic = symbolicForm.load();
-    std::string text;
-    for (std::size_t i = 0; i < elems_.size(); ++i) {
-        std::fprintf(out, " (\n ");
-        text.clear();
-        if (symbolic)
-            algebra_->printPoly(text, *elems_[i]->syz->poly);
-        else
-            algebra_->printPolyDense(text, *elems_[i]->syz->poly);
-        std::fprintf(out, "%s\n", text.c_str());
-        std::fprintf(out, " )\n");
-        if (i + 1 < elems_.size()) std::fprintf(out, ",\n");
-    }
-    std::fprintf(out, "}\n");
-    return 0;
 }
 
 } // namespace velmora

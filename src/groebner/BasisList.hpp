@@ -5,7 +5,6 @@
 
 #include "algebra/Algebra.hpp"
 
-#include <cstdio>
 #include <vector>
 
 namespace velmora {
@@ -44,10 +43,6 @@ public:
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps.
     int topReduce(SyzPoly& p) const;
-
-    // The basis section of the report; 0, or -1 when its first line cannot be
-    // written. Uses the symbolic printer when symbolicForm is set.
-    int print(std::FILE* out) const;
 
 private:
     Algebra* algebra_;

@@ -1,16 +1,16 @@
 #include "groebner/GBasis.hpp"
 
-#include <cmath>
-#include <limits>
+#include <iterator>
 
 namespace velmora {
 
-GBasis::GBasis(const BasisList& input, ViewNotifier* notifier)
+GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options)
     : algebra_(input.algebra()),
+      options_(options),
+      basisLock_(basisLock),
       pending_(input.algebra()),
       queue_(input.algebra()),
-      basis_(input.algebra()),
-      notifier_(notifier) {
+      basis_(input.algebra()) {
     // A zero polynomial adds nothing to the ideal, and every element of the
     // basis must have a leading term: zeros are left out.
     for (const BasisElem* src : input.elems()) {
@@ -21,8 +21,6 @@ GBasis::GBasis(const BasisList& input, ViewNotifier* notifier)
     }
     newBasis();
 }
-
-GBasis::~GBasis() = default;
 
 bool GBasis::leadsCoprime(const BasisElem& a, const BasisElem& b) const {
     const Monom* x = a.lead();
@@ -60,26 +58,14 @@ void GBasis::newBasis() {
 
         for (SPair* p : fresh.pairs()) queue_.insert(p);
         fresh.releaseAll();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
+        if (basisLock_ != nullptr) {
+            std::lock_guard<std::mutex> lock(*basisLock_);
+            basis_.add(q);
+        } else {
             basis_.add(q);
         }
-        queueCount_ = queue_.count();
+        updateQueueCount();
     }
-}
-
-int GBasis::messageTime(int bytes) const {
-    return messageCost(bytes, secondsPerByte.load(), latency);
-}
-
-int GBasis::messageCost(int bytes, double secondsPerByte, double latency) {
-    const double ms = std::trunc((bytes * secondsPerByte + latency) * 1000.0);
-    // Settings nobody would choose (huge or negative costs) must not overflow.
-    if (ms >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (ms <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<int>(ms);
 }
 
 } // namespace velmora

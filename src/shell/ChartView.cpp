@@ -1,8 +1,9 @@
 #include "shell/ChartView.hpp"
 
-#include "chart/GBasisChartSource.hpp"
+#include "chart/ChartPainter.hpp"
+#include "chart/RecordChartSource.hpp"
 #include "shell/QPainterCanvas.hpp"
-#include "groebner/GBasis.hpp"
+#include "run/Computation.hpp"
 #include "shell/Document.hpp"
 
 #include <QKeyEvent>
@@ -11,7 +12,10 @@
 
 #include <mutex>
 
-namespace velmora::chart {
+namespace velmora::shell {
+
+using chart::ChartPainter;
+using chart::RecordChartSource;
 
 ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle::Clock clock)
     : QWidget(parent), document_(document), throttle_(std::move(clock)) {
@@ -33,19 +37,19 @@ ChartView::~ChartView() {
     if (document_) document_->removeView(this);
 }
 
-void ChartView::setRange(int start, int end) {
+void ChartView::setRange(RunTime start, RunTime end) {
     range_.set(start, end);
     update();
 }
 
 bool ChartView::showWholeRun() {
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (wall <= 0 || !range_.showWhole(wall)) return false;
     update();
     return true;
 }
 
-void ChartView::setOptions(const ChartOptions& options) {
+void ChartView::setOptions(const chart::ChartOptions& options) {
     options_ = options;
     options_.roomyStatistics = true;
     update();
@@ -55,17 +59,17 @@ bool ChartView::computeEnabled() const {
     return document_ && document_->computeEnabled();
 }
 
-int ChartView::wallTime() const {
-    const GBasis* run = document_ ? document_->run() : nullptr;
+RunTime ChartView::wallTime() const {
+    const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr) return -1;
     std::lock_guard lock(run->mutex());
-    return run->wallTime();
+    return run->record().wallTime();
 }
 
 void ChartView::onRunNotify(bool finished) {
     ++receivedNotices_;
     if (!throttle_.accept(finished)) return;
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (wall < 0) return;
     ++acceptedNotices_;
     range_.follow(wall);
@@ -73,13 +77,14 @@ void ChartView::onRunNotify(bool finished) {
 }
 
 QStringList ChartView::summaryLines() const {
-    const GBasis* run = document_ ? document_->run() : nullptr;
+    const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr || !document_->summary()) return {};
     {
         std::lock_guard lock(run->mutex());
-        if (run->started()) return {};
+        if (run->record().started()) return {};
     }
-    return document_->summary()->lines(run->numSlaves.load(), run->secondsPerByte.load());
+    const RunSettings& settings = run->settings();
+    return document_->summary()->lines(settings.numSlaves, settings.secondsPerByte);
 }
 
 void ChartView::paintSummary(QPainter& painter, const QStringList& lines) {
@@ -94,7 +99,7 @@ void ChartView::paintSummary(QPainter& painter, const QStringList& lines) {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
-    const GBasis* run = document_ ? document_->run() : nullptr;
+    const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr) return;
     QPainter painter(this);
     // Before the run starts, the window says what the document holds.
@@ -105,13 +110,13 @@ void ChartView::paintEvent(QPaintEvent*) {
     QPainterCanvas canvas(painter, width(), height());
     // The whole paint reads the run under its lock: the worker waits meanwhile.
     std::lock_guard lock(run->mutex());
-    if (!run->started()) return;
-    const GBasisChartSource source(*run);
+    if (!run->record().started()) return;
+    const RecordChartSource source(run->record());
     chartRect_ = ChartPainter(source, range_, canvas, options_).paint();
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (wall >= 0) {
         const int x = static_cast<int>(event->position().x());
         bool moved = false;
@@ -131,7 +136,7 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: key = ChartRange::Key::Right; break;
     default: break;
     }
-    const int wall = wallTime();
+    const RunTime wall = wallTime();
     if (key == ChartRange::Key::Other || wall < 0) {
         QWidget::keyPressEvent(event);
         return;
@@ -140,4 +145,4 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     update();
 }
 
-} // namespace velmora::chart
+} // namespace velmora::shell

@@ -18,12 +18,13 @@
 class QPainter;
 
 namespace velmora::shell {
+
 class Document;
-}
+using chart::ChartRange;
+using chart::ChartRect;
+using chart::RedrawThrottle;
 
-namespace velmora::chart {
-
-class ChartView : public QWidget, public shell::RunNoticeReceiver {
+class ChartView : public QWidget, public RunNoticeReceiver {
     Q_OBJECT
 
 public:
@@ -37,13 +38,13 @@ public:
     shell::Document* document() const { return document_; }
     const ChartRange& range() const { return range_; }
     // Sets the shown range directly (assumes end - start >= 3) and repaints.
-    void setRange(int start, int end);
+    void setRange(RunTime start, RunTime end);
     // Shows the whole run recorded so far; nothing before anything was recorded.
     bool showWholeRun();
     // Aids to reading the chart (labels, palette); the statistics always
     // come framed with room to spare and with the idle time.
-    const ChartOptions& options() const { return options_; }
-    void setOptions(const ChartOptions& options);
+    const chart::ChartOptions& options() const { return options_; }
+    void setOptions(const chart::ChartOptions& options);
     // Area of the lanes in the last paint.
     const ChartRect& chartRect() const { return chartRect_; }
     // Whether Compute is offered for this view's document.
@@ -67,16 +68,16 @@ protected:
 
 private:
     // The run's wall time under its lock; -1 when there is no run.
-    int wallTime() const;
+    RunTime wallTime() const;
     void paintSummary(QPainter& painter, const QStringList& lines);
 
     QPointer<shell::Document> document_;
     ChartRange range_;
     RedrawThrottle throttle_;
     ChartRect chartRect_;
-    ChartOptions options_;
+    chart::ChartOptions options_;
     int acceptedNotices_ = 0;
     int receivedNotices_ = 0;
 };
 
-} // namespace velmora::chart
+} // namespace velmora::shell

@@ -1,7 +1,10 @@
 #include "shell/Document.hpp"
 
 #include "core/VelmoraError.hpp"
-#include "groebner/GBasis.hpp"
+#include "output/ReportFileName.hpp"
+#include "output/Report.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "shell/SlavesDialog.hpp"
 #include "shell/QtViewNotifier.hpp"
 #include "shell/UserMessages.hpp"
@@ -32,7 +35,7 @@ Document::Document(QObject* parent) : QObject(parent) {}
 
 Document::~Document() {
     stopRun();
-    // run_, notifier_ and algebra_ go in that order (member order).
+    // computation_, then notifier_ (member order).
 }
 
 void Document::newDocument(const QString& title) {
@@ -53,20 +56,14 @@ bool Document::open(const QString& path, QWidget* messageParent) {
     if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) return false;
 
     try {
-        InputFile input = readInputFile(QFile::encodeName(path).toStdString());
-        algebra_ = std::move(input.algebra);
-        // The run drops zero polynomials when it forms its basis.
-        summary_ = DocumentSummary::of(*algebra_, static_cast<int>(input.polys.size()), path);
-        BasisList list(algebra_.get());
-        list.adopt(input.polys);
+        computation_ = Computation::fromFile(QFile::encodeName(path).toStdString());
+        // The basis holds the input's non-zero polynomials until the run starts.
+        summary_ = DocumentSummary::of(computation_->algebra(), computation_->gbasis().basis().size(), path);
         notifier_ = std::make_unique<QtViewNotifier>();
         for (RunNoticeReceiver* v : views_) notifier_->bindView(v);
-        run_ = std::make_unique<GBasis>(list, notifier_.get());
-        run_->numSlaves = kDefaultSlaves;
     } catch (const std::exception& e) {
-        run_.reset();
+        computation_.reset();
         notifier_.reset();
-        algebra_.reset();
         summary_.reset();
         UserMessages::warn(messageParent, engineMessage(e));
         return false;
@@ -85,12 +82,12 @@ QString Document::reportPath(const QString& inputPath, int slaves) {
 }
 
 bool Document::save(const QString& path) {
-    if (!run_) return false;
-    const QString out = reportPath(path, run_->numSlaves.load());
+    if (!computation_) return false;
+    const QString out = reportPath(path, computation_->settings().numSlaves);
     if (out.isEmpty()) return false;
     std::FILE* file = std::fopen(QFile::encodeName(out).constData(), "w");
     if (file == nullptr) return false;
-    run_->writeReport(file);
+    writeReport(file, *computation_, symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense);
     const bool written = std::fclose(file) == 0;
     if (path != path_) {
         path_ = path;
@@ -101,7 +98,7 @@ bool Document::save(const QString& path) {
 }
 
 void Document::onCompute() {
-    if (!run_ || !computeEnabled_) return;
+    if (!computation_ || !computeEnabled_) return;
     computeEnabled_ = false;
     state_ = State::Computing;
     worker_ = std::thread(&Document::computeThread, this);
@@ -111,7 +108,8 @@ void Document::onCompute() {
 void Document::computeThread() {
     QString failure;
     try {
-        run_->simulate();
+        SimulatedRun driver;
+        computation_->run(driver, notifier_.get());
     } catch (const std::exception& e) {
         // The run has sent its final notice and keeps what it recorded.
         failure = engineMessage(e);
@@ -129,18 +127,19 @@ void Document::workerEnded(const QString& failure) {
 
 bool Document::onSlaves(QWidget* parent) {
     if (!slavesEnabled()) return false;
-    SlavesDialog dialog(run_->numSlaves.load(), run_->secondsPerByte.load(), parent);
+    RunSettings settings = computation_->settings();
+    SlavesDialog dialog(settings.numSlaves, settings.secondsPerByte, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    run_->numSlaves = dialog.numSlaves();
-    run_->secondsPerByte = dialog.secondsPerByte();
+    settings.numSlaves = dialog.numSlaves();
+    settings.secondsPerByte = dialog.secondsPerByte();
+    computation_->setSettings(settings);
     emit stateChanged();       // the views show the settings until Compute
     return true;
 }
 
 void Document::copySettings(const Document& other) {
-    if (!slavesEnabled() || !other.run_) return;
-    run_->numSlaves = other.run_->numSlaves.load();
-    run_->secondsPerByte = other.run_->secondsPerByte.load();
+    if (!slavesEnabled() || !other.computation_) return;
+    computation_->setSettings(other.computation_->settings());
     emit stateChanged();
 }
 
@@ -163,7 +162,7 @@ int Document::viewIndex(const RunNoticeReceiver* view) const {
 }
 
 void Document::stopRun() {
-    if (run_) run_->requestStop();
+    if (computation_) computation_->requestStop();
     if (notifier_) notifier_->cancel();
     if (worker_.joinable()) worker_.join();
 }

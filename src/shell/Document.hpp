@@ -1,5 +1,5 @@
 // Document: one opened input file and everything made from it — its
-// algebra, one simulated run (GBasis) with its settings, and the notifier
+// computation (algebra, basis, run record, settings), and the notifier
 // through which the run reaches the first view. Opens ".in" files, computes
 // on a worker thread of its own, changes the settings and saves the report
 // next to the input file. Lives on the GUI thread.
@@ -23,8 +23,7 @@
 class QWidget;
 
 namespace velmora {
-class Algebra;
-class GBasis;
+class Computation;
 } // namespace velmora
 
 namespace velmora::shell {
@@ -37,11 +36,9 @@ class Document : public QObject {
 
 public:
     enum class State { Empty, Loaded, Computing, Finished };
-    static constexpr int kDefaultSlaves = 10;
-
     explicit Document(QObject* parent = nullptr);
-    // Stops a run under way and waits for its worker, then releases the run,
-    // the notifier and last the algebra.
+    // Stops a run under way and waits for its worker, then releases the
+    // computation and the notifier.
     ~Document() override;
 
     // File New: an empty document with the given title; no run.
@@ -67,9 +64,9 @@ public:
 
     bool computeEnabled() const { return computeEnabled_; }
     // The settings may change only before Compute, and only with a run.
-    bool slavesEnabled() const { return run_ != nullptr && computeEnabled_; }
+    bool slavesEnabled() const { return computation_ != nullptr && computeEnabled_; }
     State state() const { return state_; }
-    GBasis* run() const { return run_.get(); }
+    Computation* computation() const { return computation_.get(); }
     const QString& title() const { return title_; }
     // The input file; empty for File New.
     const QString& path() const { return path_; }
@@ -101,10 +98,9 @@ private:
     // GUI thread, after the worker has ended.
     void workerEnded(const QString& failure);
 
-    // Destroyed in reverse order: run, notifier, then algebra.
-    std::unique_ptr<Algebra> algebra_;
+    // Destroyed in reverse order: the computation, then the notifier.
     std::unique_ptr<QtViewNotifier> notifier_;
-    std::unique_ptr<GBasis> run_;
+    std::unique_ptr<Computation> computation_;
     bool computeEnabled_ = true;
     State state_ = State::Empty;
     QString title_;

@@ -9,7 +9,7 @@
 
 namespace velmora::shell {
 
-DocumentWindow::DocumentWindow(chart::ChartView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
+DocumentWindow::DocumentWindow(shell::ChartView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowIcon(ShellIcons::application());

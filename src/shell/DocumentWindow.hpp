@@ -6,27 +6,25 @@
 
 #include <QMdiSubWindow>
 
-namespace velmora::chart {
-class ChartView;
-}
-
 namespace velmora::shell {
+
+class ChartView;
 
 class DocumentWindow : public QMdiSubWindow {
     Q_OBJECT
 
 public:
     // Takes the view; the frame deletes itself (and the view) when closed.
-    explicit DocumentWindow(chart::ChartView* view, QWidget* parent = nullptr);
+    explicit DocumentWindow(ChartView* view, QWidget* parent = nullptr);
 
-    chart::ChartView* view() const { return view_; }
+    ChartView* view() const { return view_; }
     // Shows the frame maximised, whatever state was asked for, and gives the view the focus.
     void activateFrame();
     // Title from the document's name and this view's place among its views.
     void updateTitle();
 
 private:
-    chart::ChartView* view_;
+    ChartView* view_;
 };
 
 } // namespace velmora::shell

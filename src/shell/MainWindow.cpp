@@ -7,7 +7,7 @@
 #include "shell/CommandIds.hpp"
 #include "shell/ShellIcons.hpp"
 #include "shell/UserMessages.hpp"
-#include "groebner/GBasis.hpp"
+#include "run/Computation.hpp"
 
 #include <QAction>
 #include <QActionGroup>
@@ -150,7 +150,7 @@ void MainWindow::createActions() {
                    QStringLiteral("Whole run"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(a, &QAction::triggered, this, [this] {
-        if (chart::ChartView* v = activeView()) v->showWholeRun();
+        if (ChartView* v = activeView()) v->showWholeRun();
     });
     a = makeAction(ID_VIEW_COLOUR_BLIND, QStringLiteral("&Colour-blind palette"),
                    QStringLiteral("Draw the chart in colours told apart without red-green vision"),
@@ -330,7 +330,7 @@ QString MainWindow::idleText() const {
 }
 
 DocumentWindow* MainWindow::makeFrame(Document* doc) {
-    auto* view = new chart::ChartView(doc);
+    auto* view = new shell::ChartView(doc);
     view->setOptions(chartOptions());
     auto* frame = new DocumentWindow(view);
     mdiArea_->addSubWindow(frame);
@@ -397,7 +397,7 @@ void MainWindow::documentClosed(Document* doc) {
     updateCommands();
 }
 
-chart::ChartView* MainWindow::activeView() const {
+shell::ChartView* MainWindow::activeView() const {
     auto* f = qobject_cast<DocumentWindow*>(mdiArea_->activeSubWindow());
     if (f == nullptr) {
         // While the main window is inactive the workspace names no active frame; use the top one.
@@ -409,7 +409,7 @@ chart::ChartView* MainWindow::activeView() const {
 }
 
 Document* MainWindow::activeDocument() const {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     return v != nullptr ? v->document() : nullptr;
 }
 
@@ -422,8 +422,8 @@ bool MainWindow::saveActive() {
 
 bool MainWindow::reportSaved(Document* doc, const QString& path, bool saved) {
     // The report goes beside the input under a name of its own: say which.
-    if (saved && doc->run() != nullptr) {
-        const QString report = Document::reportPath(path, doc->run()->numSlaves.load());
+    if (saved && doc->computation() != nullptr) {
+        const QString report = Document::reportPath(path, doc->computation()->settings().numSlaves);
         statusBar()->showMessage(QStringLiteral("Report saved to %1").arg(QFileInfo(report).fileName()), kNoteMs);
     }
     return saved;
@@ -445,7 +445,7 @@ void MainWindow::applyChartOptions() {
 
 Document* MainWindow::computeAgain() {
     Document* finished = activeDocument();
-    if (finished == nullptr || finished->run() == nullptr || finished->path().isEmpty()) return nullptr;
+    if (finished == nullptr || finished->computation() == nullptr || finished->path().isEmpty()) return nullptr;
     // A new document on the same file; the run it is compared with stays as it is.
     Document* doc = openDocument(finished->path());
     if (doc == nullptr) return nullptr;
@@ -460,7 +460,7 @@ Document* MainWindow::computeAgain() {
 
 bool MainWindow::saveActiveAs() {
     Document* doc = activeDocument();
-    if (doc == nullptr || doc->run() == nullptr) return false;
+    if (doc == nullptr || doc->computation() == nullptr) return false;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
@@ -468,7 +468,7 @@ bool MainWindow::saveActiveAs() {
 }
 
 void MainWindow::computeActive() {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
     v->document()->onCompute();
@@ -480,7 +480,7 @@ void MainWindow::slavesActive() {
 }
 
 bool MainWindow::exportChart(const QString& path) {
-    chart::ChartView* v = activeView();
+    shell::ChartView* v = activeView();
     if (v == nullptr || path.isEmpty()) return false;
     if (v->grab().save(path, "PNG")) return true;
     UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
@@ -542,14 +542,14 @@ void MainWindow::arrangeIcons() {
 }
 
 void MainWindow::updateCommands() {
-    chart::ChartView* view = activeView();
+    shell::ChartView* view = activeView();
     Document* doc = view != nullptr ? view->document() : nullptr;
     const bool hasDoc = doc != nullptr;
     showMenus(hasDoc);
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
     action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
-    action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->run() != nullptr && !doc->path().isEmpty());
-    action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->run() != nullptr);
+    action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
+    action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->computation() != nullptr);
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);

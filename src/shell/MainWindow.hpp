@@ -22,12 +22,9 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
-namespace velmora::chart {
-class ChartView;
-}
-
 namespace velmora::shell {
 
+class ChartView;
 class DocumentWindow;
 class Document;
 
@@ -49,7 +46,7 @@ public:
     void closeDocument(Document* doc);
 
     Document* activeDocument() const;
-    chart::ChartView* activeView() const;
+    shell::ChartView* activeView() const;
     const std::vector<Document*>& documents() const { return documents_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     QToolBar* toolBar() const { return toolBar_; }

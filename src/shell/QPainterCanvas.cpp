@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace velmora::chart {
+namespace velmora::shell {
 
 namespace {
 
@@ -127,4 +127,4 @@ void QPainterCanvas::text(ChartPoint topLeft, const std::string& text) {
     painter_.setPen(selected);
 }
 
-} // namespace velmora::chart
+} // namespace velmora::shell

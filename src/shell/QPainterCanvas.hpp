@@ -11,7 +11,13 @@
 
 class QPainter;
 
-namespace velmora::chart {
+namespace velmora::shell {
+
+using chart::ChartCanvas;
+using chart::ChartColor;
+using chart::ChartPoint;
+using chart::ChartRect;
+using chart::TextExtent;
 
 class QPainterCanvas final : public ChartCanvas {
 public:
@@ -38,4 +44,4 @@ private:
     QPen defaultPen_;
 };
 
-} // namespace velmora::chart
+} // namespace velmora::shell

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "shell/RunNoticeReceiver.hpp"
-#include "simulation/ViewNotifier.hpp"
+#include "run/ViewNotifier.hpp"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "text/InputReader.hpp"
+#include "text/PolyText.hpp"
 
 #include "core/VelmoraError.hpp"
 #include "text/LineTokens.hpp"
@@ -198,8 +199,8 @@ std::vector<Poly*> readSection(LineSource& source, Algebra& algebra, bool& symbo
                 refuse("the file ends before polynomial " + std::to_string(i) + " of " +
                            std::to_string(m) + "\n",
                        source.where());
-            polys.push_back(symbolic ? algebra.readPoly(line, source.where())
-                                     : algebra.readPolyDense(line, source.where()));
+            polys.push_back(symbolic ? readPoly(algebra, line, source.where())
+                                     : readPolyDense(algebra, line, source.where()));
         }
     } catch (...) {
         for (Poly* p : polys) algebra.deletePoly(p);

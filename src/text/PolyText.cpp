@@ -2,6 +2,8 @@
 // polynomials: the readers that turn one input line into a polynomial and the
 // printers used by the report and by `velmora-run --check`.
 
+#include "text/PolyText.hpp"
+
 #include "algebra/Algebra.hpp"
 #include "core/VelmoraError.hpp"
 #include "text/LineTokens.hpp"
@@ -85,14 +87,14 @@ Poly* readTerms(Algebra& A, LineTokens& tokens, ReadTerm readTerm) {
 
 // ---- Monomials ----
 
-int Ring::printMonom(std::string& out, const Monom* m) const {
+int printMonom(const Ring& ring, std::string& out, const Monom* m) {
     const std::size_t start = out.size();
     bool any = false;
-    for (int i = 0; i < numVars_; ++i) {
+    for (int i = 0; i < ring.numVars(); ++i) {
         const std::int32_t e = m->exps[i];
         if (e == 0) continue;
         out += ' ';
-        out += varNames_[static_cast<std::size_t>(i)];
+        out += ring.varName(i);
         if (e != 1) {
             out += '^';
             out += std::to_string(e);
@@ -103,10 +105,10 @@ int Ring::printMonom(std::string& out, const Monom* m) const {
     return static_cast<int>(out.size() - start);
 }
 
-int Ring::printMonomDense(std::string& out, const Monom* m) const {
+int printMonomDense(const Ring& ring, std::string& out, const Monom* m) {
     const std::size_t start = out.size();
     out += '{';
-    for (int i = 0; i < numVars_; ++i) {
+    for (int i = 0; i < ring.numVars(); ++i) {
         if (i > 0) out += ',';
         out += std::to_string(m->exps[i]);
     }
@@ -114,17 +116,18 @@ int Ring::printMonomDense(std::string& out, const Monom* m) const {
     return static_cast<int>(out.size() - start);
 }
 
-Monom* Ring::readMonomSymbolic(LineTokens& tokens) {
-    Monom* m = newMonom();
+Monom* readMonomSymbolic(Ring& ring, LineTokens& tokens) {
+    const std::vector<std::string>& varNames = ring.varNames();
+    Monom* m = ring.newMonom();
     try {
         while (auto token = tokens.peekToken()) {
             if (*token == "+" || *token == "-") break;
             tokens.nextToken();
-            const auto found = std::find(varNames_.begin(), varNames_.end(), *token);
-            if (found == varNames_.end())
+            const auto found = std::find(varNames.begin(), varNames.end(), *token);
+            if (found == varNames.end())
                 throw VelmoraError("error: no such variable: " + *token, tokens.where(),
                                    VelmoraError::Stream::Output, 0);
-            const auto var = static_cast<std::size_t>(found - varNames_.begin());
+            const auto var = static_cast<std::size_t>(found - varNames.begin());
             std::int64_t e = 1;
             if (auto exponent = tokens.peekToken(); exponent && isDigit(exponent->front())) {
                 tokens.nextToken();
@@ -136,19 +139,20 @@ Monom* Ring::readMonomSymbolic(LineTokens& tokens) {
             m->exps[var] = static_cast<std::int32_t>(total);
         }
     } catch (...) {
-        freeMonom(m);
+        ring.freeMonom(m);
         throw;
     }
     return m;
 }
 
-Monom* Ring::readMonomDense(LineTokens& tokens) {
-    Monom* m = newMonom();
+Monom* readMonomDense(Ring& ring, LineTokens& tokens) {
+    const int numVars = ring.numVars();
+    Monom* m = ring.newMonom();
     try {
-        for (int i = 0; i < numVars_; ++i) {
+        for (int i = 0; i < numVars; ++i) {
             auto token = tokens.nextToken();
             if (!token)
-                refuse("incomplete term: " + std::to_string(numVars_) +
+                refuse("incomplete term: " + std::to_string(numVars) +
                            " exponents and a coefficient expected\n",
                        tokens.where());
             const std::int32_t e = integerOf(*token, tokens);
@@ -156,7 +160,7 @@ Monom* Ring::readMonomDense(LineTokens& tokens) {
             m->exps[i] = e;
         }
     } catch (...) {
-        freeMonom(m);
+        ring.freeMonom(m);
         throw;
     }
     return m;
@@ -164,13 +168,13 @@ Monom* Ring::readMonomDense(LineTokens& tokens) {
 
 // ---- Coefficients ----
 
-int CoeffField::printCoeff(std::string& out, const Coeff* c) const {
+int printCoeff(const CoeffField&, std::string& out, const Coeff* c) {
     const std::string text = std::to_string(*c);
     out += text;
     return static_cast<int>(text.size());
 }
 
-Coeff* CoeffField::readCoeffSymbolic(LineTokens& tokens) {
+Coeff* readCoeffSymbolic(CoeffField& field, LineTokens& tokens) {
     std::int64_t sign = 1;
     const char* signTaken = nullptr;
     auto token = tokens.peekToken();
@@ -190,57 +194,57 @@ Coeff* CoeffField::readCoeffSymbolic(LineTokens& tokens) {
                tokens.where());
     }
     const std::string& t = *token;
-    if (isLetter(t[0])) return newCoeffReduced(sign);
+    if (isLetter(t[0])) return field.newCoeffReduced(sign);
     if ((t[0] == '+' || t[0] == '-') && t.size() > 1 && isLetter(t[1])) {
         // A sign glued to a variable name: the sign belongs to the term, the
         // name stays for the monomial.
         tokens.nextToken();
         tokens.pushBack(t.substr(1));
-        return newCoeffReduced(t[0] == '-' ? -sign : sign);
+        return field.newCoeffReduced(t[0] == '-' ? -sign : sign);
     }
     tokens.nextToken();
-    return newCoeffReduced(sign * integerOf(t, tokens));
+    return field.newCoeffReduced(sign * integerOf(t, tokens));
 }
 
-Coeff* CoeffField::readCoeffDense(LineTokens& tokens) {
+Coeff* readCoeffDense(CoeffField& field, LineTokens& tokens) {
     auto token = tokens.nextToken();
     if (!token) refuse("incomplete term: the coefficient is missing\n", tokens.where());
-    return newCoeffReduced(integerOf(*token, tokens));
+    return field.newCoeffReduced(integerOf(*token, tokens));
 }
 
 // ---- Polynomials ----
 
-Poly* Algebra::readPoly(const std::string& line, const std::string& where) {
+Poly* readPoly(Algebra& A, const std::string& line, const std::string& where) {
     LineTokens tokens(line, LineTokens::Separators::Symbolic, where);
-    return readTerms(*this, tokens, [&] {
-        Coeff* c = field().readCoeffSymbolic(tokens);
+    return readTerms(A, tokens, [&] {
+        Coeff* c = readCoeffSymbolic(A.field(), tokens);
         Monom* m = nullptr;
         try {
-            m = ring().readMonomSymbolic(tokens);
+            m = readMonomSymbolic(A.ring(), tokens);
         } catch (...) {
-            field().release(c);
+            A.field().release(c);
             throw;
         }
-        return newTerm(c, m);
+        return A.newTerm(c, m);
     });
 }
 
-Poly* Algebra::readPolyDense(const std::string& line, const std::string& where) {
+Poly* readPolyDense(Algebra& A, const std::string& line, const std::string& where) {
     LineTokens tokens(line, LineTokens::Separators::Dense, where);
-    return readTerms(*this, tokens, [&] {
-        Monom* m = ring().readMonomDense(tokens);
+    return readTerms(A, tokens, [&] {
+        Monom* m = readMonomDense(A.ring(), tokens);
         Coeff* c = nullptr;
         try {
-            c = field().readCoeffDense(tokens);
+            c = readCoeffDense(A.field(), tokens);
         } catch (...) {
-            ring().freeMonom(m);
+            A.ring().freeMonom(m);
             throw;
         }
-        return newTerm(c, m);
+        return A.newTerm(c, m);
     });
 }
 
-int Algebra::printPoly(std::string& out, const Poly& P) const {
+int printPoly(const Algebra& A, std::string& out, const Poly& P) {
     const std::size_t start = out.size();
     if (P.isZero()) {
         out += '0';
@@ -249,27 +253,31 @@ int Algebra::printPoly(std::string& out, const Poly& P) const {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         if (t != P.first) out += " + ";
         if (*t->coeff != 1) {
-            field().printCoeff(out, t->coeff);
+            printCoeff(A.field(), out, t->coeff);
             out += '*';
         }
-        ring().printMonom(out, t->monom);
+        printMonom(A.ring(), out, t->monom);
     }
     return static_cast<int>(out.size() - start);
 }
 
-int Algebra::printPolyDense(std::string& out, const Poly& P) const {
+int printPolyDense(const Algebra& A, std::string& out, const Poly& P) {
     const std::size_t start = out.size();
     out += '{';
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         if (t != P.first) out += ',';
         out += '(';
-        ring().printMonomDense(out, t->monom);
+        printMonomDense(A.ring(), out, t->monom);
         out += ',';
-        field().printCoeff(out, t->coeff);
+        printCoeff(A.field(), out, t->coeff);
         out += ')';
     }
     out += '}';
     return static_cast<int>(out.size() - start);
+}
+
+int printPoly(const Algebra& A, std::string& out, const Poly& P, TextForm form) {
+    return form == TextForm::Symbolic ? printPoly(A, out, P) : printPolyDense(A, out, P);
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // Whole Groebner basis runs in the Weyl and PBW algebras: the result must be
 // a left Groebner basis (every left s-polynomial reduces to zero by full
 // reduction) of a left ideal that contains every input polynomial.
-#include "groebner/GBasis.hpp"
+#include "support/RunSupport.hpp"
 #include "support/BasisBuilder.hpp"
 #include "support/GroebnerCheck.hpp"
 #include "support/NcAlgebraBuilder.hpp"
@@ -22,10 +22,9 @@ using namespace velmora::testing;
 // whether the basis holds a constant (the left ideal is the whole algebra).
 bool computeAndCheck(const BasisList& input, int slaves) {
     Algebra& A = *input.algebra();
-    GBasis g(input, nullptr);
-    g.numSlaves = slaves;
-    g.simulate();
-    EXPECT_TRUE(g.finished());
+    const auto c = simulated(input, slaves);
+    const GBasis& g = c->gbasis();
+    EXPECT_TRUE(c->finished());
     const std::vector<const Poly*> basis = polysOf(g.basis());
     EXPECT_TRUE(isGroebnerBasis(A, basis));
     EXPECT_TRUE(reducesToZero(A, polysOf(input), basis));

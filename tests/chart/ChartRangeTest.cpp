@@ -124,14 +124,21 @@ TEST(ChartRange, TimeToXUsesWideIntermediates) {
     EXPECT_LT(tiny.timeToX(std::numeric_limits<int>::min(), 5000), -1000000);
 }
 
-TEST(ChartRange, ZoomOutNearTheIntLimitKeepsTimesValid) {
-    const int big = std::numeric_limits<int>::max() - 10;
+TEST(ChartRange, ZoomOutBeyondThirtyTwoBitsAndNearTheTimeLimitKeepsTimesValid) {
+    // Times past 2^31 are ordinary: the width doubles exactly.
     ChartRange r = rangeOf(0, 2000000000);
-    EXPECT_TRUE(r.zoomOut(0, 1000, big));
-    // Twice the width does not fit 32 bits: it saturates rather than wraps,
-    // and a range wider than the run starts at 0.
+    EXPECT_TRUE(r.zoomOut(0, 1000, std::numeric_limits<std::int64_t>::max() / 2));
     EXPECT_EQ(r.start(), 0);
-    EXPECT_EQ(r.end(), std::numeric_limits<int>::max());
+    EXPECT_EQ(r.end(), 4000000000);
+    // Near the largest time the width saturates rather than wraps, and a range
+    // wider than the run starts at 0.
+    const velmora::RunTime huge = velmora::RunTime{1} << 61;
+    ChartRange h;
+    h.set(0, huge - 8);
+    EXPECT_TRUE(h.zoomOut(0, 1000, huge));
+    EXPECT_EQ(h.start(), 0);
+    EXPECT_EQ(h.end(), huge);
+    EXPECT_EQ(h.timeToX(huge, 1000), 1000);
 }
 
 TEST(ChartRange, WholeRunShowsZeroToTheWallTimeAndTellsWhereMoreIs) {

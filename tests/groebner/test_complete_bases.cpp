@@ -1,7 +1,7 @@
 // Whole computations checked mathematically: the computed basis is a Groebner
 // basis (every s-polynomial reduces to zero by full reduction) of an ideal
 // that contains every input polynomial.
-#include "groebner/GBasis.hpp"
+#include "support/RunSupport.hpp"
 #include "support/BasisBuilder.hpp"
 #include "support/GroebnerCheck.hpp"
 #include "text/InputReader.hpp"
@@ -24,10 +24,10 @@ void computeAndCheck(const BasisList& input, int slaves) {
     Algebra& A = *input.algebra();
     const int blocksBefore = blocksInUse(A);
     {
-        GBasis g(input, nullptr);
-        g.numSlaves = slaves;
-        g.simulate();
-        EXPECT_TRUE(g.finished());
+        const auto c = simulated(input, slaves);
+        const GBasis& g = c->gbasis();
+        const RunRecord& r = c->record();
+        EXPECT_TRUE(c->finished());
         EXPECT_TRUE(g.queue().empty());
         EXPECT_GE(g.basis().size(), input.size());
         EXPECT_TRUE(isGroebnerBasis(A, polysOf(g.basis())));
@@ -35,8 +35,8 @@ void computeAndCheck(const BasisList& input, int slaves) {
         for (const BasisElem* e : g.basis().elems()) EXPECT_TRUE(A.isCanonical(*e->syz->poly));
         // Every pair that reached the queue left one master record; the ones
         // handed out again were reduced more than once.
-        EXPECT_GE(g.spairsReduced(), static_cast<int>(g.masterTimeline().size()));
-        EXPECT_GE(g.reductionsMade(), g.basis().size() - input.size());
+        EXPECT_GE(r.spairsReduced(), static_cast<int>(r.masterTimeline().size()));
+        EXPECT_GE(r.reductionsMade(), g.basis().size() - input.size());
     }
     // The run gives back every block it took: no pair, form or element is left.
     EXPECT_EQ(blocksInUse(A), blocksBefore);
@@ -94,14 +94,12 @@ TEST(CompleteBasis, OneSlaveAndManySlavesAgreeOnTheLeadingIdeal) {
     InputFile f1 = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/cyclic4.in");
     auto input = takeInputList(f1);
     Algebra& A = *input->algebra();
-    GBasis one(*input, nullptr);
-    one.numSlaves = 1;
-    one.simulate();
-    GBasis many(*input, nullptr);
-    many.numSlaves = 16;
-    many.simulate();
-    EXPECT_TRUE(reducesToZero(A, polysOf(one.basis()), polysOf(many.basis())));
-    EXPECT_TRUE(reducesToZero(A, polysOf(many.basis()), polysOf(one.basis())));
+    const auto one = simulated(*input, 1);
+    const auto many = simulated(*input, 16);
+    const BasisList& oneBasis = one->gbasis().basis();
+    const BasisList& manyBasis = many->gbasis().basis();
+    EXPECT_TRUE(reducesToZero(A, polysOf(oneBasis), polysOf(manyBasis)));
+    EXPECT_TRUE(reducesToZero(A, polysOf(manyBasis), polysOf(oneBasis)));
 }
 
 } // namespace

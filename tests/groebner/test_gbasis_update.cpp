@@ -26,22 +26,17 @@ protected:
 
 TEST_F(GBasisUpdate, SinglePolynomialGivesOneElementAndNoPair) {
     fill(input, {{{1, {1, 1, 0}}, {1, {0, 0, 1}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     EXPECT_EQ(g.basis().size(), 1);
     EXPECT_EQ(g.queue().count(), 0);
     EXPECT_EQ(g.queueCount(), 0);
-    EXPECT_EQ(g.numSlaves.load(), 0);
-    EXPECT_DOUBLE_EQ(g.secondsPerByte.load(), 3e-07);
-    EXPECT_DOUBLE_EQ(g.latency, 0.0003);
-    EXPECT_FALSE(g.started());
-    EXPECT_EQ(g.wallTime(), 0);
     // The basis holds copies: the input list is untouched.
     EXPECT_NE(g.basis().first()->syz->poly, input.first()->syz->poly);
 }
 
 TEST_F(GBasisUpdate, CoprimeLeadsFormNoPairCommutatively) {
     fill(input, {{{1, {1, 0, 0}}}, {{1, {0, 1, 0}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     EXPECT_EQ(g.basis().size(), 2);
     EXPECT_EQ(g.queue().count(), 0);
     EXPECT_TRUE(g.leadsCoprime(*g.basis().elems()[0], *g.basis().elems()[1]));
@@ -54,7 +49,7 @@ TEST(GBasisUpdateNonCommutative, CoprimeLeadsStillFormAPair) {
         SCOPED_TRACE(alg->kindName());
         BasisList input(alg);
         fill(input, {{{1, {1, 0}}}, {{1, {0, 1}}}});
-        GBasis g(input, nullptr);
+        GBasis g(input);
         ASSERT_EQ(g.queue().count(), 1);
         const SPair* p = g.queue().head();
         EXPECT_EQ(p->first, g.basis().elems()[1]);
@@ -66,7 +61,7 @@ TEST(GBasisUpdateNonCommutative, CoprimeLeadsStillFormAPair) {
 TEST_F(GBasisUpdate, LcmCriterionKeepsTheFirstOfEqualLcms) {
     // Leads x*y, x*z, x*y*z: the third forms x*y*z with both; only the first survives.
     fill(input, {{{1, {1, 1, 0}}}, {{1, {1, 0, 1}}}, {{1, {1, 1, 1}}, {1, {0, 0, 0}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     const auto& b = g.basis().elems();
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(lcms(g), (std::vector<std::vector<int>>{{1, 1, 1}, {1, 1, 1}}));
@@ -84,27 +79,27 @@ TEST_F(GBasisUpdate, LcmCriterionKeepsTheFirstOfEqualLcms) {
 
 TEST_F(GBasisUpdate, EqualLeadsFormOnePairOnThatMonomial) {
     fill(input, {{{1, {1, 1, 0}}, {1, {0, 0, 1}}}, {{2, {1, 1, 0}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     EXPECT_EQ(lcms(g), (std::vector<std::vector<int>>{{1, 1, 0}}));
 }
 
 TEST_F(GBasisUpdate, QueueOrderFollowsDegreesThenInputOrder) {
     // Leads x^2, x*y, y: a pair of degree 3 is formed before one of degree 2.
     fill(input, {{{1, {2, 0, 0}}}, {{1, {1, 1, 0}}}, {{1, {0, 1, 0}}, {1, {0, 0, 1}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     // Pairs: (xy, x^2) lcm x^2y (3); (y, xy) lcm xy (2); y and x^2 are coprime.
     EXPECT_EQ(lcms(g), (std::vector<std::vector<int>>{{1, 1, 0}, {2, 1, 0}}));
 }
 
 TEST_F(GBasisUpdate, ZeroInputsAreDropped) {
     fill(input, {{}, {{1, {1, 0, 0}}}, {}, {{1, {1, 1, 0}}}});
-    GBasis g(input, nullptr);
+    GBasis g(input);
     EXPECT_EQ(g.basis().size(), 2);
     EXPECT_EQ(lcms(g), (std::vector<std::vector<int>>{{1, 1, 0}}));
 
     BasisList zeros(A.get());
     fill(zeros, {{}, {}});
-    GBasis empty(zeros, nullptr);
+    GBasis empty(zeros);
     EXPECT_EQ(empty.basis().size(), 0);
     EXPECT_EQ(empty.queue().count(), 0);
 }
@@ -124,7 +119,7 @@ TEST_F(GBasisUpdate, LeadsCoprimeTable) {
         input.add(a);
         input.add(b);
     }
-    GBasis g(BasisList(A.get()), nullptr);
+    GBasis g(BasisList(A.get()));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const BasisElem& a = *input.elems()[2 * i];
         const BasisElem& b = *input.elems()[2 * i + 1];

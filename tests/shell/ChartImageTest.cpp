@@ -31,7 +31,7 @@ QImage render(const FakeChartSource& run, int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    chart::QPainterCanvas canvas(painter, w, h);
+    shell::QPainterCanvas canvas(painter, w, h);
     const ChartRange range;
     ChartPainter(run, range, canvas).paint();
     return image;

@@ -22,8 +22,8 @@ TEST(Document, OpenBuildsARunWithTenSlaves) {
     MessageCapture messages;
     Document doc;
     ASSERT_TRUE(doc.open(copyExample(dir, "sample.in", "sample.in"), nullptr));
-    ASSERT_NE(doc.run(), nullptr);
-    EXPECT_EQ(doc.run()->numSlaves.load(), 10);
+    ASSERT_NE(doc.computation(), nullptr);
+    EXPECT_EQ(doc.computation()->settings().numSlaves, 10);
     EXPECT_EQ(doc.state(), Document::State::Loaded);
     EXPECT_EQ(doc.title(), "sample.in");
     EXPECT_TRUE(doc.computeEnabled());
@@ -51,7 +51,7 @@ TEST(Document, OpenFailures) {
         MessageCapture messages;
         Document doc;
         EXPECT_FALSE(doc.open(c.path, nullptr)) << c.path.toStdString();
-        EXPECT_EQ(doc.run(), nullptr);
+        EXPECT_EQ(doc.computation(), nullptr);
         ASSERT_EQ(messages.texts.size(), c.message ? 1 : 0) << c.path.toStdString();
         if (c.message) {
             EXPECT_TRUE(messages.texts[0].contains(c.mustContain)) << messages.texts[0].toStdString();
@@ -75,7 +75,7 @@ TEST(Document, SaveWritesTheReportBesideTheInputOnly) {
     const QByteArray original = readAll(input);
     Document doc;
     ASSERT_TRUE(doc.open(input, nullptr));
-    doc.run()->numSlaves = 7;
+    changeSettings(doc, [](velmora::RunSettings& s) { s.numSlaves = 7; });
     ASSERT_TRUE(doc.save(input));
     const QString report = dir.filePath("sample.s7.out");
     ASSERT_TRUE(QFile::exists(report));
@@ -114,9 +114,9 @@ TEST(Document, ComputeIsOfferedOnceAndSettingsFreezeWithIt) {
     EXPECT_FALSE(doc.slavesEnabled());
     ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
     EXPECT_FALSE(doc.computeEnabled());
-    std::lock_guard lock(doc.run()->mutex());
-    EXPECT_TRUE(doc.run()->finished());
-    EXPECT_EQ(doc.run()->timelineCount(), 10);
+    std::lock_guard lock(doc.computation()->mutex());
+    EXPECT_TRUE(doc.computation()->finished());
+    EXPECT_EQ(doc.computation()->record().timelineCount(), 10);
 }
 
 } // namespace

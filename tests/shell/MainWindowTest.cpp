@@ -29,7 +29,7 @@
 #include <memory>
 
 using namespace velmora::shell;
-using velmora::chart::ChartView;
+using velmora::shell::ChartView;
 using namespace velmora::test;
 
 namespace {
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isMaximized());
     EXPECT_EQ(second->windowTitle(), "cyclic4.in:2");
-    doc->run()->secondsPerByte = 1e-3;                 // messages that take visible time
+    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });                 // messages that take visible time
     doc->onCompute();
     first->parentWidget()->close();                    // the first view goes during the run
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
@@ -238,15 +238,15 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
 TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
     Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(doc, nullptr);
-    doc->run()->secondsPerByte = 1e-3;
+    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });
     ChartView* view = frame->activeView();
     view->resize(1000, 600);
     doc->onCompute();
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     int wall = 0;
     {
-        std::lock_guard lock(doc->run()->mutex());
-        wall = doc->run()->wallTime();
+        std::lock_guard lock(doc->computation()->mutex());
+        wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 200);
     EXPECT_EQ(view->range().end(), wall);                // the final notice moved the range
@@ -375,14 +375,14 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
     const QString input = copyExample(dir, "cyclic4.in", "cyclic4.in");
     Document* first = frame->openDocument(input);
     ASSERT_NE(first, nullptr);
-    first->run()->secondsPerByte = 1e-06;
+    changeSettings(*first, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-06; });
     frame->computeActive();
     ASSERT_TRUE(waitUntil([&] { return runFinished(first); }));
     ASSERT_TRUE(frame->action(ID_COMPUTE_AGAIN)->isEnabled());
     int firstWall = 0;
     {
-        std::lock_guard lock(first->run()->mutex());
-        firstWall = first->run()->wallTime();
+        std::lock_guard lock(first->computation()->mutex());
+        firstWall = first->computation()->record().wallTime();
     }
 
     // Cancel: the new window goes again, nothing else changes.
@@ -397,17 +397,17 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
     Document* second = frame->documents()[1];
     EXPECT_EQ(frame->activeDocument(), second);
     EXPECT_EQ(second->path(), input);
-    EXPECT_EQ(second->run()->numSlaves.load(), 3);
-    EXPECT_DOUBLE_EQ(second->run()->secondsPerByte.load(), 1e-06) << "starts from the settings compared with";
+    EXPECT_EQ(second->computation()->settings().numSlaves, 3);
+    EXPECT_DOUBLE_EQ(second->computation()->settings().secondsPerByte, 1e-06) << "starts from the settings compared with";
     EXPECT_NE(second->state(), Document::State::Loaded) << "computed at once";
     ASSERT_TRUE(waitUntil([&] { return runFinished(second); }));
     {
-        std::lock_guard lock(second->run()->mutex());
-        EXPECT_EQ(second->run()->timelineCount(), 3);
+        std::lock_guard lock(second->computation()->mutex());
+        EXPECT_EQ(second->computation()->record().timelineCount(), 3);
     }
-    std::lock_guard lock(first->run()->mutex());
-    EXPECT_EQ(first->run()->timelineCount(), 10);
-    EXPECT_EQ(first->run()->wallTime(), firstWall);
+    std::lock_guard lock(first->computation()->mutex());
+    EXPECT_EQ(first->computation()->record().timelineCount(), 10);
+    EXPECT_EQ(first->computation()->record().wallTime(), firstWall);
     EXPECT_EQ(first->state(), Document::State::Finished);
 }
 
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
 
     Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
     ASSERT_NE(doc, nullptr);
-    doc->run()->secondsPerByte = 1e-3;
+    changeSettings(*doc, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-3; });
     ChartView* view1 = frame->activeView();
     EXPECT_FALSE(view1->options().labels);
     EXPECT_EQ(view1->options().palette, velmora::chart::ChartPalette::standard());
@@ -444,8 +444,8 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     int wall = 0;
     {
-        std::lock_guard lock(doc->run()->mutex());
-        wall = doc->run()->wallTime();
+        std::lock_guard lock(doc->computation()->mutex());
+        wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 80);
     EXPECT_EQ(view1->range().width(), 80);

@@ -1,4 +1,4 @@
-#include "groebner/GBasis.hpp"
+#include "text/PolyText.hpp"
 #include "support/ScriptedRun.hpp"
 #include "text/InputReader.hpp"
 
@@ -12,12 +12,13 @@ using namespace velmora::testing;
 namespace {
 
 // The basis section as the report prints it, built from the printer directly.
-std::vector<std::string> basisSection(const GBasis& g) {
+std::vector<std::string> basisSection(const Computation& c) {
+    const GBasis& g = c.gbasis();
     std::vector<std::string> out{"{--BASIS--"};
     const auto& elems = g.basis().elems();
     for (std::size_t i = 0; i < elems.size(); ++i) {
         std::string text;
-        g.algebra()->printPoly(text, *elems[i]->syz->poly);
+        printPoly(*g.algebra(), text, *elems[i]->syz->poly);
         out.insert(out.end(), {" (", " " + text, " )"});
         if (i + 1 < elems.size()) out.push_back(",");
     }
@@ -38,18 +39,13 @@ const std::vector<std::string> kHead = {
     "--------------- MAIN RESULTS --------------------------",
 };
 
-class Report : public ::testing::Test {
-protected:
-    void SetUp() override { symbolicForm = true; }
-};
-
-TEST_F(Report, WorkedExampleLineByLine) {
+TEST(Report, WorkedExampleLineByLine) {
     ScriptedRun run(2);
     run.addPair(0, 1, 20);
     run.addPair(0, 2, 28);
     run.addPair(1, 2, 36);
     run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
-    run.g->simulate();
+    run.simulate();
 
     std::vector<std::string> expected = concat(kHead, {
         "4 -- REDUCED GB SIZE    ",
@@ -77,24 +73,22 @@ TEST_F(Report, WorkedExampleLineByLine) {
     });
     EXPECT_EQ(lines(reportText(*run.g)), expected);
     // A setting changed after the run does not change what the run shows.
-    run.g->numSlaves = 5;
+    run.setSlaves(5);
     EXPECT_EQ(lines(reportText(*run.g)), expected);
 }
 
-TEST_F(Report, BasisSectionFollowsTheFormatFlag) {
+TEST(Report, BasisSectionIsPrintedInTheFormGiven) {
     ScriptedRun run(1);
-    symbolicForm = false;
-    const std::vector<std::string> l = lines(reportText(*run.g));
+    const std::vector<std::string> l = lines(reportText(*run.g, TextForm::Dense));
     // x, y, z + 1 in the dense form.
     const std::vector<std::string> basis(l.begin() + 16, l.begin() + 16 + 11);
     EXPECT_EQ(basis, (std::vector<std::string>{"{--BASIS--", " (", " {({1,0,0},1)}", " )", ",", " (",
                                                " {({0,1,0},1)}", " )", ",", " (", " {({0,0,1},1),({0,0,0},1)}"}));
-    symbolicForm = true;
-    const std::vector<std::string> s = lines(reportText(*run.g));
+    const std::vector<std::string> s = lines(reportText(*run.g, TextForm::Symbolic));
     EXPECT_EQ(s[18], basisSection(*run.g)[2]);
 }
 
-TEST_F(Report, BeforeTheRunEverySlaveHasNoEvents) {
+TEST(Report, BeforeTheRunEverySlaveHasNoEvents) {
     ScriptedRun run(3);
     const std::vector<std::string> l = lines(reportText(*run.g));
     EXPECT_EQ(l[5], "3 -- REDUCED GB SIZE    ");
@@ -105,13 +99,13 @@ TEST_F(Report, BeforeTheRunEverySlaveHasNoEvents) {
                                                 "0 -- number of events for slave #1",
                                                 "0 -- number of events for slave #2"}));
     // Without slaves the events section is only its heading.
-    run.g->numSlaves = 0;
+    run.setSlaves(0);
     EXPECT_EQ(lines(reportText(*run.g)).back(), "--------------- PARALLEL COMPUTATION EVENTS -----------");
 }
 
-TEST_F(Report, RunWithoutPairs) {
+TEST(Report, RunWithoutPairs) {
     ScriptedRun run(3);   // x, y, z + 1: coprime leads, no pair
-    run.g->simulate();
+    run.simulate();
     const std::vector<std::string> l = lines(reportText(*run.g));
     EXPECT_EQ(l[8], "-- 0.100000 sec of walltime to compute GB    ");
     EXPECT_EQ(l[10], "-- 0.000000 sec. -- \tcomputing time ");
@@ -125,13 +119,13 @@ TEST_F(Report, RunWithoutPairs) {
                                                 "1 -- number of events for slave #2", "0\t100\t5"}));
 }
 
-TEST_F(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
+TEST(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
     ScriptedRun run(2);
-    run.g->secondsPerByte = 3e-07;   // every message here costs 0 ms
+    run.setSecondsPerByte(3e-07);   // every message here costs 0 ms
     run.addPair(0, 1, 20);
     run.script = {{0, 12, true}};
-    run.g->simulate();
-    EXPECT_EQ(run.g->wallTime(), 0);
+    run.simulate();
+    EXPECT_EQ(run.record().wallTime(), 0);
     const std::vector<std::string> l = lines(reportText(*run.g));
     EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
     // The platform's printf text for the NaN of 0.0 / 0.0 ("-nan" with glibc on x86-64).
@@ -144,10 +138,10 @@ TEST_F(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
 #endif
     // Zero-length intervals are recorded like any other.
     EXPECT_EQ(l.back(), "0\t0\t5");
-    EXPECT_EQ(run.g->timeline(0).size(), 4);
+    EXPECT_EQ(run.record().timeline(0).size(), 4);
 }
 
-TEST_F(Report, SavingDuringTheRunShowsTheStateReached) {
+TEST(Report, SavingDuringTheRunShowsTheStateReached) {
     ScriptedRun run(2);
     run.addPair(0, 1, 20);
     run.addPair(0, 2, 28);
@@ -157,7 +151,7 @@ TEST_F(Report, SavingDuringTheRunShowsTheStateReached) {
     run.notifier.onChanged = [&](int n) {
         if (n == 4) partial = lines(reportText(*run.g));   // P1 done, P2 being received
     };
-    run.g->simulate();
+    run.simulate();
     ASSERT_FALSE(partial.empty());
     EXPECT_EQ(partial[5], "3 -- REDUCED GB SIZE    ");
     EXPECT_EQ(partial[6], "-- 1 s-pairs reduced    ");
@@ -169,13 +163,13 @@ TEST_F(Report, SavingDuringTheRunShowsTheStateReached) {
                                                 "0\t100\t5", "100\t128\t3"}));
 }
 
-TEST_F(Report, SecondsUseTheSinglePrecisionFactor) {
+TEST(Report, SecondsUseTheSinglePrecisionFactor) {
     // 12,345 ms of wall time: 12.345001 seconds.
     ScriptedRun run(1);
     run.addPair(0, 1, 20);
     run.script = {{12345 - 100 - 20 - 12, 12, true}};
-    run.g->simulate();
-    EXPECT_EQ(run.g->wallTime(), 12345);
+    run.simulate();
+    EXPECT_EQ(run.record().wallTime(), 12345);
     EXPECT_EQ(lines(reportText(*run.g))[8], "-- 12.345001 sec of walltime to compute GB    ");
 }
 

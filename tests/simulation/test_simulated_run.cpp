@@ -1,5 +1,6 @@
+#include "text/MessageCodec.hpp"
 #include "core/VelmoraError.hpp"
-#include "groebner/GBasis.hpp"
+#include "support/RunSupport.hpp"
 #include "support/ScriptedRun.hpp"
 #include "text/InputReader.hpp"
 
@@ -16,13 +17,13 @@ using Events = std::vector<std::vector<int>>;
 
 Events eventsOf(const SlaveTimeline& t) {
     Events out;
-    for (const RunEvent& e : t.events()) out.push_back({e.start, e.end, e.kind});
+    for (const RunEvent& e : t.events()) out.push_back({static_cast<int>(e.start), static_cast<int>(e.end), e.kind});
     return out;
 }
 
-Events masterOf(const GBasis& g) {
+Events masterOf(const RunRecord& r) {
     Events out;
-    for (const MasterEvent& m : g.masterTimeline()) out.push_back({m.time, m.queueLength, m.kind});
+    for (const MasterEvent& m : r.masterTimeline()) out.push_back({static_cast<int>(m.time), m.queueLength, m.kind});
     return out;
 }
 
@@ -36,28 +37,29 @@ TEST(SimulatedRun, FirstWorkedExample) {
     run.addPair(0, 2, 28);
     run.addPair(1, 2, 36);
     run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
-    EXPECT_EQ(run.g->simulate(), 298);
+    EXPECT_EQ(run.simulate(), 298);
 
-    const GBasis& g = *run.g;
-    ASSERT_EQ(g.timelineCount(), 2);
-    EXPECT_EQ(eventsOf(g.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4},
+    const GBasis& g = run.g->gbasis();
+    const RunRecord& r = run.record();
+    ASSERT_EQ(r.timelineCount(), 2);
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4},
                                                {137, 173, 3}, {173, 183, 1}, {183, 195, 4}, {195, 255, 5}}));
-    EXPECT_EQ(eventsOf(g.timeline(1)),
+    EXPECT_EQ(eventsOf(r.timeline(1)),
               (Events{{0, 100, 5}, {100, 128, 3}, {128, 178, 1}, {178, 238, 4}, {238, 298, 5}}));
-    EXPECT_EQ(masterOf(g), (Events{{137, 2, 6}, {298, 1, 6}, {298, 0, 6}}));
-    EXPECT_EQ(g.wallTime(), 298);
-    EXPECT_EQ(g.computingTime(), 65);
-    EXPECT_EQ(g.communicationTime(), 288);
-    EXPECT_EQ(g.spairsReduced(), 3);
-    EXPECT_EQ(g.maxQueueLength(), 2);
+    EXPECT_EQ(masterOf(r), (Events{{137, 2, 6}, {298, 1, 6}, {298, 0, 6}}));
+    EXPECT_EQ(r.wallTime(), 298);
+    EXPECT_EQ(r.computingTime(), 65);
+    EXPECT_EQ(r.communicationTime(), 288);
+    EXPECT_EQ(r.spairsReduced(), 3);
+    EXPECT_EQ(r.maxQueueLength(), 2);
     EXPECT_EQ(g.basis().size(), 4);
     EXPECT_TRUE(g.queue().empty());
-    EXPECT_TRUE(g.finished());
+    EXPECT_TRUE(run.g->finished());
     // Three records per hand-out, one per slave for the accepted result, one per master record.
     EXPECT_EQ(run.notifier.changed, 3 * 3 + 2 + 3);
     EXPECT_EQ(run.notifier.finished, 1);
     // The accepted result arrived in its 60-byte message.
-    EXPECT_EQ(Algebra::messageSize(g.basis().elems()[3]->bytes), 60);
+    EXPECT_EQ(messageSize(g.basis().elems()[3]->bytes), 60);
 }
 
 TEST(SimulatedRun, SecondWorkedExampleHandsAPairOutAgain) {
@@ -65,17 +67,18 @@ TEST(SimulatedRun, SecondWorkedExampleHandsAPairOutAgain) {
     run.addPair(0, 1, 20);
     run.addPair(0, 2, 28);
     run.script = {{5, 40, false}, {10, 44, false}, {3, 12, true}};
-    EXPECT_EQ(run.g->simulate(), 264);
+    EXPECT_EQ(run.simulate(), 264);
 
-    const GBasis& g = *run.g;
-    EXPECT_EQ(eventsOf(g.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 165, 4},
+    const GBasis& g = run.g->gbasis();
+    const RunRecord& r = run.record();
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 165, 4},
                                                {165, 205, 5}, {205, 249, 3}, {249, 252, 1}, {252, 264, 4}}));
-    EXPECT_EQ(eventsOf(g.timeline(1)), (Events{{0, 100, 5}, {100, 128, 3}, {128, 138, 1}, {138, 182, 4},
+    EXPECT_EQ(eventsOf(r.timeline(1)), (Events{{0, 100, 5}, {100, 128, 3}, {128, 138, 1}, {138, 182, 4},
                                                {182, 222, 5}}));
-    EXPECT_EQ(masterOf(g), (Events{{205, 1, 6}, {222, 0, 6}}));
-    EXPECT_EQ(g.computingTime(), 18);
-    EXPECT_EQ(g.communicationTime(), 268);
-    EXPECT_EQ(g.spairsReduced(), 3);
+    EXPECT_EQ(masterOf(r), (Events{{205, 1, 6}, {222, 0, 6}}));
+    EXPECT_EQ(r.computingTime(), 18);
+    EXPECT_EQ(r.communicationTime(), 268);
+    EXPECT_EQ(r.spairsReduced(), 3);
     EXPECT_EQ(g.basis().size(), 4);
 }
 
@@ -87,12 +90,13 @@ TEST(SimulatedRun, MoreSlavesThanPairs) {
     run.addPair(0, 2, 28);
     run.addPair(1, 2, 36);
     run.script = {{5, 12, true}, {50, 12, true}, {10, 12, true}};
-    run.g->simulate();
-    const GBasis& g = *run.g;
-    EXPECT_EQ(masterOf(g), (Events{{100, 2, 6}, {100, 1, 6}, {100, 0, 6}}));
-    EXPECT_EQ(eventsOf(g.timeline(2)), (Events{{0, 100, 5}, {100, 136, 3}, {136, 146, 1}, {146, 158, 4}}));
-    EXPECT_EQ(eventsOf(g.timeline(3)), (Events{{0, 100, 5}}));
-    EXPECT_EQ(g.wallTime(), 190);   // slave 1: [178,190) sending its zero result
+    run.simulate();
+    const GBasis& g = run.g->gbasis();
+    const RunRecord& r = run.record();
+    EXPECT_EQ(masterOf(r), (Events{{100, 2, 6}, {100, 1, 6}, {100, 0, 6}}));
+    EXPECT_EQ(eventsOf(r.timeline(2)), (Events{{0, 100, 5}, {100, 136, 3}, {136, 146, 1}, {146, 158, 4}}));
+    EXPECT_EQ(eventsOf(r.timeline(3)), (Events{{0, 100, 5}}));
+    EXPECT_EQ(r.wallTime(), 190);   // slave 1: [178,190) sending its zero result
 }
 
 TEST(SimulatedRun, OnePolynomialRunsWithoutPairs) {
@@ -100,14 +104,18 @@ TEST(SimulatedRun, OnePolynomialRunsWithoutPairs) {
     BasisList input(A.get());
     fill(input, {{{1, {1, 1}}, {1, {0, 0}}}});   // a 12 + 2 * 12 = 36-byte message
     CountingNotifier notifier;
-    GBasis g(input, &notifier);
-    g.numSlaves = 3;
-    g.secondsPerByte = 0.001;
-    EXPECT_EQ(g.simulate(), 36);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(eventsOf(g.timeline(i)), (Events{{0, 36, 5}}));
-    EXPECT_TRUE(g.masterTimeline().empty());
-    EXPECT_EQ(g.spairsReduced(), 0);
-    EXPECT_EQ(g.communicationTime(), 0);
+    RunSettings settings;
+    settings.numSlaves = 3;
+    settings.secondsPerByte = 0.001;
+    Computation c(input, settings);
+    SimulatedRun driver;
+    c.run(driver, &notifier);
+    const RunRecord& r = c.record();
+    EXPECT_EQ(r.wallTime(), 36);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(eventsOf(r.timeline(i)), (Events{{0, 36, 5}}));
+    EXPECT_TRUE(r.masterTimeline().empty());
+    EXPECT_EQ(r.spairsReduced(), 0);
+    EXPECT_EQ(r.communicationTime(), 0);
     EXPECT_EQ(notifier.changed, 0);
     EXPECT_EQ(notifier.finished, 1);
 }
@@ -116,11 +124,11 @@ TEST(SimulatedRun, EmptyInputGivesAnEmptyRun) {
     auto A = makeAlgebra({"x"});
     BasisList input(A.get());
     fill(input, {{}});
-    GBasis g(input, nullptr);
-    g.numSlaves = 2;
-    EXPECT_EQ(g.simulate(), 0);
-    EXPECT_EQ(g.basis().size(), 0);
-    EXPECT_EQ(eventsOf(g.timeline(1)), (Events{{0, 0, 5}}));
+    const auto c = simulated(input, 2);
+    const RunRecord& r = c->record();
+    EXPECT_EQ(r.wallTime(), 0);
+    EXPECT_EQ(c->gbasis().basis().size(), 0);
+    EXPECT_EQ(eventsOf(r.timeline(1)), (Events{{0, 0, 5}}));
 }
 
 TEST(SimulatedRun, StopBetweenPairsKeepsTheRecordsAndFreesThePairs) {
@@ -133,13 +141,14 @@ TEST(SimulatedRun, StopBetweenPairsKeepsTheRecordsAndFreesThePairs) {
     run.notifier.onChanged = [&](int n) {
         if (n == 3) run.g->requestStop();
     };
-    run.g->simulate();
-    const GBasis& g = *run.g;
-    EXPECT_EQ(eventsOf(g.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4}}));
-    EXPECT_EQ(eventsOf(g.timeline(1)), (Events{{0, 100, 5}}));
-    EXPECT_EQ(g.spairsReduced(), 1);
+    run.simulate();
+    const GBasis& g = run.g->gbasis();
+    const RunRecord& r = run.record();
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4}}));
+    EXPECT_EQ(eventsOf(r.timeline(1)), (Events{{0, 100, 5}}));
+    EXPECT_EQ(r.spairsReduced(), 1);
     EXPECT_TRUE(g.queue().empty());
-    EXPECT_TRUE(g.finished());
+    EXPECT_TRUE(run.g->finished());
     EXPECT_EQ(run.notifier.finished, 1);
     for (const BasisElem* e : g.basis().elems()) EXPECT_TRUE(e->pairs.empty());
     EXPECT_EQ(blocksInUse(*run.A), blocks);
@@ -158,9 +167,9 @@ TEST(SimulatedRun, FailureReleasesThePairsAndStillFinishes) {
         run.addPair(0, 1, 20);
         run.addPair(0, 2, 28);
         run.script = {{5, 12, true}, {5, 12, true}};
-        if (c.leaveHandedOut) run.g->hooks.slaveWork = [](SPair&) {};
+        if (c.leaveHandedOut) run.leaveHandedOut = true;
         try {
-            run.g->simulate();
+            run.simulate();
             FAIL() << "the run must fail";
         } catch (const VelmoraError& e) {
             EXPECT_EQ(e.text(), "ZERO OR REDUCED expected");
@@ -177,16 +186,21 @@ TEST(SimulatedRun, RealClockRunIsConsistent) {
     InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
     auto input = takeInputList(file);
     CountingNotifier notifier;
-    GBasis g(*input, &notifier);
-    g.numSlaves = 4;
-    g.simulate();
+    RunSettings settings;
+    settings.numSlaves = 4;
+    Computation c(*input, settings);
+    SimulatedRun driver;
+    c.run(driver, &notifier);
+    const GBasis& g = c.gbasis();
+    const RunRecord& r = c.record();
 
     // What cannot depend on timing: counts and kinds of events, and the totals
     // as sums of the recorded intervals.
     const int accepted = g.basis().size() - input->size();
-    int handOuts = 0, computing = 0, communication = 0, updates = 0;
-    for (int i = 0; i < g.timelineCount(); ++i) {
-        const SlaveTimeline& t = g.timeline(i);
+    int handOuts = 0, updates = 0;
+    RunTime computing = 0, communication = 0;
+    for (int i = 0; i < r.timelineCount(); ++i) {
+        const SlaveTimeline& t = r.timeline(i);
         ASSERT_GE(t.size(), 1);
         EXPECT_EQ(t.at(0).start, 0);
         EXPECT_EQ(t.at(0).kind, ReceivingUpdates);
@@ -205,35 +219,40 @@ TEST(SimulatedRun, RealClockRunIsConsistent) {
             else communication += e.end - e.start;
         }
     }
-    EXPECT_EQ(handOuts, g.spairsReduced());
-    EXPECT_EQ(updates, accepted * g.timelineCount());
-    EXPECT_EQ(computing, g.computingTime());
-    EXPECT_EQ(communication, g.communicationTime());
-    EXPECT_EQ(notifier.changed, 3 * handOuts + updates + static_cast<int>(g.masterTimeline().size()));
+    EXPECT_EQ(handOuts, r.spairsReduced());
+    EXPECT_EQ(updates, accepted * r.timelineCount());
+    EXPECT_EQ(computing, r.computingTime());
+    EXPECT_EQ(communication, r.communicationTime());
+    EXPECT_EQ(notifier.changed, 3 * handOuts + updates + static_cast<int>(r.masterTimeline().size()));
     EXPECT_EQ(notifier.finished, 1);
-    EXPECT_GT(g.reductionsMade(), 0);
-    EXPECT_EQ(g.masterTimeline().back().queueLength, 0);
+    EXPECT_GT(r.reductionsMade(), 0);
+    EXPECT_EQ(r.masterTimeline().back().queueLength, 0);
 }
 
 TEST(SimulatedRun, ReadersDuringTheRunSeeAConsistentState) {
     InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
     auto input = takeInputList(file);
-    GBasis g(*input, nullptr);
-    g.numSlaves = 8;
-    std::thread worker([&] { g.simulate(); });
+    RunSettings settings;
+    settings.numSlaves = 8;
+    Computation c(*input, settings);
+    const RunRecord& r = c.record();
+    std::thread worker([&] {
+        SimulatedRun driver;
+        c.run(driver, nullptr);
+    });
     int reads = 0;
-    while (!g.finished() || reads < 10) {
-        std::string text = reportText(g);
-        std::lock_guard<std::mutex> lock(g.mutex());
-        if (g.started()) {
-            ASSERT_EQ(g.timelineCount(), 8);
-            for (int i = 0; i < g.timelineCount(); ++i) ASSERT_GE(g.timeline(i).size(), 1);
+    while (!c.finished() || reads < 10) {
+        std::string text = reportText(c);
+        std::lock_guard<std::mutex> lock(c.mutex());
+        if (r.started()) {
+            ASSERT_EQ(r.timelineCount(), 8);
+            for (int i = 0; i < r.timelineCount(); ++i) ASSERT_GE(r.timeline(i).size(), 1);
         }
-        ASSERT_GE(g.wallTime(), 0);
+        ASSERT_GE(r.wallTime(), 0);
         ++reads;
     }
     worker.join();
-    EXPECT_TRUE(g.queue().empty());
+    EXPECT_TRUE(c.gbasis().queue().empty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "groebner/GBasis.hpp"
-#include "simulation/Timeline.hpp"
+#include "simulation/CostModel.hpp"
+#include "run/RunRecord.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,6 @@ TEST(SlaveTimeline, SearchesAgreeWithTheLinearDefinitions) {
 }
 
 TEST(MessageTime, CostModel) {
-    auto A = std::make_unique<Algebra>(std::make_unique<Ring>(1, std::vector<std::string>{"x"}, OrderGlex, 0),
-                                       std::make_unique<CoeffField>(7));
-    GBasis g(BasisList(A.get()), nullptr);
     struct Row {
         double secondsPerByte;
         int bytes, ms;
@@ -89,12 +86,14 @@ TEST(MessageTime, CostModel) {
         {0.001, 20, 20}, {0.001, 100, 100}, {0.001, 0, 0},
     };
     for (const Row& r : rows) {
-        g.secondsPerByte = r.secondsPerByte;
-        EXPECT_EQ(g.messageTime(r.bytes), r.ms) << r.secondsPerByte << " x " << r.bytes;
+        RunSettings settings;
+        settings.secondsPerByte = r.secondsPerByte;
+        EXPECT_EQ(CostModel(settings).messageTime(r.bytes), r.ms) << r.secondsPerByte << " x " << r.bytes;
     }
     // Truncation toward zero: a negative setting gives negative costs.
-    g.secondsPerByte = -0.001;
-    EXPECT_EQ(g.messageTime(10), -9);
+    RunSettings negative;
+    negative.secondsPerByte = -0.001;
+    EXPECT_EQ(CostModel(negative).messageTime(10), -9);
 }
 
 } // namespace

@@ -21,11 +21,11 @@ public:
         ++fetched;
         return slaves[s][i];
     }
-    int firstEndingAtOrAfter(int s, int t) const override {
+    int firstEndingAtOrAfter(int s, RunTime t) const override {
         const auto& v = slaves[s];
         return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) - v.begin());
     }
-    int lastStartingAtOrBefore(int s, int t) const override {
+    int lastStartingAtOrBefore(int s, RunTime t) const override {
         const auto& v = slaves[s];
         return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) - v.begin()) - 1;
     }
@@ -36,10 +36,10 @@ public:
         for (const auto& r : master) m = std::max(m, r.queueLength);
         return m;
     }
-    int computingTime() const override { return total(true); }
-    int communicationTime() const override { return total(false); }
-    int wallTime() const override {
-        int w = 0;
+    RunTime computingTime() const override { return total(true); }
+    RunTime communicationTime() const override { return total(false); }
+    RunTime wallTime() const override {
+        RunTime w = 0;
         for (const auto& v : slaves)
             if (!v.empty()) w = std::max(w, v.back().end);
         return w;
@@ -47,8 +47,8 @@ public:
 
 private:
     // Like the run: every interval after the initial broadcast is counted.
-    int total(bool computing) const {
-        int sum = 0;
+    RunTime total(bool computing) const {
+        RunTime sum = 0;
         for (const auto& v : slaves)
             for (std::size_t i = 1; i < v.size(); ++i)
                 if ((v[i].kind == Reducing) == computing) sum += v[i].end - v[i].start;

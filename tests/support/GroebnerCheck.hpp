@@ -15,6 +15,7 @@
 // are plain vectors of polynomials; polysOf() takes them from a BasisList.
 #pragma once
 
+#include "text/PolyText.hpp"
 #include "algebra/Algebra.hpp"
 #include "groebner/BasisList.hpp"
 
@@ -35,7 +36,7 @@ inline std::vector<const Poly*> polysOf(const BasisList& list) {
 inline std::string polyText(const Algebra& A, const Poly& P) {
     if (P.isZero()) return "0";
     std::string s;
-    A.printPoly(s, P);
+    printPoly(A, s, P);
     return s;
 }
 

@@ -1,4 +1,4 @@
-// Test helper: a GBasis whose run is scripted. The initial basis is x, y,
+// Test helper: a computation whose run is scripted. The initial basis is x, y,
 // z + 1 over x, y, z (byte forms of 28 + 28 + 44 = 100 bytes); pairs are
 // added by hand with preset message sizes; the slaves' work is replaced by a
 // script that writes genuine result forms of chosen sizes and advances a fake
@@ -6,7 +6,11 @@
 // of b bytes costs b ms, as in the worked examples of the run.
 #pragma once
 
-#include "groebner/GBasis.hpp"
+#include "output/Report.hpp"
+#include "run/Computation.hpp"
+#include "run/ViewNotifier.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "text/MessageCodec.hpp"
 #include "support/BasisBuilder.hpp"
 
 #include <cstdio>
@@ -31,11 +35,11 @@ struct CountingNotifier : ViewNotifier {
 };
 
 // The report as text (written to a memory stream).
-inline std::string reportText(const GBasis& g) {
+inline std::string reportText(const Computation& c, TextForm form = TextForm::Symbolic) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* f = open_memstream(&data, &size);
-    g.writeReport(f);
+    writeReport(f, c, form);
     std::fclose(f);
     std::string text(data, size);
     std::free(data);
@@ -65,25 +69,48 @@ public:
     std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"});
     BasisList input{A.get()};
     CountingNotifier notifier;
-    std::unique_ptr<GBasis> g;
+    std::unique_ptr<Computation> g;
     std::vector<Step> script;
     std::size_t calls = 0;
     std::int64_t clockNs = 0;
+    bool leaveHandedOut = false;   // the slaves' work does nothing: pairs stay HandedOut
 
     explicit ScriptedRun(int slaves) {
         fill(input, {{{1, {1, 0, 0}}}, {{1, {0, 1, 0}}}, {{1, {0, 0, 1}}, {1, {0, 0, 0}}}});
-        g = std::make_unique<GBasis>(input, &notifier);
-        g->numSlaves = slaves;
-        g->secondsPerByte = 0.001;
-        g->hooks.cpuClockNanos = [this] { return clockNs; };
-        g->hooks.slaveWork = [this](SPair& p) { work(p); };
+        RunSettings settings;
+        settings.numSlaves = slaves;
+        settings.secondsPerByte = 0.001;
+        g = std::make_unique<Computation>(input, settings);
     }
+
+    // Runs the script to its end; returns the wall time.
+    RunTime simulate() {
+        SimulatedRun driver({[this] { return clockNs; },
+                             [this](SPair& p) {
+                                 if (!leaveHandedOut) work(p);
+                                 return 0;
+                             }});
+        g->run(driver, &notifier);
+        return g->record().wallTime();
+    }
+    // The run's settings, before it starts.
+    void setSlaves(int n) {
+        RunSettings s = g->settings();
+        s.numSlaves = n;
+        g->setSettings(s);
+    }
+    void setSecondsPerByte(double spb) {
+        RunSettings s = g->settings();
+        s.secondsPerByte = spb;
+        g->setSettings(s);
+    }
+    const RunRecord& record() const { return g->record(); }
 
     // A Waiting pair of basis elements i and j whose s-polynomial message has
     // the given size (only the size word is needed before the first reduction).
     SPair* addPair(int i, int j, int bytes) {
-        const auto& b = g->basis().elems();
-        SPair* p = g->queue().makePair(b[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(j)]);
+        const auto& b = g->gbasis().basis().elems();
+        SPair* p = g->gbasis().queue().makePair(b[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(j)]);
         p->bytes = {bytes};
         return p;
     }
@@ -97,7 +124,7 @@ public:
         SyzPoly* s = A->newSyzPoly(p, count);
         for (int k = 0; k < count; ++k) s->comps[k] = A->newPoly();
         ByteForm out;
-        A->writeSyzPoly(out, *s);
+        writeSyzPoly(*A, out, *s);
         A->freeSyzPoly(s);
         return out;
     }

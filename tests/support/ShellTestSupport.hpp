@@ -3,6 +3,8 @@
 // the examples folder.
 #pragma once
 
+#include "run/Computation.hpp"
+#include "shell/Document.hpp"
 #include "shell/UserMessages.hpp"
 
 #include <QCoreApplication>
@@ -78,6 +80,14 @@ inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QB
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(content);
     return path;
+}
+
+// Changes a loaded document's settings before Compute, as the dialog would.
+template <typename Change>
+void changeSettings(shell::Document& doc, Change change) {
+    RunSettings settings = doc.computation()->settings();
+    change(settings);
+    doc.computation()->setSettings(settings);
 }
 
 } // namespace velmora::test

@@ -1,3 +1,4 @@
+#include "text/MessageCodec.hpp"
 #include "core/VelmoraError.hpp"
 #include "support/PolyBuilder.hpp"
 
@@ -27,12 +28,12 @@ protected:
 TEST_F(ByteFormTest, WorkedExampleIsFifteenWordsAndReadsBackAsNewBlocks) {
     SyzPoly* s = syz({{1, {2, 1, 0}}, {32000, {0, 0, 1}}, {1, {0, 0, 0}}});
     ByteForm message;
-    EXPECT_EQ(A->writeSyzPoly(message, *s), 60);
+    EXPECT_EQ(writeSyzPoly(*A, message, *s), 60);
     EXPECT_EQ(message, (ByteForm{60, 0, 3, 1, 2, 1, 0, 32000, 0, 0, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(Algebra::messageSize(message), 60);
+    EXPECT_EQ(messageSize(message), 60);
 
     int bytesRead = 0;
-    SyzPoly* copy = A->readSyzPoly(message, &bytesRead);
+    SyzPoly* copy = readSyzPoly(*A, message, &bytesRead);
     EXPECT_EQ(bytesRead, 60);
     EXPECT_EQ(copy->count, 0);
     const std::string original = dump(*A, *s->poly);
@@ -56,12 +57,12 @@ TEST_F(ByteFormTest, MessageSizeIsTwelvePlusSixteenBytesPerTerm) {
         for (int i = 0; i < t; ++i) A->insertTerm(testing::makeTerm(*A, i + 1, {i, 0, 1}), *P);
         SyzPoly* s = A->newSyzPoly(A->copyPoly(*P), 0);
         ByteForm message(1000, 7);   // a used buffer: the message replaces it
-        const int size = A->writeSyzPoly(message, *s);
+        const int size = writeSyzPoly(*A, message, *s);
         EXPECT_EQ(size, 12 + 16 * t);
         EXPECT_EQ(message.size() * 4, static_cast<std::size_t>(size));
         EXPECT_EQ(message.capacity(), message.size());
         int bytesRead = 0;
-        SyzPoly* back = A->readSyzPoly(message, &bytesRead);
+        SyzPoly* back = readSyzPoly(*A, message, &bytesRead);
         EXPECT_EQ(bytesRead, size);
         EXPECT_EQ(dump(*A, *back->poly), dump(*A, *P));
         A->freeSyzPoly(back);
@@ -69,7 +70,7 @@ TEST_F(ByteFormTest, MessageSizeIsTwelvePlusSixteenBytesPerTerm) {
     }
     ByteForm zero;
     SyzPoly* z = A->newSyzPoly(A->newPoly(), 0);
-    EXPECT_EQ(A->writeSyzPoly(zero, *z), 12);
+    EXPECT_EQ(writeSyzPoly(*A, zero, *z), 12);
     EXPECT_EQ(zero, (ByteForm{12, 0, 0}));
     A->freeSyzPoly(z);
 }
@@ -79,11 +80,11 @@ TEST_F(ByteFormTest, ValuesAndOrderAreCarriedUnchanged) {
     // terms keep the order of the words, sorted or not.
     const std::int32_t words[] = {3, 40000, 0, 0, 1, -5, 1, 0, 0, 32003, 0, 1, 0};
     int bytesRead = 0;
-    Poly* P = A->readPolyBytes(words, bytesRead);
+    Poly* P = readPolyBytes(*A, words, bytesRead);
     EXPECT_EQ(bytesRead, 52);
     EXPECT_EQ(dump(*A, *P), "40000*[0,0,1] + -5*[1,0,0] + 32003*[0,1,0]");
     ByteForm out{99};
-    EXPECT_EQ(A->writePolyBytes(out, *P), 52);
+    EXPECT_EQ(writePolyBytes(*A, out, *P), 52);
     EXPECT_EQ(out, (ByteForm{99, 3, 40000, 0, 0, 1, -5, 1, 0, 0, 32003, 0, 1, 0}));
     A->deletePoly(P);
 }
@@ -93,10 +94,10 @@ TEST_F(ByteFormTest, ComponentsTravelInOrderAndNullComponentsAsZero) {
     SyzPoly* withComps = A->newSyzPoly(A->copyPoly(*s->poly), 2);
     withComps->comps[1] = makePoly(*A, {{5, {0, 1, 0}}, {6, {0, 0, 0}}});
     ByteForm message;
-    const int size = A->writeSyzPoly(message, *withComps);
+    const int size = writeSyzPoly(*A, message, *withComps);
     EXPECT_EQ(size, 8 + 4 * (1 + 4) + 4 * 1 + 4 * (1 + 2 * 4));
     int bytesRead = 0;
-    SyzPoly* back = A->readSyzPoly(message, &bytesRead);
+    SyzPoly* back = readSyzPoly(*A, message, &bytesRead);
     EXPECT_EQ(bytesRead, size);
     ASSERT_EQ(back->count, 2);
     EXPECT_EQ(dump(*A, *back->poly), dump(*A, *s->poly));
@@ -123,7 +124,7 @@ TEST_F(ByteFormTest, MalformedMessagesAreRefusedBeforeAnythingIsBuilt) {
     const std::vector<int> before = inUse();
     for (const auto& c : cases) {
         try {
-            A->freeSyzPoly(A->readSyzPoly(c.message));
+            A->freeSyzPoly(readSyzPoly(*A, c.message));
             ADD_FAILURE() << "accepted a message of " << c.message.size() << " words";
         } catch (const VelmoraError& e) {
             EXPECT_EQ(e.text(), c.text);

@@ -1,3 +1,4 @@
+#include "text/PolyText.hpp"
 #include "core/VelmoraError.hpp"
 #include "support/PolyBuilder.hpp"
 #include "text/LineTokens.hpp"
@@ -23,12 +24,12 @@ protected:
     std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"}, OrderGlex, 32003);
 
     std::string readSymbolic(const std::string& line) {
-        PolyHandle P(*A, A->readPoly(line, "f.in:9"));
+        PolyHandle P(*A, readPoly(*A, line, "f.in:9"));
         EXPECT_TRUE(A->isCanonical(*P)) << line;
         return dump(*A, *P);
     }
     std::string readDense(const std::string& line) {
-        PolyHandle P(*A, A->readPolyDense(line, "f.in:9"));
+        PolyHandle P(*A, readPolyDense(*A, line, "f.in:9"));
         EXPECT_TRUE(A->isCanonical(*P)) << line;
         return dump(*A, *P);
     }
@@ -43,13 +44,13 @@ protected:
 };
 
 TEST_F(PolyText, WorkedExampleReadsAndPrintsAsTwentyFiveCharacters) {
-    PolyHandle P(*A, A->readPoly("x^2*y - 3*z + 1"));
+    PolyHandle P(*A, readPoly(*A, "x^2*y - 3*z + 1"));
     EXPECT_EQ(dump(*A, *P), expected({{1, {2, 1, 0}}, {32000, {0, 0, 1}}, {1, {0, 0, 0}}}));
     std::string out = "prefix";
-    EXPECT_EQ(A->printPoly(out, *P), 25);
+    EXPECT_EQ(printPoly(*A, out, *P), 25);
     EXPECT_EQ(out, "prefix x^2 y  + 32000* z  +  1 ");
     std::string dense;
-    EXPECT_EQ(A->printPolyDense(dense, *P), 41);
+    EXPECT_EQ(printPolyDense(*A, dense, *P), 41);
     EXPECT_EQ(dense, "{({2,1,0},1),({0,0,1},32000),({0,0,0},1)}");
 }
 
@@ -127,7 +128,7 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
     const std::vector<int> before = inUse();
     for (const auto& c : cases) {
         try {
-            Poly* P = c.dense ? A->readPolyDense(c.line, "f.in:9") : A->readPoly(c.line, "f.in:9");
+            Poly* P = c.dense ? readPolyDense(*A, c.line, "f.in:9") : readPoly(*A, c.line, "f.in:9");
             A->deletePoly(P);
             ADD_FAILURE() << "accepted: " << c.line;
         } catch (const VelmoraError& e) {
@@ -143,7 +144,7 @@ TEST(PolyTextOrders, MonomialsTheOrderCannotTellApartStillMerge) {
     // A product order whose blocks leave y and z out compares y, z and y^2 z
     // equal; equal exponents must still meet and merge.
     auto A = makeAlgebra({"x", "y", "z"}, OrderProduct, 32003, 1, {1});
-    PolyHandle P(*A, A->readPoly("y + z + y^2*z + y + z + x + 3*y^2*z"));
+    PolyHandle P(*A, readPoly(*A, "y + z + y^2*z + y + z + x + 3*y^2*z"));
     EXPECT_EQ(dump(*A, *P), "1*[1,0,0] + 4*[0,2,1] + 2*[0,1,0] + 2*[0,0,1]");
 }
 
@@ -151,23 +152,23 @@ TEST_F(PolyText, PrintersFollowTheForms) {
     auto B = makeAlgebra({"x", "y"}, OrderGlex, 32003);
     PolyHandle P(*B, makePoly(*B, {{3, {2, 1}}, {1, {0, 1}}, {5, {0, 0}}}));
     std::string symbolic, dense;
-    const int written = B->printPoly(symbolic, *P);
+    const int written = printPoly(*B, symbolic, *P);
     EXPECT_EQ(symbolic, "3* x^2 y  +  y  + 5* 1 ");
     EXPECT_EQ(written, static_cast<int>(symbolic.size()));
-    B->printPolyDense(dense, *P);
+    printPolyDense(*B, dense, *P);
     EXPECT_EQ(dense, "{({2,1},3),({0,1},1),({0,0},5)}");
 
     PolyHandle zero(*B, B->newPoly());
     std::string z1 = "a", z2 = "b";
-    EXPECT_EQ(B->printPoly(z1, *zero), 1);
-    EXPECT_EQ(B->printPolyDense(z2, *zero), 2);
+    EXPECT_EQ(printPoly(*B, z1, *zero), 1);
+    EXPECT_EQ(printPolyDense(*B, z2, *zero), 2);
     EXPECT_EQ(z1 + z2, "a0b{}");
 
     auto none = makeAlgebra({}, OrderLex, 7);
-    PolyHandle c(*none, none->readPoly("10"));
+    PolyHandle c(*none, readPoly(*none, "10"));
     std::string s, d;
-    none->printPoly(s, *c);
-    none->printPolyDense(d, *c);
+    printPoly(*none, s, *c);
+    printPolyDense(*none, d, *c);
     EXPECT_EQ(s, "3* 1 ");
     EXPECT_EQ(d, "{({},3)}");
 }
@@ -219,14 +220,14 @@ TEST(PolyTextRandom, ReadingEqualsTermByTermInsertionInEveryOrder) {
         // Small exponents give many repeated monomials, so merging and
         // cancelling are exercised too.
         const RandomLine line = randomLine(A->ring(), 5000, rng, 6, true);
-        PolyHandle read(*A, A->readPoly(line.symbolic));
-        PolyHandle dense(*A, A->readPolyDense(line.dense));
+        PolyHandle read(*A, readPoly(*A, line.symbolic));
+        PolyHandle dense(*A, readPolyDense(*A, line.dense));
 
         PolyHandle inserted(*A, A->newPoly());
         LineTokens tokens(line.dense, LineTokens::Separators::Dense);
         while (tokens.peekToken()) {
-            Monom* m = A->ring().readMonomDense(tokens);
-            A->insertTerm(A->newTerm(A->field().readCoeffDense(tokens), m), *inserted);
+            Monom* m = readMonomDense(A->ring(), tokens);
+            A->insertTerm(A->newTerm(readCoeffDense(A->field(), tokens), m), *inserted);
         }
         // insertTerm keeps a lone zero coefficient; the readers drop it.
         for (Term** link = &inserted->first; *link != nullptr;) {
@@ -255,12 +256,12 @@ TEST(PolyTextRandom, PrintedFormsReadBackToTheSamePolynomial) {
             // The symbolic printout writes a constant as a bare 1, which reads
             // as a name; so the symbolic round trip uses no constant terms.
             const RandomLine line = randomLine(A->ring(), round, rng, 3, false);
-            PolyHandle P(*A, A->readPoly(line.symbolic));
+            PolyHandle P(*A, readPoly(*A, line.symbolic));
             std::string symbolic, dense;
-            A->printPoly(symbolic, *P);
-            A->printPolyDense(dense, *P);
-            PolyHandle fromSymbolic(*A, A->readPoly(symbolic));
-            PolyHandle fromDense(*A, A->readPolyDense(dense));
+            printPoly(*A, symbolic, *P);
+            printPolyDense(*A, dense, *P);
+            PolyHandle fromSymbolic(*A, readPoly(*A, symbolic));
+            PolyHandle fromDense(*A, readPolyDense(*A, dense));
             EXPECT_EQ(dump(*A, *fromSymbolic), dump(*A, *P)) << symbolic << " seed " << seed;
             EXPECT_EQ(dump(*A, *fromDense), dump(*A, *P)) << dense << " seed " << seed;
         }

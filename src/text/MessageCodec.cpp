@@ -1,7 +1,9 @@
 // The message byte form of polynomials: what travels between master and
 // slaves in a simulated run, and whose size sets the cost of the message.
 
-#include "algebra/Algebra.hpp"
+#include "text/MessageCodec.hpp"
+
+#include "algebra/PolyPtr.hpp"
 #include "core/VelmoraError.hpp"
 
 #include <algorithm>
@@ -39,8 +41,8 @@ void checkMessage(const ByteForm& message, int numVars) {
 
 } // namespace
 
-int Algebra::writePolyBytes(ByteForm& out, const Poly& P) const {
-    const int n = ring().numVars();
+int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {
+    const int n = A.ring().numVars();
     const std::size_t start = out.size();
     out.push_back(0);
     std::int32_t t = 0;
@@ -53,51 +55,34 @@ int Algebra::writePolyBytes(ByteForm& out, const Poly& P) const {
     return static_cast<int>(4 * (out.size() - start));
 }
 
-Poly* Algebra::readPolyBytes(const std::int32_t* words, int& bytesRead) {
-    const int n = ring().numVars();
+Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead) {
+    const int n = A.ring().numVars();
     const std::int32_t t = words[0];
-    Poly* P = newPoly();
-    if (t <= 0) {
-        bytesRead = 4;
-        return P;
-    }
+    PolyPtr P = ownedPoly(A);
     Term** tail = &P->first;
     const std::int32_t* w = words + 1;
-    try {
-        for (std::int32_t k = 0; k < t; ++k, w += n + 1) {
-            // The value is kept as it was written, not reduced: the bytes are
-            // a copy of a polynomial, not input.
-            auto* c = static_cast<Coeff*>(field().cells().alloc());
-            *c = w[0];
-            Monom* m = nullptr;
-            try {
-                m = initMonom(ring().monoms().alloc());
-            } catch (...) {
-                field().release(c);
-                throw;
-            }
+    for (std::int32_t k = 0; k < t; ++k, w += n + 1) {
+        // The value is kept as it was written, not reduced: the bytes are
+        // a copy of a polynomial, not input.
+        auto* c = static_cast<Coeff*>(A.field().cells().alloc());
+        *c = w[0];
+        Monom* m = nullptr;
+        try {
+            m = initMonom(A.ring().monoms().alloc());
             std::copy(w + 1, w + 1 + n, m->exps);
-            Term* term = nullptr;
-            try {
-                term = newTerm(c, m);
-            } catch (...) {
-                field().release(c);
-                ring().freeMonom(m);
-                throw;
-            }
-            *tail = term;
-            tail = &term->next;
+            *tail = A.newTerm(c, m);
+        } catch (...) {
+            A.field().release(c);
+            if (m != nullptr) A.ring().freeMonom(m);
+            throw;
         }
-    } catch (...) {
-        deletePoly(P);
-        throw;
+        tail = &(*tail)->next;
     }
-    *tail = nullptr;
-    bytesRead = static_cast<int>(4 * (1 + static_cast<std::int64_t>(t) * (n + 1)));
-    return P;
+    bytesRead = t <= 0 ? 4 : static_cast<int>(4 * (1 + static_cast<std::int64_t>(t) * (n + 1)));
+    return P.release();
 }
 
-int Algebra::writeSyzPoly(ByteForm& out, const SyzPoly& s) const {
+int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
     // The message is written once into a scratch buffer of this thread, which
     // keeps its room from message to message, and then copied into a buffer
     // of exactly its size: no second walk over the terms, no growth of out.
@@ -106,7 +91,7 @@ int Algebra::writeSyzPoly(ByteForm& out, const SyzPoly& s) const {
     scratch.push_back(0);
     scratch.push_back(s.count);
     auto writeOne = [&](const Poly* P) {
-        if (P != nullptr) writePolyBytes(scratch, *P);
+        if (P != nullptr) writePolyBytes(A, scratch, *P);
         else scratch.push_back(0);
     };
     writeOne(s.poly);
@@ -119,31 +104,21 @@ int Algebra::writeSyzPoly(ByteForm& out, const SyzPoly& s) const {
     return out[0];
 }
 
-SyzPoly* Algebra::readSyzPoly(const ByteForm& message, int* bytesRead) {
-    const int n = ring().numVars();
+SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead) {
+    const int n = A.ring().numVars();
     checkMessage(message, n);
     const std::int32_t count = message[1];
     int read = 0;
-    Poly* poly = readPolyBytes(message.data() + 2, read);
+    PolyPtr poly(A, readPolyBytes(A, message.data() + 2, read));
     std::size_t pos = 2 + static_cast<std::size_t>(read / 4);
-    SyzPoly* s = nullptr;
-    try {
-        s = newSyzPoly(poly, count);
-    } catch (...) {
-        deletePoly(poly);
-        throw;
-    }
-    try {
-        for (std::int32_t i = 0; i < count; ++i) {
-            s->comps[i] = readPolyBytes(message.data() + pos, read);
-            pos += static_cast<std::size_t>(read / 4);
-        }
-    } catch (...) {
-        freeSyzPoly(s);
-        throw;
+    SyzPolyPtr s(A, A.newSyzPoly(poly.get(), count));
+    poly.release();
+    for (std::int32_t i = 0; i < count; ++i) {
+        s->comps[i] = readPolyBytes(A, message.data() + pos, read);
+        pos += static_cast<std::size_t>(read / 4);
     }
     if (bytesRead != nullptr) *bytesRead = static_cast<int>(4 * pos);
-    return s;
+    return s.release();
 }
 
 } // namespace velmora

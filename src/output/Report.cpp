@@ -1,0 +1,85 @@
+#include "output/Report.hpp"
+
+#include "run/Computation.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+const char* yesNo(bool on) {
+    return on ? "yes" : "no";
+}
+
+void printEventsLocked(std::FILE* out, const Computation& c) {
+    const RunRecord& r = c.record();
+    std::fprintf(out, "%i -- number of events for MASTER\n", static_cast<int>(r.masterTimeline().size()));
+    for (const MasterEvent& m : r.masterTimeline())
+        std::fprintf(out, "%li\t%i\t%i\n", static_cast<long>(m.time), static_cast<int>(m.queueLength),
+                     static_cast<int>(m.kind));
+    // Before the run every slave the setting names is shown without events;
+    // afterwards exactly the run's timelines.
+    const int n = c.reportedSlaves();
+    for (int i = 0; i < n; ++i) {
+        const SlaveTimeline* t = i < r.timelineCount() ? &r.timeline(i) : nullptr;
+        std::fprintf(out, "%i -- number of events for slave #%i\n", t != nullptr ? t->size() : 0, i);
+        if (t == nullptr) continue;
+        for (const RunEvent& e : t->events())
+            std::fprintf(out, "%li\t%li\t%i\n", static_cast<long>(e.start), static_cast<long>(e.end),
+                         static_cast<int>(e.kind));
+    }
+}
+
+} // namespace
+
+int printBasis(std::FILE* out, const BasisList& basis, TextForm form) {
+    if (std::fprintf(out, "{--BASIS--\n") < 0) return -1;
+    const std::vector<BasisElem*>& elems = basis.elems();
+    std::string text;
+    for (std::size_t i = 0; i < elems.size(); ++i) {
+        std::fprintf(out, " (\n ");
+        text.clear();
+        printPoly(*basis.algebra(), text, *elems[i]->syz->poly, form);
+        std::fprintf(out, "%s\n", text.c_str());
+        std::fprintf(out, " )\n");
+        if (i + 1 < elems.size()) std::fprintf(out, ",\n");
+    }
+    std::fprintf(out, "}\n");
+    return 0;
+}
+
+void writeReport(std::FILE* out, const Computation& c, TextForm form) {
+    std::lock_guard<std::mutex> lock(c.mutex());
+    const RunRecord& r = c.record();
+    const int n = c.reportedSlaves();
+    const EngineOptions& options = c.options();
+
+    std::fprintf(out, "--------------- PARAMETERS ----------------------------\n");
+    std::fprintf(out, "-- Interreduce: \t%s\n", yesNo(options.interreduce));
+    std::fprintf(out, "-- Sugar:       \t%s\n", yesNo(options.sugar));
+    std::fprintf(out, "-- Syzygies:    \t%s\n", yesNo(options.syzygies));
+    std::fprintf(out, "--------------- MAIN RESULTS --------------------------\n");
+    std::fprintf(out,
+                 "%i -- REDUCED GB SIZE    \n-- %i s-pairs reduced    \n-- %i reductions made    \n"
+                 "-- %lf sec of walltime to compute GB    \n",
+                 c.gbasis().basis().size(), r.spairsReduced(), r.reductionsMade(), reportSeconds(r.wallTime()));
+    std::fprintf(out, "--------------- SLAVES STATISTICS ---------------------\n");
+    std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", reportSeconds(r.computingTime()));
+    std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", reportSeconds(r.communicationTime()));
+    std::fprintf(out, "-- %lf sec. -- \tidling time \n", reportSeconds(r.idlingTime(n)));
+    std::fprintf(out, "-- %lf -- \testimated speedup \n", r.estimatedSpeedup());
+    std::fprintf(out, "%i -- no of slaves\n", n);
+    std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");
+    printBasis(out, c.gbasis().basis(), form);
+    std::fprintf(out, "--------------- PARALLEL COMPUTATION EVENTS -----------\n");
+    if (n > 0) printEventsLocked(out, c);
+}
+
+void printEvents(std::FILE* out, const Computation& c) {
+    std::lock_guard<std::mutex> lock(c.mutex());
+    printEventsLocked(out, c);
+}
+
+} // namespace velmora

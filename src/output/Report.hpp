@@ -1,0 +1,26 @@
+// The plain-text report of a computation: parameters, results, the slaves'
+// statistics, the basis and every recorded event. It reads the state reached
+// so far, so a report can be written during a run.
+#pragma once
+
+#include "text/PolyText.hpp"
+
+#include <cstdio>
+
+namespace velmora {
+
+class BasisList;
+class Computation;
+
+// Writes the whole report. Takes c.mutex() itself (the caller must not hold
+// it). Once the run has started, the slave count shown (line, idling time,
+// sections) is the run's own, whatever the setting says now; before it, the
+// setting's, each slave with 0 events.
+void writeReport(std::FILE* out, const Computation& c, TextForm form);
+// The events section alone: the master's records, then each slave's events.
+// Takes c.mutex() itself.
+void printEvents(std::FILE* out, const Computation& c);
+// The basis section; 0, or -1 when its first line cannot be written.
+int printBasis(std::FILE* out, const BasisList& basis, TextForm form);
+
+} // namespace velmora

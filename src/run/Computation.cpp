@@ -1,0 +1,50 @@
+#include "run/Computation.hpp"
+
+#include "run/RunDriver.hpp"
+#include "run/ViewNotifier.hpp"
+#include "text/InputReader.hpp"
+
+namespace velmora {
+
+struct Computation::OwnedInput {
+    InputFile file;
+    BasisList list;
+    explicit OwnedInput(InputFile f) : file(std::move(f)), list(file.algebra.get()) { list.adopt(file.polys); }
+};
+
+Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options)
+    : settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {}
+
+Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options)
+    : owned_(std::move(owned)),
+      settings_(settings),
+      gbasis_(std::make_unique<GBasis>(owned_->list, &mutex_, options)),
+      inputSymbolic_(owned_->file.symbolic) {}
+
+Computation::~Computation() {
+    // The basis and its pairs go back to the algebra's pools before the
+    // algebra itself goes with owned_.
+    gbasis_.reset();
+}
+
+std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunSettings settings,
+                                                   EngineOptions options) {
+    auto owned = std::make_unique<OwnedInput>(readInputFile(path));
+    return std::unique_ptr<Computation>(new Computation(std::move(owned), settings, options));
+}
+
+void Computation::run(RunDriver& driver, ViewNotifier* notifier) {
+    if (ran_) return;
+    ran_ = true;
+    try {
+        settings_.check();
+    } catch (...) {
+        markFinished();
+        if (notifier != nullptr) notifier->notifyFinished();
+        throw;
+    }
+    driverKind_ = std::string(driver.kind());
+    driver.run(*this, notifier);
+}
+
+} // namespace velmora

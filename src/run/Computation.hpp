@@ -1,0 +1,90 @@
+// Computation: one Groebner basis computation from input to record — what a
+// document or a batch job holds. It owns the algebra (when it read the file
+// itself), the basis engine, the run's record, the mutex guarding them, and
+// the settings and options the run uses.
+//
+// Threads: the run driver is the only writer of gbasis() and record() during
+// run(); any other thread takes mutex() to read them. Settings change only
+// before the run.
+#pragma once
+
+#include "algebra/Algebra.hpp"
+#include "groebner/EngineOptions.hpp"
+#include "groebner/GBasis.hpp"
+#include "run/RunRecord.hpp"
+#include "run/RunSettings.hpp"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace velmora {
+
+class RunDriver;
+class ViewNotifier;
+
+class Computation {
+public:
+    // A computation of the input list (zero polynomials are dropped), whose
+    // algebra stays owned by the caller and must outlive it.
+    explicit Computation(const BasisList& input, RunSettings settings = {}, EngineOptions options = {});
+    ~Computation();
+    Computation(const Computation&) = delete;
+    Computation& operator=(const Computation&) = delete;
+
+    // Reads a whole input file and makes its computation, which then owns the
+    // algebra. Throws VelmoraError naming the file and line.
+    static std::unique_ptr<Computation> fromFile(const std::string& path, RunSettings settings = {},
+                                                 EngineOptions options = {});
+    // Whether the file read by fromFile chose the symbolic form.
+    bool inputSymbolic() const { return inputSymbolic_; }
+
+    Algebra& algebra() const { return *gbasis_->algebra(); }
+    GBasis& gbasis() { return *gbasis_; }
+    const GBasis& gbasis() const { return *gbasis_; }
+    RunRecord& record() { return record_; }
+    const RunRecord& record() const { return record_; }
+    std::mutex& mutex() const { return mutex_; }
+
+    const RunSettings& settings() const { return settings_; }
+    // Before the run only; a run reads the settings once, when it starts.
+    void setSettings(const RunSettings& settings) { settings_ = settings; }
+    const EngineOptions& options() const { return gbasis_->options(); }
+
+    // Runs the computation with `driver` on the calling thread, at most once
+    // (later calls do nothing). The notifier may be null; it is not owned.
+    // Checks the settings first; an engine failure is rethrown after the
+    // driver's final notice.
+    void run(RunDriver& driver, ViewNotifier* notifier);
+    // Asks a run to stop before its next pair; any thread, also before run().
+    void requestStop() { stopRequested_ = true; }
+    bool stopRequested() const { return stopRequested_; }
+    bool finished() const { return finished_; }
+    // Drivers: the run has ended (before the final notice is sent).
+    void markFinished() { finished_ = true; }
+    // The kind of driver that ran, or "" before the run.
+    const std::string& driverKind() const { return driverKind_; }
+
+    // The slave count the statistics use: the run's own once it has started,
+    // the setting's before. Callers other than the driver hold mutex().
+    int reportedSlaves() const { return record_.started() ? record_.timelineCount() : settings_.numSlaves; }
+
+private:
+    struct OwnedInput;
+    Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options);
+
+    // Destroyed last: everything below lives in its pools.
+    std::unique_ptr<OwnedInput> owned_;
+    mutable std::mutex mutex_;
+    RunSettings settings_;
+    std::unique_ptr<GBasis> gbasis_;
+    RunRecord record_;
+    bool inputSymbolic_ = false;
+    bool ran_ = false;
+    std::string driverKind_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> finished_{false};
+};
+
+} // namespace velmora

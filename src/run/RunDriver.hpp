@@ -1,0 +1,25 @@
+// RunDriver: who reduces which pair when, and what that costs. The simulated
+// run is one driver; every driver fills the same RunRecord, so the report,
+// the chart and the summaries read any run alike.
+#pragma once
+
+#include <string_view>
+
+namespace velmora {
+
+class Computation;
+class ViewNotifier;
+
+class RunDriver {
+public:
+    virtual ~RunDriver() = default;
+    // Runs c to its end on the calling thread, as the only writer of
+    // c.gbasis() and c.record() (each change under c.mutex()); notices are
+    // sent with the mutex released; notifyFinished once, also on failure
+    // (then rethrows). Stops between pairs once c.stopRequested().
+    virtual void run(Computation& c, ViewNotifier* notifier) = 0;
+    // "simulated", or the name of another kind of run.
+    virtual std::string_view kind() const = 0;
+};
+
+} // namespace velmora

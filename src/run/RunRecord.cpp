@@ -1,0 +1,115 @@
+#include "run/RunRecord.hpp"
+
+#include "core/VelmoraError.hpp"
+
+#include <algorithm>
+
+namespace velmora {
+
+void SlaveTimeline::append(const RunEvent& e) {
+    if (!events_.empty()) {
+        const RunEvent& last = events_.back();
+        if (e.start < last.start || e.end < last.end) monotone_ = false;
+    }
+    events_.push_back(e);
+}
+
+int SlaveTimeline::firstEndingAtOrAfter(RunTime t) const {
+    if (monotone_) {
+        auto it = std::lower_bound(events_.begin(), events_.end(), t,
+                                   [](const RunEvent& e, RunTime v) { return e.end < v; });
+        return static_cast<int>(it - events_.begin());
+    }
+    for (int i = 0; i < size(); ++i)
+        if (at(i).end >= t) return i;
+    return size();
+}
+
+int SlaveTimeline::lastStartingAtOrBefore(RunTime t) const {
+    if (monotone_) {
+        auto it = std::upper_bound(events_.begin(), events_.end(), t,
+                                   [](RunTime v, const RunEvent& e) { return v < e.start; });
+        return static_cast<int>(it - events_.begin()) - 1;
+    }
+    for (int i = size() - 1; i >= 0; --i)
+        if (at(i).start <= t) return i;
+    return -1;
+}
+
+// The factor is the single-precision value nearest to 0.001, so 12,345 ms
+// shows as 12.345001 seconds, as it always has.
+double reportSeconds(RunTime ms) {
+    return static_cast<double>(ms) * static_cast<double>(0.001f);
+}
+
+namespace {
+
+RunTime checkedAdd(RunTime a, RunTime b) {
+    RunTime sum;
+    if (__builtin_add_overflow(a, b, &sum)) fail("simulated time overflow");
+    return sum;
+}
+
+} // namespace
+
+void RunRecord::start(int slaves, RunTime broadcastEnd) {
+    // Built whole, then swapped in: no reader sees a timeline without its
+    // initial event.
+    std::vector<SlaveTimeline> timelines(static_cast<std::size_t>(std::max(0, slaves)));
+    for (SlaveTimeline& t : timelines) t.append({0, broadcastEnd, ReceivingUpdates});
+    slaves_.swap(timelines);
+    master_.clear();
+    computingTime_ = 0;
+    communicationTime_ = 0;
+    spairsReduced_ = 0;
+    reductionsMade_ = 0;
+    started_ = true;
+}
+
+void RunRecord::record(int slave, const RunEvent& e) {
+    RunTime length;
+    if (__builtin_sub_overflow(e.end, e.start, &length)) fail("simulated time overflow");
+    if (e.kind == Reducing)
+        computingTime_ = checkedAdd(computingTime_, length);
+    else if (e.kind == ReceivingData || e.kind == SendingResults || e.kind == ReceivingUpdates)
+        communicationTime_ = checkedAdd(communicationTime_, length);
+    slaves_[static_cast<std::size_t>(slave)].append(e);
+}
+
+void RunRecord::recordMaster(const MasterEvent& m) {
+    master_.push_back(m);
+}
+
+void RunRecord::countPair(int steps) {
+    ++spairsReduced_;
+    reductionsMade_ += steps;
+}
+
+RunTime RunRecord::wallTime() const {
+    RunTime wall = 0;
+    for (const SlaveTimeline& t : slaves_) wall = std::max(wall, t.lastEnd());
+    return wall;
+}
+
+int RunRecord::maxQueueLength() const {
+    int longest = 0;
+    for (const MasterEvent& m : master_)
+        if (m.kind == QueueLength) longest = std::max(longest, static_cast<int>(m.queueLength));
+    return longest;
+}
+
+RunTime RunRecord::idlingTime(int slaves) const {
+    // Exact while the run's times stay within the range the settings allow;
+    // wraps (defined) rather than overflowing past it.
+    const auto u = static_cast<std::uint64_t>(wallTime()) * static_cast<std::uint64_t>(slaves) -
+                   static_cast<std::uint64_t>(communicationTime_) - static_cast<std::uint64_t>(computingTime_);
+    return static_cast<RunTime>(u);
+}
+
+double RunRecord::estimatedSpeedup() const {
+    const float w = static_cast<float>(reportSeconds(wallTime()));
+    const float b = static_cast<float>(reportSeconds(computingTime_));
+    return static_cast<double>(b) / static_cast<double>(w);
+}
+
+} // namespace velmora

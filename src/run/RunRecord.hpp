@@ -1,0 +1,104 @@
+// RunRecord: what a master/slaves run leaves behind — an interval timeline
+// per slave, the master's queue samples, the totals and the counters — and
+// the statistics read from them. Times are whole units (milliseconds) from
+// the run's start, in 64 bits so that no total or query can overflow.
+//
+// A record has one writer (the run driver) and is read by the report, the
+// chart and the progress displays; the Computation's mutex guards both.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+using RunTime = std::int64_t;
+
+enum RunEventKind : std::int32_t {
+    Reducing = 1,
+    ReceivingData = 3,
+    SendingResults = 4,
+    ReceivingUpdates = 5,
+    QueueLength = 6,
+};
+
+struct RunEvent {
+    RunTime start;
+    RunTime end;
+    std::int32_t kind;
+};
+
+struct MasterEvent {
+    RunTime time;
+    std::int32_t queueLength;
+    std::int32_t kind;   // always QueueLength
+};
+
+class SlaveTimeline {
+public:
+    void append(const RunEvent& e);
+    int size() const { return static_cast<int>(events_.size()); }
+    const RunEvent& at(int i) const { return events_[static_cast<std::size_t>(i)]; }
+    const std::vector<RunEvent>& events() const { return events_; }
+    // End of the last event (0 when empty).
+    RunTime lastEnd() const { return events_.empty() ? 0 : events_.back().end; }
+
+    // Smallest index whose event ends at or after t; size() if none.
+    int firstEndingAtOrAfter(RunTime t) const;
+    // Greatest index whose event starts at or before t; -1 if none.
+    int lastStartingAtOrBefore(RunTime t) const;
+
+private:
+    std::vector<RunEvent> events_;
+    // True while starts and ends never decrease along the timeline: the
+    // searches may then bisect.
+    bool monotone_ = true;
+};
+
+// Whole milliseconds to seconds with the single-precision factor 0.001f, in
+// double, as every figure of the report and the summaries shows them.
+double reportSeconds(RunTime ms);
+
+class RunRecord {
+public:
+    // Starts the record of a run with `slaves` timelines, each opening with
+    // the initial broadcast [0, broadcastEnd]. Clears what an earlier start left.
+    void start(int slaves, RunTime broadcastEnd);
+    bool started() const { return started_; }
+
+    // Appends to a slave's timeline and adds the interval to its total.
+    // Throws "simulated time overflow" when a total would leave 64 bits.
+    void record(int slave, const RunEvent& e);
+    void recordMaster(const MasterEvent& m);
+    // One pair reduced by a slave, with the reduction steps it took.
+    void countPair(int steps);
+
+    int timelineCount() const { return static_cast<int>(slaves_.size()); }
+    const SlaveTimeline& timeline(int i) const { return slaves_[static_cast<std::size_t>(i)]; }
+    const std::vector<MasterEvent>& masterTimeline() const { return master_; }
+    RunTime lastEnd(int i) const { return timeline(i).lastEnd(); }
+
+    RunTime wallTime() const;
+    RunTime computingTime() const { return computingTime_; }
+    RunTime communicationTime() const { return communicationTime_; }
+    int maxQueueLength() const;
+    int spairsReduced() const { return spairsReduced_; }
+    int reductionsMade() const { return reductionsMade_; }
+
+    // wallTime * slaves - communication - computing.
+    RunTime idlingTime(int slaves) const;
+    // Computing time over wall time, both in seconds taken to single precision
+    // first; a wall time of 0 gives the NaN of 0/0.
+    double estimatedSpeedup() const;
+
+private:
+    std::vector<SlaveTimeline> slaves_;
+    std::vector<MasterEvent> master_;
+    RunTime computingTime_ = 0;
+    RunTime communicationTime_ = 0;
+    std::int32_t spairsReduced_ = 0;
+    std::int32_t reductionsMade_ = 0;
+    bool started_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,177 @@
+#include "simulation/SimulatedRun.hpp"
+
+#include "algebra/PolyPtr.hpp"
+#include "core/VelmoraError.hpp"
+#include "run/Computation.hpp"
+#include "run/Master.hpp"
+#include "run/SlaveTask.hpp"
+#include "run/ViewNotifier.hpp"
+#include "simulation/CostModel.hpp"
+#include "simulation/ThreadClock.hpp"
+#include "text/MessageCodec.hpp"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+RunTime later(RunTime t, RunTime d) {
+    RunTime sum;
+    if (__builtin_add_overflow(t, d, &sum)) fail("simulated time overflow");
+    return sum;
+}
+
+// One pass of the simulation: the virtual clock, the master's rules and the
+// records, for the run's fixed settings.
+class Pass {
+public:
+    Pass(Computation& c, ViewNotifier* notifier, const SimulatedRun::Seams& seams)
+        : c_(c),
+          gbasis_(c.gbasis()),
+          record_(c.record()),
+          notifier_(notifier),
+          slaves_(std::max(0, c.settings().numSlaves)),
+          cost_(c.settings()),
+          clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
+          slaveWork_(seams.slaveWork),
+          master_(gbasis_) {}
+
+    void run();
+
+private:
+    RunTime lastEnd(int slave) const { return record_.lastEnd(slave); }
+    void record(int slave, const RunEvent& e);
+    void recordMaster(const MasterEvent& m);
+    // One hand-out: the pair's message to the slave, its reduction, the result back.
+    void handOut(int slave, SPair& pair);
+    // The new element e, accepted from the head, goes to every slave; then
+    // the basis takes it in.
+    void accept(const BasisElem& e, int headSlave);
+
+    Computation& c_;
+    GBasis& gbasis_;
+    RunRecord& record_;
+    ViewNotifier* notifier_;
+    const int slaves_;
+    const CostModel cost_;
+    const std::function<std::int64_t()> clock_;
+    const std::function<int(SPair&)> slaveWork_;
+    Master master_;
+    RunTime now_ = 0;
+};
+
+void Pass::record(int slave, const RunEvent& e) {
+    {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.record(slave, e);
+    }
+    if (notifier_ != nullptr) notifier_->notifyChanged();
+}
+
+void Pass::recordMaster(const MasterEvent& m) {
+    {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.recordMaster(m);
+    }
+    if (notifier_ != nullptr) notifier_->notifyChanged();
+}
+
+void Pass::run() {
+    // Initial broadcast of the basis to every slave; not counted as
+    // communication and not notified.
+    std::int64_t broadcast = 0;
+    {
+        ByteForm buffer;
+        for (const BasisElem* e : gbasis_.basis().elems())
+            broadcast += writeSyzPoly(*gbasis_.algebra(), buffer, *e->syz);
+    }
+    const RunTime t0 = cost_.messageTime(broadcast);
+    {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.start(slaves_, t0);
+    }
+    now_ = t0;
+
+    while (!master_.done() && !c_.stopRequested()) {
+        // Hand out pairs and advance the clock until the head can be taken.
+        for (;;) {
+            for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
+                if (now_ < lastEnd(i)) continue;
+                SPair* p = master_.handOut();
+                if (p == nullptr) break;
+                handOut(i, *p);
+            }
+            if (c_.stopRequested()) break;
+            // The earliest time at which some slave is idle.
+            RunTime m = slaves_ > 0 ? lastEnd(0) : now_;
+            for (int i = 1; i < slaves_; ++i) m = std::min(m, lastEnd(i));
+            const SPair& h = master_.head();
+            const bool headSlaveKnown = h.slave >= 0 && h.slave < slaves_;
+            const bool ends = now_ >= m || !headSlaveKnown || m >= lastEnd(h.slave);
+            now_ = std::max(now_, m);
+            if (ends) break;
+        }
+        if (c_.stopRequested()) break;
+
+        // Take the head.
+        SPair& head = master_.head();
+        if (BasisElem* e = master_.acceptHead()) accept(*e, head.slave);
+        master_.retire(head);
+        recordMaster({now_, gbasis_.queue().count(), QueueLength});
+    }
+    if (c_.stopRequested()) master_.discardQueue();
+}
+
+void Pass::handOut(int slave, SPair& p) {
+    int size;
+    if (p.bytes.empty()) {
+        Algebra& algebra = *gbasis_.algebra();
+        SyzPolyPtr s(algebra, gbasis_.queue().makeSPoly(p));
+        size = writeSyzPoly(algebra, p.bytes, *s);
+    } else {
+        size = messageSize(p.bytes);
+    }
+    const RunTime start = now_;
+    const RunTime received = later(start, cost_.messageTime(size));
+    record(slave, {start, received, ReceivingData});
+    p.slave = slave;
+
+    const std::int64_t before = clock_();
+    const int steps = slaveWork_ ? slaveWork_(p) : reducePair(gbasis_.basis(), p);
+    const std::int64_t after = clock_();
+    {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.countPair(steps);
+    }
+    const RunTime reduced = later(received, (after - before) / 1000000);
+
+    record(slave, {received, reduced, Reducing});
+    record(slave, {reduced, later(reduced, cost_.messageTime(messageSize(p.bytes))), SendingResults});
+}
+
+void Pass::accept(const BasisElem& e, int headSlave) {
+    const RunTime t = cost_.messageTime(messageSize(e.bytes));
+    for (int k = 0; k < slaves_; ++k) {
+        const RunTime from = std::max(now_, lastEnd(k));
+        record(k, {from, later(from, t), ReceivingUpdates});
+    }
+    now_ = lastEnd(headSlave);
+    gbasis_.newBasis();
+}
+
+} // namespace
+
+void SimulatedRun::run(Computation& c, ViewNotifier* notifier) {
+    try {
+        Pass(c, notifier, seams_).run();
+    } catch (...) {
+        c.markFinished();
+        if (notifier != nullptr) notifier->notifyFinished();
+        throw;
+    }
+    c.markFinished();
+    if (notifier != nullptr) notifier->notifyFinished();
+}
+
+} // namespace velmora

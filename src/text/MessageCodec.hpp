@@ -1,0 +1,26 @@
+// The message byte form of polynomials: what travels between master and
+// slaves, and whose size sets the cost of a message. A message is a sequence
+// of 32-bit words: its size in bytes, the number of companions, then the
+// polynomial forms (a term count, then per term its coefficient and exponents).
+#pragma once
+
+#include "algebra/Algebra.hpp"
+
+#include <cstdint>
+
+namespace velmora {
+
+// Appends the polynomial form of P; returns the bytes appended.
+int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P);
+// Rebuilds a polynomial from the words at `words`; sets bytesRead.
+Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead);
+// Replaces out by the message form of s; returns its size in bytes, which is
+// also its first word. out keeps exactly the message's size.
+int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s);
+// Rebuilds a SyzPoly from a message, refusing a malformed one before building
+// anything; bytesRead (optional) gets its size.
+SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead = nullptr);
+// The first word of a message: its size in bytes.
+inline int messageSize(const ByteForm& message) { return message.empty() ? 0 : message[0]; }
+
+} // namespace velmora
