@@ -25,17 +25,34 @@ int scaleY(const ChartRect& plot, std::int64_t value, std::int64_t full) {
 
 } // namespace
 
-ChartPainter::ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas)
-    : run_(run), range_(range), canvas_(canvas) {}
+ChartPalette ChartPalette::standard() {
+    return {ChartPainter::kBlue, ChartPainter::kRed, ChartPainter::kGreen, ChartPainter::kYellow,
+            ChartPainter::kRed, ChartPainter::kGreen};
+}
+
+ChartPalette ChartPalette::colourBlind() {
+    constexpr ChartColor blue{0, 114, 178};
+    constexpr ChartColor vermillion{213, 94, 0};
+    constexpr ChartColor skyBlue{86, 180, 233};
+    constexpr ChartColor yellow{240, 228, 66};
+    return {blue, vermillion, skyBlue, yellow, vermillion, skyBlue};
+}
+
+ChartColor ChartPalette::forKind(int kind) const {
+    switch (kind) {
+    case Reducing: return reducing;
+    case ReceivingData: return receivingData;
+    case SendingResults: return sendingResults;
+    case ReceivingUpdates: return receivingUpdates;
+    default: return ChartPainter::kWhite;
+    }
+}
+
+ChartPainter::ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas, ChartOptions options)
+    : run_(run), range_(range), canvas_(canvas), options_(std::move(options)) {}
 
 ChartColor ChartPainter::colorForKind(int kind) {
-    switch (kind) {
-    case Reducing: return kBlue;
-    case ReceivingData: return kRed;
-    case SendingResults: return kGreen;
-    case ReceivingUpdates: return kYellow;
-    default: return kWhite;
-    }
+    return ChartPalette::standard().forKind(kind);
 }
 
 RunTime ChartPainter::sampleTime(const ChartRange& range, int k) {
@@ -114,6 +131,12 @@ std::string ChartPainter::wallLine(RunTime wallMs, RunTime computingMs) {
     return buf;
 }
 
+std::string ChartPainter::idleText(long long idleMs) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "t(IDLE) = %3.3lf sec.", idleMs * static_cast<double>(kMsToSeconds));
+    return buf;
+}
+
 ChartRect ChartPainter::paint() {
     const int n = run_.slaveCount();
     if (n <= 0) return {};
@@ -124,6 +147,7 @@ ChartRect ChartPainter::paint() {
     drawScales(layout, n, maxQueue);
     canvas_.selectDefaultPen();
     drawLanes(layout, n);
+    if (options_.labels) drawLaneLabels(layout, n);
     if (layout.legendFits()) drawLegend(layout);
     canvas_.selectDefaultPen();
     return layout.chartRect();
@@ -138,10 +162,10 @@ void ChartPainter::drawCurves(const ChartLayout& layout, int n, int maxQueue) {
     std::vector<ChartPoint> points(kSamples);
     for (int k = 0; k < kSamples; ++k)
         points[k] = {range_.timeToX(sampleTime(range_, k), cw), scaleY(plot, busy[k], n)};
-    canvas_.selectPen(kRed, 2);
+    canvas_.selectPen(options_.palette.busyCurve, 2);
     canvas_.polyline(points);
 
-    canvas_.selectPen(kGreen, 2);
+    canvas_.selectPen(options_.palette.queueCurve, 2);
     for (const Segment& s : queueSegments(run_, range_, plot, cw, maxQueue)) canvas_.line(s.from, s.to);
 }
 
@@ -154,7 +178,7 @@ void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
 
     // Queue scale on the left.
     canvas_.fillRect({0, top, 30, bottom}, kBlack);
-    canvas_.selectPen(kGreen, 2);
+    canvas_.selectPen(options_.palette.queueCurve, 2);
     canvas_.polyline({{20, p.top}, {10, p.top}, {10, p.bottom}, {20, p.bottom}});
     const std::string full = format("%li", maxQueue);
     const std::string zero = format("%li", 0);
@@ -164,7 +188,7 @@ void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
 
     // Busy scale on the right.
     canvas_.fillRect({w - 30, top, w, bottom}, kBlack);
-    canvas_.selectPen(kRed, 2);
+    canvas_.selectPen(options_.palette.busyCurve, 2);
     canvas_.polyline({{w - 20, p.top}, {w - 10, p.top}, {w - 10, p.bottom}, {w - 20, p.bottom}});
     const std::string slaves = format("%li", n);
     const TextExtent en = canvas_.textExtent(slaves);
@@ -184,8 +208,22 @@ void ChartPainter::drawLanes(const ChartLayout& layout, int n) {
         for (int i = first; i <= last; ++i) {
             const RunEvent& e = run_.event(s, i);
             canvas_.fillRect({range_.timeToX(e.start, cw) + chart.left, top, range_.timeToX(e.end, cw) + chart.left, bottom},
-                             colorForKind(e.kind));
+                             options_.palette.forKind(e.kind));
         }
+    }
+}
+
+void ChartPainter::drawLaneLabels(const ChartLayout& layout, int n) {
+    const int h = layout.lanePitch();
+    if (h <= 0) return;
+    // Lanes lower than a line of text are labelled every few lanes, so
+    // labels never cover each other.
+    const int th = canvas_.textExtent("#0").height;
+    const int every = std::max(1, (th + h - 1) / h);
+    for (int s = 0; s < n; s += every) {
+        const int top = layout.laneTop(s);
+        const int laneHeight = std::max(0, layout.laneBottom(s) - top);
+        canvas_.text({2, top + (laneHeight - th) / 2}, format("#%li", s));
     }
 }
 
@@ -199,10 +237,14 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     const ChartRect l = layout.legend();
     const int cw = layout.chartRect().right - layout.chartRect().left;
 
-    // Range ends.
-    canvas_.text({0, l.top + 10}, format("<<<(%li)", range_.start()));
-    const std::string endText = format("(%li)>>>", range_.end());
+    // Range ends; with labels the marks tell on which side there is more to see.
+    const bool labels = options_.labels;
+    const std::string startText = format(labels && !range_.moreBefore() ? "(%li)" : "<<<(%li)", range_.start());
+    canvas_.text({0, l.top + 10}, startText);
+    const std::string endText =
+        format(labels && !range_.moreAfter(run_.wallTime()) ? "(%li)" : "(%li)>>>", range_.end());
     canvas_.text({l.right - canvas_.textExtent(endText).width, l.top + 10}, endText);
+    if (labels) canvas_.text({canvas_.textExtent(startText).width, l.top + 10}, " " + options_.timeUnit);
 
     // Time axis: five labelled parts of five small steps each.
     canvas_.selectDefaultPen();
@@ -228,22 +270,26 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     const std::string legend = "Legend:   ";
     const TextExtent le = canvas_.textExtent(legend);
     const int cy = le.height;
-    const int y1 = h - 2 * cy - 5;
+    // The plain key's second row ends on the window's last row, where a frame
+    // has no room; the roomy box lifts the rows to make some.
+    const int lift = options_.roomyStatistics ? 4 : 0;
+    const int y1 = h - 2 * cy - 5 - lift;
     const int y2 = y1 + cy + 5;
     canvas_.text({10, y1 + (cy + 5) / 2}, legend);
 
+    const ChartPalette& c = options_.palette;
     const int x1 = 10 + le.width;
-    canvas_.fillRect({x1, y1, x1 + 50, y1 + cy}, kBlue);
-    canvas_.fillRect({x1, y2, x1 + 50, y2 + cy}, kYellow);
+    canvas_.fillRect({x1, y1, x1 + 50, y1 + cy}, c.reducing);
+    canvas_.fillRect({x1, y2, x1 + 50, y2 + cy}, c.receivingUpdates);
     const int x2 = x1 + keyColumn(x1, y1, y2, " - reducing   ", " - receiving updates   ");
 
-    canvas_.fillRect({x2, y1, x2 + 50, y1 + cy}, kRed);
-    canvas_.fillRect({x2, y2, x2 + 50, y2 + cy}, kGreen);
+    canvas_.fillRect({x2, y1, x2 + 50, y1 + cy}, c.receivingData);
+    canvas_.fillRect({x2, y2, x2 + 50, y2 + cy}, c.sendingResults);
     const int x3 = x2 + keyColumn(x2, y1, y2, " - receiving data   ", " - sending results   ");
 
-    canvas_.selectPen(kGreen, 2);
+    canvas_.selectPen(c.queueCurve, 2);
     canvas_.line({x3, y1 + cy / 2}, {x3 + 50, y1 + cy / 2});
-    canvas_.selectPen(kRed, 2);
+    canvas_.selectPen(c.busyCurve, 2);
     canvas_.line({x3, y2 + cy / 2}, {x3 + 50, y2 + cy / 2});
     const int x4 = x3 + keyColumn(x3, y1, y2, " # of s-pairs in the queue   ", " # of slaves busy   ");
     canvas_.selectDefaultPen();
@@ -253,8 +299,24 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     const std::string s2 = wallLine(run_.wallTime(), run_.computingTime());
     canvas_.text({x4, y1}, s1);
     canvas_.text({x4, y2}, s2);
-    const int w = std::max(canvas_.textExtent(s1).width, canvas_.textExtent(s2).width);
-    canvas_.frameRect({x4 - 1, y1, x4 + w + 1, y1 + 2 * cy + 5}, kBlue);
+    int w = std::max(canvas_.textExtent(s1).width, canvas_.textExtent(s2).width);
+    if (!options_.roomyStatistics) {
+        canvas_.frameRect({x4 - 1, y1, x4 + w + 1, y1 + 2 * cy + 5}, c.reducing);
+        return;
+    }
+    // The idle time follows the shorter second line, where the window has
+    // room for it; the frame keeps a clear margin around every text, so no
+    // font makes it cut through one.
+    constexpr int kMargin = 2;
+    const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
+    const std::string s3 = "   " + idleText(static_cast<long long>(idle));
+    const int w2 = canvas_.textExtent(s2).width;
+    const int withIdle = std::max(w, w2 + canvas_.textExtent(s3).width);
+    if (x4 + withIdle + kMargin + 1 <= canvas_.width()) {
+        canvas_.text({x4 + w2, y2}, s3);
+        w = withIdle;
+    }
+    canvas_.frameRect({x4 - kMargin - 1, y1 - kMargin - 1, x4 + w + kMargin + 1, y2 + cy + kMargin + 1}, c.reducing);
 }
 
 } // namespace velmora::chart

@@ -18,6 +18,38 @@
 
 namespace velmora::chart {
 
+// The chart's colours: the four kinds of interval (the key's swatches too)
+// and the two curves (with their scales and key lines).
+struct ChartPalette {
+    ChartColor reducing;
+    ChartColor receivingData;
+    ChartColor sendingResults;
+    ChartColor receivingUpdates;
+    ChartColor busyCurve;
+    ChartColor queueCurve;
+
+    // Blue, red, green and yellow intervals; a red busy and a green queue curve.
+    static ChartPalette standard();
+    // Okabe-Ito colours, told apart also without red-green vision: blue,
+    // vermillion, sky blue and yellow; a vermillion busy and a sky-blue queue curve.
+    static ChartPalette colourBlind();
+    // Colour of an interval of the given kind (white for unknown kinds).
+    ChartColor forKind(int kind) const;
+    friend bool operator==(const ChartPalette&, const ChartPalette&) = default;
+};
+
+// Aids to reading the chart. The defaults draw the plain chart.
+struct ChartOptions {
+    // Slave numbers at the left of the lanes, the time unit beside the range's
+    // start, and "<<<" / ">>>" only on a side where the run goes on.
+    bool labels = false;
+    std::string timeUnit = "ms";
+    // The idle time beside the statistics where the window has room for it,
+    // all of them framed with room to spare in any font.
+    bool roomyStatistics = false;
+    ChartPalette palette = ChartPalette::standard();
+};
+
 class ChartPainter {
 public:
     // The busy curve always has this many samples across the range.
@@ -38,7 +70,7 @@ public:
     static constexpr ChartColor kWhite{255, 255, 255};
     static constexpr ChartColor kBlack{0, 0, 0};
 
-    ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas);
+    ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas, ChartOptions options = {});
 
     // Draws the whole chart; nothing when the run has no timelines. Returns
     // the area of the lanes (empty when nothing was drawn).
@@ -57,11 +89,15 @@ public:
     // The two statistics lines of the legend.
     static std::string communicationLine(RunTime communicationMs, RunTime computingMs);
     static std::string wallLine(RunTime wallMs, RunTime computingMs);
+    // The idle time shown beside them: what the slaves together did not spend
+    // on communication or computation (wall time x slaves - both), as in the report.
+    static std::string idleText(long long idleMs);
 
 private:
     void drawCurves(const ChartLayout& layout, int n, int maxQueue);
     void drawScales(const ChartLayout& layout, int n, int maxQueue);
     void drawLanes(const ChartLayout& layout, int n);
+    void drawLaneLabels(const ChartLayout& layout, int n);
     void drawLegend(const ChartLayout& layout);
     // Two rows of key entries in one column; returns the column's width.
     int keyColumn(int x, int y1, int y2, const std::string& top, const std::string& bottom);
@@ -69,6 +105,7 @@ private:
     const ChartSource& run_;
     const ChartRange& range_;
     ChartCanvas& canvas_;
+    ChartOptions options_;
 };
 
 } // namespace velmora::chart

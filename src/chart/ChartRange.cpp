@@ -70,6 +70,13 @@ bool ChartRange::zoomOut(int x, int clientWidth, RunTime wallTime) {
     return true;
 }
 
+bool ChartRange::showWhole(RunTime wallTime) {
+    if (wallTime <= 0) return false;
+    // The narrowest range zooming can leave is 3 wide; the paint divides by the width.
+    place(0, std::max<RunTime>(wallTime, 3));
+    return true;
+}
+
 bool ChartRange::key(Key k, int repeatCount, RunTime wallTime) {
     const RunTime w = width();
     const RunTime step = static_cast<RunTime>(saturate(Wide{w} * repeatCount / 5, -kTimeLimit, kTimeLimit));

@@ -42,6 +42,12 @@ public:
     bool zoomIn(int x, int clientWidth, RunTime wallTime);
     // Doubles the width around client x. Refused when the width exceeds the wall time.
     bool zoomOut(int x, int clientWidth, RunTime wallTime);
+    // Shows the whole run, [0, wallTime] (at least 3 wide). Refused (false,
+    // nothing changes) before anything was recorded (wallTime <= 0).
+    bool showWhole(RunTime wallTime);
+    // Whether the run goes on before the range and after it.
+    bool moreBefore() const { return start_ > 0; }
+    bool moreAfter(RunTime wallTime) const { return end_ < wallTime; }
     // End, Home, Left (later times) and Right (earlier times), moving by a
     // fifth of the width per repeat. False for any other key: nothing changes.
     bool key(Key k, int repeatCount, RunTime wallTime);

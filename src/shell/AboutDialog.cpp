@@ -2,37 +2,41 @@
 
 #include "shell/ShellIcons.hpp"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 namespace velmora::shell {
 
-namespace {
-
-// Dialog units of the template's 8-point font.
-QRect dialogUnits(int x, int y, int w, int h) {
-    return QRect(x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8);
-}
-
-} // namespace
-
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Velmora"));
     setObjectName(QStringLiteral("AboutDialog"));
-    setFixedSize(dialogUnits(0, 0, 235, 55).size());
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ShellIcons::application().pixmap(32, 32));
-    icon->setGeometry(dialogUnits(11, 17, 20, 20));
     auto* version = new QLabel(QStringLiteral("Velmora Version 1.0"), this);
     version->setTextFormat(Qt::PlainText);
-    version->setGeometry(dialogUnits(40, 10, 119, 8));
     auto* about = new QLabel(QStringLiteral("Buchberger on a simulated master and slaves"), this);
-    about->setGeometry(dialogUnits(40, 25, 135, 8));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(dialogUnits(178, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The template's places — icon, the two lines, OK at the top right — in
+    // a layout, so the box grows with its texts in any font.
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(version);
+    lines->addWidget(about);
+    lines->addStretch(1);
+    auto* button = new QVBoxLayout;
+    button->addWidget(ok);
+    button->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addSpacing(fontMetrics().averageCharWidth() * 2);
+    layout->addLayout(lines, 1);
+    layout->addSpacing(fontMetrics().averageCharWidth() * 2);
+    layout->addLayout(button);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     ok->setFocus();
 }
 

@@ -25,7 +25,12 @@ ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle:
     setPalette(p);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    if (document_) document_->addView(this);
+    options_.roomyStatistics = true;
+    if (document_) {
+        document_->addView(this);
+        // The summary shows the settings until Compute: repaint when they change.
+        connect(document_, &shell::Document::stateChanged, this, qOverload<>(&QWidget::update));
+    }
 }
 
 ChartView::~ChartView() {
@@ -34,6 +39,19 @@ ChartView::~ChartView() {
 
 void ChartView::setRange(RunTime start, RunTime end) {
     range_.set(start, end);
+    update();
+}
+
+bool ChartView::showWholeRun() {
+    const RunTime wall = wallTime();
+    if (wall <= 0 || !range_.showWhole(wall)) return false;
+    update();
+    return true;
+}
+
+void ChartView::setOptions(const chart::ChartOptions& options) {
+    options_ = options;
+    options_.roomyStatistics = true;
     update();
 }
 
@@ -58,16 +76,43 @@ void ChartView::onRunNotify(bool finished) {
     update();
 }
 
+QStringList ChartView::summaryLines() const {
+    const Computation* run = document_ ? document_->computation() : nullptr;
+    if (run == nullptr || !document_->summary()) return {};
+    {
+        std::lock_guard lock(run->mutex());
+        if (run->record().started()) return {};
+    }
+    const RunSettings& settings = run->settings();
+    return document_->summary()->lines(settings.numSlaves, settings.secondsPerByte);
+}
+
+void ChartView::paintSummary(QPainter& painter, const QStringList& lines) {
+    const QFontMetrics m = fontMetrics();
+    const int margin = m.height();
+    painter.setPen(palette().color(QPalette::WindowText));
+    int y = margin;
+    for (const QString& line : lines) {
+        painter.drawText(QPoint(margin, y + m.ascent()), line);
+        y += m.lineSpacing();
+    }
+}
+
 void ChartView::paintEvent(QPaintEvent*) {
     const Computation* run = document_ ? document_->computation() : nullptr;
     if (run == nullptr) return;
     QPainter painter(this);
+    // Before the run starts, the window says what the document holds.
+    if (const QStringList summary = summaryLines(); !summary.isEmpty()) {
+        paintSummary(painter, summary);
+        return;
+    }
     QPainterCanvas canvas(painter, width(), height());
     // The whole paint reads the run under its lock: the worker waits meanwhile.
     std::lock_guard lock(run->mutex());
     if (!run->record().started()) return;
     const RecordChartSource source(run->record());
-    chartRect_ = ChartPainter(source, range_, canvas).paint();
+    chartRect_ = ChartPainter(source, range_, canvas, options_).paint();
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,12 +6,16 @@
 #pragma once
 
 #include "chart/ChartCanvas.hpp"
+#include "chart/ChartPainter.hpp"
 #include "chart/ChartRange.hpp"
 #include "chart/RedrawThrottle.hpp"
 #include "shell/RunNoticeReceiver.hpp"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+class QPainter;
 
 namespace velmora::shell {
 
@@ -35,6 +39,12 @@ public:
     const ChartRange& range() const { return range_; }
     // Sets the shown range directly (assumes end - start >= 3) and repaints.
     void setRange(RunTime start, RunTime end);
+    // Shows the whole run recorded so far; nothing before anything was recorded.
+    bool showWholeRun();
+    // Aids to reading the chart (labels, palette); the statistics always
+    // come framed with room to spare and with the idle time.
+    const chart::ChartOptions& options() const { return options_; }
+    void setOptions(const chart::ChartOptions& options);
     // Area of the lanes in the last paint.
     const ChartRect& chartRect() const { return chartRect_; }
     // Whether Compute is offered for this view's document.
@@ -42,6 +52,10 @@ public:
     // Number of notices that asked for a repaint.
     int acceptedNotices() const { return acceptedNotices_; }
     int receivedNotices() const { return receivedNotices_; }
+    // The lines shown in place of the chart while an opened file has not
+    // been computed: what the document holds and how to compute it. Empty
+    // once the run has started, and for a document made by File New.
+    QStringList summaryLines() const;
 
     // A run notice: moves the range to the run's current end and repaints,
     // at most once per calendar second unless the run has ended.
@@ -55,11 +69,13 @@ protected:
 private:
     // The run's wall time under its lock; -1 when there is no run.
     RunTime wallTime() const;
+    void paintSummary(QPainter& painter, const QStringList& lines);
 
     QPointer<shell::Document> document_;
     ChartRange range_;
     RedrawThrottle throttle_;
     ChartRect chartRect_;
+    chart::ChartOptions options_;
     int acceptedNotices_ = 0;
     int receivedNotices_ = 0;
 };

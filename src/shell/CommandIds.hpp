@@ -17,6 +17,12 @@ inline constexpr int IDC_SECONDS_PER_BYTE = 1003;
 inline constexpr int ID_COMPUTE = 32772;
 inline constexpr int ID_SLAVES = 32775;
 
+// Commands added to the original set, numbered after the program's own.
+inline constexpr int ID_COMPUTE_AGAIN = 32776;
+inline constexpr int ID_VIEW_LABELS = 32777;
+inline constexpr int ID_VIEW_WHOLE_RUN = 32778;
+inline constexpr int ID_VIEW_COLOUR_BLIND = 32779;
+
 // Standard commands.
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;

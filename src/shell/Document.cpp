@@ -57,11 +57,14 @@ bool Document::open(const QString& path, QWidget* messageParent) {
 
     try {
         computation_ = Computation::fromFile(QFile::encodeName(path).toStdString());
+        // The basis holds the input's non-zero polynomials until the run starts.
+        summary_ = DocumentSummary::of(computation_->algebra(), computation_->gbasis().basis().size(), path);
         notifier_ = std::make_unique<QtViewNotifier>();
         for (RunNoticeReceiver* v : views_) notifier_->bindView(v);
     } catch (const std::exception& e) {
         computation_.reset();
         notifier_.reset();
+        summary_.reset();
         UserMessages::warn(messageParent, engineMessage(e));
         return false;
     }
@@ -122,14 +125,22 @@ void Document::workerEnded(const QString& failure) {
     if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);
 }
 
-void Document::onSlaves(QWidget* parent) {
-    if (!slavesEnabled()) return;
+bool Document::onSlaves(QWidget* parent) {
+    if (!slavesEnabled()) return false;
     RunSettings settings = computation_->settings();
     SlavesDialog dialog(settings.numSlaves, settings.secondsPerByte, parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     settings.numSlaves = dialog.numSlaves();
     settings.secondsPerByte = dialog.secondsPerByte();
     computation_->setSettings(settings);
+    emit stateChanged();       // the views show the settings until Compute
+    return true;
+}
+
+void Document::copySettings(const Document& other) {
+    if (!slavesEnabled() || !other.computation_) return;
+    computation_->setSettings(other.computation_->settings());
+    emit stateChanged();
 }
 
 void Document::addView(RunNoticeReceiver* view) {

@@ -9,11 +9,14 @@
 // exactly while computeEnabled() holds; it is never offered again.
 #pragma once
 
+#include "shell/DocumentSummary.hpp"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -52,8 +55,12 @@ public:
     bool save(const QString& path);
     // Starts the worker (once); nothing when there is no run or it was chosen before.
     void onCompute();
-    // The settings dialog; writes the values back on OK. Only while slavesEnabled().
-    void onSlaves(QWidget* parent);
+    // The settings dialog; writes the values back on OK. Only while
+    // slavesEnabled(). True when the dialog ended with OK.
+    bool onSlaves(QWidget* parent);
+    // Takes the settings of another document before Compute (Compute again
+    // starts from the settings of the run it is compared with).
+    void copySettings(const Document& other);
 
     bool computeEnabled() const { return computeEnabled_; }
     // The settings may change only before Compute, and only with a run.
@@ -63,6 +70,8 @@ public:
     const QString& title() const { return title_; }
     // The input file; empty for File New.
     const QString& path() const { return path_; }
+    // What an opened file holds (none for File New); shown until the run starts.
+    const std::optional<DocumentSummary>& summary() const { return summary_; }
     // The report's name for `inputPath`, or an empty string if it does not end in ".in".
     static QString reportPath(const QString& inputPath, int slaves);
 
@@ -96,6 +105,7 @@ private:
     State state_ = State::Empty;
     QString title_;
     QString path_;
+    std::optional<DocumentSummary> summary_;
     std::vector<RunNoticeReceiver*> views_;
     std::thread worker_;
 };

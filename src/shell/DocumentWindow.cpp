@@ -4,12 +4,24 @@
 #include "shell/Document.hpp"
 #include "shell/ShellIcons.hpp"
 
+#include <QAction>
+#include <QMenu>
+
 namespace velmora::shell {
 
 DocumentWindow::DocumentWindow(shell::ChartView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowIcon(ShellIcons::application());
+    // The frame's own Close answers Ctrl+W too, which would make the key
+    // ambiguous: it belongs to File Close, and the frame keeps Ctrl+F4.
+    if (systemMenu() != nullptr) {
+        const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+        for (QAction* a : systemMenu()->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(ctrlW) > 0) a->setShortcuts(keys);
+        }
+    }
     updateTitle();
 }
 

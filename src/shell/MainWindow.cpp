@@ -7,6 +7,7 @@
 #include "shell/CommandIds.hpp"
 #include "shell/ShellIcons.hpp"
 #include "shell/UserMessages.hpp"
+#include "run/Computation.hpp"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,10 +25,16 @@
 
 namespace velmora::shell {
 
+using chart::ChartOptions;
+
 namespace {
 
 const QString kAppTitle = QStringLiteral("Velmora");
 const QString kAllFiles = QStringLiteral("All Files (*)");
+const QString kInputFiles = QStringLiteral("Input files (*.in);;All files (*)");
+const QString kColourBlindKey = QStringLiteral("View/ColourBlindPalette");
+// How long the note about a saved report stays before the idle text returns.
+constexpr int kNoteMs = 10000;
 
 } // namespace
 
@@ -41,7 +48,11 @@ MainWindow::MainWindow(QWidget* parent)
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { updateCommands(); });
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        // The keys move the chart at once, without a click into it first.
+        if (auto* f = qobject_cast<DocumentWindow*>(w)) f->view()->setFocus(Qt::ActiveWindowFocusReason);
+        updateCommands();
+    });
 
     createActions();
     createMenus();
@@ -83,6 +94,7 @@ void MainWindow::createActions() {
     connect(a, &QAction::triggered, this, &MainWindow::onOpen);
 
     a = makeAction(ID_FILE_CLOSE, QStringLiteral("&Close"), QStringLiteral("Close the active document"), QStringLiteral("Close"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(a, &QAction::triggered, this, [this] { closeDocument(activeDocument()); });
 
     a = makeAction(ID_FILE_SAVE, QStringLiteral("&Save"), QStringLiteral("Save the active document"), QStringLiteral("Save"));
@@ -92,9 +104,10 @@ void MainWindow::createActions() {
 
     a = makeAction(ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QStringLiteral("Save the active document with a new name"),
                    QStringLiteral("Save As"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(a, &QAction::triggered, this, [this] { saveActiveAs(); });
 
-    a = makeAction(ID_FILE_PRINT, QStringLiteral("Export chart"), QStringLiteral("Save the chart as it is shown into a PNG file"),
+    a = makeAction(ID_FILE_PRINT, QStringLiteral("&Export chart..."), QStringLiteral("Save the chart as it is shown into a PNG file"),
                    QStringLiteral("Export chart"));
     a->setIcon(ShellIcons::exportChart());
     connect(a, &QAction::triggered, this, &MainWindow::onExportChart);
@@ -105,8 +118,14 @@ void MainWindow::createActions() {
     a->setIcon(ShellIcons::compute());
     connect(a, &QAction::triggered, this, &MainWindow::computeActive);
 
+    a = makeAction(ID_COMPUTE_AGAIN, QStringLiteral("Compute &again with other settings..."),
+                   QStringLiteral("Open the file again in a new window, choose the settings and compute"),
+                   QStringLiteral("Compute again"));
+    connect(a, &QAction::triggered, this, [this] { computeAgain(); });
+
     a = makeAction(ID_APP_EXIT, QStringLiteral("E&xit"), QStringLiteral("Quit the application; prompts to save documents"),
                    QStringLiteral("Exit"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(a, &QAction::triggered, this, &QWidget::close);
 
     a = makeAction(ID_SLAVES, QStringLiteral("Number of slaves..."), QStringLiteral("Set the number of slaves"), QString());
@@ -122,12 +141,33 @@ void MainWindow::createActions() {
     a->setChecked(true);
     connect(a, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
 
+    a = makeAction(ID_VIEW_LABELS, QStringLiteral("&Labels"),
+                   QStringLiteral("Show the slave numbers, the time unit and on which side the run goes on"),
+                   QStringLiteral("Labels"));
+    a->setCheckable(true);
+    connect(a, &QAction::toggled, this, &MainWindow::applyChartOptions);
+    a = makeAction(ID_VIEW_WHOLE_RUN, QStringLiteral("&Whole run"), QStringLiteral("Show the whole run"),
+                   QStringLiteral("Whole run"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(a, &QAction::triggered, this, [this] {
+        if (ChartView* v = activeView()) v->showWholeRun();
+    });
+    a = makeAction(ID_VIEW_COLOUR_BLIND, QStringLiteral("&Colour-blind palette"),
+                   QStringLiteral("Draw the chart in colours told apart without red-green vision"),
+                   QStringLiteral("Colour-blind palette"));
+    a->setCheckable(true);
+    a->setChecked(settings_.value(kColourBlindKey, false).toBool());
+    connect(a, &QAction::toggled, this, [this](bool on) {
+        settings_.setValue(kColourBlindKey, on);
+        applyChartOptions();
+    });
+
     a = makeAction(ID_WINDOW_NEW, QStringLiteral("&New Window"), QStringLiteral("Open another window for the active document"),
                    QStringLiteral("New Window"));
     connect(a, &QAction::triggered, this, [this] { newWindow(activeDocument()); });
     a = makeAction(ID_WINDOW_CASCADE, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
                    QStringLiteral("Cascade Windows"));
-    connect(a, &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
+    connect(a, &QAction::triggered, this, &MainWindow::cascade);
     a = makeAction(ID_WINDOW_TILE_HORZ, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
                    QStringLiteral("Tile Windows"));
     connect(a, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
@@ -158,6 +198,8 @@ void MainWindow::createMenus() {
     fileMenuEmpty_ = new QMenu(QStringLiteral("&File"), this);
     fileMenuDoc_ = new QMenu(QStringLiteral("&File"), this);
     rebuildFileMenus();
+    // Files gone since they were opened leave the list before anyone picks them.
+    for (QMenu* m : {fileMenuEmpty_, fileMenuDoc_}) connect(m, &QMenu::aboutToShow, this, &MainWindow::pruneRecentFiles);
 
     editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
     editMenu_->addSeparator();
@@ -166,6 +208,10 @@ void MainWindow::createMenus() {
     viewMenu_ = new QMenu(QStringLiteral("&View"), this);
     viewMenu_->addAction(action(ID_VIEW_TOOLBAR));
     viewMenu_->addAction(action(ID_VIEW_STATUS_BAR));
+    viewMenu_->addSeparator();
+    viewMenu_->addAction(action(ID_VIEW_LABELS));
+    viewMenu_->addAction(action(ID_VIEW_WHOLE_RUN));
+    viewMenu_->addAction(action(ID_VIEW_COLOUR_BLIND));
 
     windowMenu_ = new QMenu(QStringLiteral("&Window"), this);
     windowMenu_->addAction(action(ID_WINDOW_NEW));
@@ -197,13 +243,19 @@ void MainWindow::rebuildFileMenus() {
     fileMenuEmpty_->addAction(action(ID_APP_EXIT));
 
     fileMenuDoc_->clear();
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT})
         fileMenuDoc_->addAction(action(id));
     fileMenuDoc_->addSeparator();
     fileMenuDoc_->addAction(action(ID_COMPUTE));
+    fileMenuDoc_->addAction(action(ID_COMPUTE_AGAIN));
+    fileMenuDoc_->addSeparator();
     fileMenuDoc_->addActions(recent);
     fileMenuDoc_->addSeparator();
     fileMenuDoc_->addAction(action(ID_APP_EXIT));
+}
+
+void MainWindow::pruneRecentFiles() {
+    if (recent_.pruneMissing()) rebuildFileMenus();
 }
 
 void MainWindow::rebuildWindowList() {
@@ -279,6 +331,7 @@ QString MainWindow::idleText() const {
 
 DocumentWindow* MainWindow::makeFrame(Document* doc) {
     auto* view = new shell::ChartView(doc);
+    view->setOptions(chartOptions());
     auto* frame = new DocumentWindow(view);
     mdiArea_->addSubWindow(frame);
     frame->activateFrame();
@@ -364,7 +417,45 @@ bool MainWindow::saveActive() {
     Document* doc = activeDocument();
     // A document made by File New has no file and no run: nothing to save.
     if (doc == nullptr || doc->path().isEmpty()) return false;
-    return doc->save(doc->path());
+    return reportSaved(doc, doc->path(), doc->save(doc->path()));
+}
+
+bool MainWindow::reportSaved(Document* doc, const QString& path, bool saved) {
+    // The report goes beside the input under a name of its own: say which.
+    if (saved && doc->computation() != nullptr) {
+        const QString report = Document::reportPath(path, doc->computation()->settings().numSlaves);
+        statusBar()->showMessage(QStringLiteral("Report saved to %1").arg(QFileInfo(report).fileName()), kNoteMs);
+    }
+    return saved;
+}
+
+ChartOptions MainWindow::chartOptions() const {
+    ChartOptions o;
+    o.labels = action(ID_VIEW_LABELS)->isChecked();
+    o.palette = action(ID_VIEW_COLOUR_BLIND)->isChecked() ? chart::ChartPalette::colourBlind()
+                                                          : chart::ChartPalette::standard();
+    return o;
+}
+
+void MainWindow::applyChartOptions() {
+    const ChartOptions o = chartOptions();
+    for (QMdiSubWindow* w : mdiArea_->subWindowList())
+        if (auto* f = qobject_cast<DocumentWindow*>(w)) f->view()->setOptions(o);
+}
+
+Document* MainWindow::computeAgain() {
+    Document* finished = activeDocument();
+    if (finished == nullptr || finished->computation() == nullptr || finished->path().isEmpty()) return nullptr;
+    // A new document on the same file; the run it is compared with stays as it is.
+    Document* doc = openDocument(finished->path());
+    if (doc == nullptr) return nullptr;
+    doc->copySettings(*finished);
+    if (!doc->onSlaves(this)) {
+        closeDocument(doc);            // Cancel: as if nothing had been chosen
+        return nullptr;
+    }
+    doc->onCompute();
+    return doc;
 }
 
 bool MainWindow::saveActiveAs() {
@@ -373,7 +464,7 @@ bool MainWindow::saveActiveAs() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
-    return doc->save(path);
+    return reportSaved(doc, path, doc->save(path));
 }
 
 void MainWindow::computeActive() {
@@ -407,7 +498,7 @@ void MainWindow::onExportChart() {
 }
 
 void MainWindow::onOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kAllFiles);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kInputFiles);
     if (!path.isEmpty()) openDocument(path);
 }
 
@@ -421,6 +512,22 @@ void MainWindow::openRecent(const QString& path) {
 void MainWindow::onAbout() {
     AboutDialog about(this);
     about.exec();
+}
+
+void MainWindow::cascade() {
+    // The workspace cascades each frame at its size hint, and a chart has
+    // none to give: the frames would shrink to their title bars. It places
+    // them; each then gets two thirds of the workspace, enough to read.
+    mdiArea_->cascadeSubWindows();
+    const QSize area = mdiArea_->viewport()->size();
+    const QSize size(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        if (w->isMinimized() || w->isHidden()) continue;
+        w->resize(size.expandedTo(w->minimumSizeHint()));
+    }
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+        if (auto* f = qobject_cast<DocumentWindow*>(active)) f->view()->setFocus();
+    }
 }
 
 void MainWindow::arrangeIcons() {
@@ -441,6 +548,8 @@ void MainWindow::updateCommands() {
     showMenus(hasDoc);
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
     action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
+    action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
+    action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->computation() != nullptr);
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);

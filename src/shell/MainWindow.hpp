@@ -5,6 +5,7 @@
 // owns the documents and keeps the recent-file list.
 #pragma once
 
+#include "chart/ChartPainter.hpp"
 #include "shell/RecentFileList.hpp"
 
 #include <QHash>
@@ -61,6 +62,13 @@ public:
     void computeActive();
     void slavesActive();
     bool exportChart(const QString& path);
+    // File Compute again: the active document's file in a new document and
+    // window, the settings dialog (starting from that document's settings),
+    // and on OK its run. The active document stays as it is. Null on Cancel
+    // (the new window closes again) or when the file cannot be opened.
+    Document* computeAgain();
+    // What the View menu asks of every chart.
+    chart::ChartOptions chartOptions() const;
 
     // Re-evaluates enable states, menus and titles.
     void updateCommands();
@@ -78,6 +86,11 @@ private:
     void rebuildWindowList();
     void showMenus(bool documentOpen);
     void openRecent(const QString& path);
+    void cascade();
+    void pruneRecentFiles();
+    void applyChartOptions();
+    // After a save: the status bar names the report written. Returns `saved`.
+    bool reportSaved(Document* doc, const QString& path, bool saved);
     void arrangeIcons();
     void onOpen();
     void onExportChart();

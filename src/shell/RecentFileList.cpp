@@ -38,6 +38,14 @@ void RecentFileList::remove(const QString& path) {
     store();
 }
 
+bool RecentFileList::pruneMissing() {
+    const qsizetype before = files_.size();
+    files_.removeIf([](const QString& f) { return !QFileInfo::exists(f); });
+    if (files_.size() == before) return false;
+    store();
+    return true;
+}
+
 QString RecentFileList::menuText(int index, const QString& path) {
     return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(QFileInfo(path).fileName()));
 }

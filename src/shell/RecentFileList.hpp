@@ -19,6 +19,8 @@ public:
     void add(const QString& path);
     // Takes `path` out (a file that can no longer be opened) and stores the list.
     void remove(const QString& path);
+    // Takes out every file that no longer exists; true when one went.
+    bool pruneMissing();
     const QStringList& files() const { return files_; }
     // The menu text of entry `index` (0-based): "&1 name".
     static QString menuText(int index, const QString& path);

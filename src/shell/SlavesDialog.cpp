@@ -3,6 +3,8 @@
 #include "shell/CommandIds.hpp"
 #include "shell/UserMessages.hpp"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +16,14 @@ namespace velmora::shell {
 
 namespace {
 
-// Dialog units of the template's 8-point font: a quarter of the average
-// character width across, an eighth of the line height down.
-QRect dialogUnits(int x, int y, int w, int h) {
-    const auto px = [](int u) { return u * 6 / 4; };
-    const auto py = [](int u) { return u * 13 / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
+// The accepted ranges, shown beside the fields.
+const QString kSlavesRange = QStringLiteral("1–100");
+const QString kSecondsRange = QStringLiteral("≥ 0");
+
+QLabel* rangeHint(const QString& text, QWidget* parent) {
+    auto* hint = new QLabel(text, parent);
+    hint->setEnabled(false);           // drawn greyed: a hint, not a value
+    return hint;
 }
 
 } // namespace
@@ -28,24 +32,39 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
     : QDialog(parent), numSlaves_(numSlaves), secondsPerByte_(secondsPerByte) {
     setWindowTitle(QStringLiteral("Dialog"));
     setObjectName(QStringLiteral("SlavesDialog"));
-    setFixedSize(dialogUnits(0, 0, 133, 71).size());
 
     // Made in the template's order, which is also the tab order.
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    okButton_->setGeometry(dialogUnits(7, 50, 50, 14));
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton_->setGeometry(dialogUnits(76, 50, 50, 14));
     numSlavesEdit_ = new QLineEdit(this);
     numSlavesEdit_->setObjectName(QString::number(IDC_NUM_SLAVES));
-    numSlavesEdit_->setGeometry(dialogUnits(75, 7, 49, 12));
-    auto* slavesLabel = new QLabel(QStringLiteral("Number of slaves"), this);
-    slavesLabel->setGeometry(dialogUnits(7, 7, 62, 12));
-    auto* bytesLabel = new QLabel(QStringLiteral("Seconds per byte"), this);
-    bytesLabel->setGeometry(dialogUnits(7, 27, 65, 13));
+    slavesLabel_ = new QLabel(QStringLiteral("Number of slaves"), this);
+    bytesLabel_ = new QLabel(QStringLiteral("Seconds per byte"), this);
     secondsPerByteEdit_ = new QLineEdit(this);
     secondsPerByteEdit_->setObjectName(QString::number(IDC_SECONDS_PER_BYTE));
-    secondsPerByteEdit_->setGeometry(dialogUnits(75, 27, 50, 12));
+    slavesLabel_->setBuddy(numSlavesEdit_);
+    bytesLabel_->setBuddy(secondsPerByteEdit_);
+
+    // A layout sizes everything to its text in whatever font is in use; the
+    // fields keep the template's places: labels left, fields right, buttons below.
+    auto* fields = new QGridLayout;
+    fields->addWidget(slavesLabel_, 0, 0);
+    fields->addWidget(numSlavesEdit_, 0, 1);
+    fields->addWidget(rangeHint(kSlavesRange, this), 0, 2);
+    fields->addWidget(bytesLabel_, 1, 0);
+    fields->addWidget(secondsPerByteEdit_, 1, 1);
+    fields->addWidget(rangeHint(kSecondsRange, this), 1, 2);
+    fields->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(okButton_, cancelButton_);
     setTabOrder(cancelButton_, numSlavesEdit_);
@@ -53,10 +72,16 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
 
     numSlavesEdit_->setText(QString::asprintf("%d", numSlaves));
     secondsPerByteEdit_->setText(formatNumber(secondsPerByte));
+    // Room for the longest value "%.15g" writes, so no value starts scrolled.
+    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000000000e-000"));
+    numSlavesEdit_->setMinimumWidth(digits / 3);
+    secondsPerByteEdit_->setMinimumWidth(digits);
 
     connect(okButton_, &QPushButton::clicked, this, &SlavesDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    okButton_->setFocus();
+    // Typing starts at once in the first field; OK stays the default for Enter.
+    numSlavesEdit_->setFocus();
+    numSlavesEdit_->selectAll();
 }
 
 std::optional<long long> SlavesDialog::parseInteger(const QString& text) {
@@ -81,7 +106,9 @@ QString SlavesDialog::formatNumber(double value) {
 }
 
 void SlavesDialog::refuse(QLineEdit* field, const QString& message) {
-    UserMessages::warn(this, message);
+    // The message's own text stays as it is; the line under it names the field.
+    const QLabel* label = field == numSlavesEdit_ ? slavesLabel_ : bytesLabel_;
+    UserMessages::warn(this, message, QStringLiteral("Field: %1").arg(label->text()));
     field->setFocus();
     field->selectAll();
 }

@@ -1,14 +1,16 @@
 // SlavesDialog: the modal "Number of slaves..." dialog (template 130): the
 // number of slaves (an integer from 1 to 100) and the seconds per byte (any
-// number). OK checks both, in that order; on the first failure it shows the
-// message, puts the focus back into the field with its text selected and
-// stays open.
+// number), each with its range beside it. It opens with the focus in the
+// first field. OK checks both, in that order; on the first failure it shows
+// the message (with a line naming the field), puts the focus back into the
+// field with its text selected and stays open.
 #pragma once
 
 #include <QDialog>
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +51,8 @@ private:
     QPushButton* okButton_;
     QPushButton* cancelButton_;
     QLineEdit* numSlavesEdit_;
+    QLabel* slavesLabel_;
+    QLabel* bytesLabel_;
     QLineEdit* secondsPerByteEdit_;
     int numSlaves_;
     double secondsPerByte_;

@@ -6,22 +6,36 @@ namespace velmora::shell {
 
 namespace {
 
-UserMessages::Interceptor& interceptor() {
-    static UserMessages::Interceptor instance;
+UserMessages::DetailInterceptor& interceptor() {
+    static UserMessages::DetailInterceptor instance;
     return instance;
 }
 
 } // namespace
 
 void UserMessages::warn(QWidget* parent, const QString& text) {
+    warn(parent, text, QString());
+}
+
+void UserMessages::warn(QWidget* parent, const QString& text, const QString& detail) {
     if (interceptor()) {
-        interceptor()(text);
+        interceptor()(text, detail);
         return;
     }
-    QMessageBox::warning(parent, QStringLiteral("Velmora"), text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
+    box.exec();
 }
 
 void UserMessages::setInterceptor(Interceptor i) {
+    if (!i) {
+        interceptor() = {};
+        return;
+    }
+    interceptor() = [i = std::move(i)](const QString& text, const QString&) { i(text); };
+}
+
+void UserMessages::setDetailInterceptor(DetailInterceptor i) {
     interceptor() = std::move(i);
 }
 

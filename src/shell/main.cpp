@@ -1,11 +1,15 @@
-// The desktop program: the main window, the command line, then the event loop
-// until Exit. No file makes an empty document; a file is opened, and a file
-// that cannot be opened ends the program. --compute starts Compute on the
-// opened document at once (for unattended runs and screenshots).
+// The desktop program: the command line, the main window, then the event
+// loop until Exit. --help and --version answer and end. No file makes an
+// empty document; a file is opened, and a file that cannot be opened shows
+// its message, after which the main window comes up without a document.
+// --compute starts Compute on the opened document at once (for unattended
+// runs and screenshots).
+#include "shell/CommandLine.hpp"
 #include "shell/MainWindow.hpp"
 
 #include <QApplication>
-#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,32 +17,25 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
-    QCommandLineParser parser;
-    const QCommandLineOption compute(QStringLiteral("compute"),
-                                     QStringLiteral("Compute the opened file at once."));
-    parser.addOption(compute);
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The input file to open."));
-    QString file;
-    if (parser.parse(QApplication::arguments())) {
-        const QStringList files = parser.positionalArguments();
-        if (!files.isEmpty()) file = files.front();
-    } else {
-        // An argument the parser does not know is taken as a file name, which
-        // then fails to open like any other bad name.
-        for (const QString& arg : QApplication::arguments().mid(1))
-            if (arg != QStringLiteral("--compute")) {
-                file = arg;
-                break;
-            }
+    using velmora::shell::CommandLine;
+    const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(commandLine.helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s %s\n", qPrintable(QApplication::applicationName()), qPrintable(QApplication::applicationVersion()));
+        return 0;
+    case CommandLine::Action::Start:
+        break;
     }
 
     velmora::shell::MainWindow window;
-    if (file.isEmpty()) {
-        window.newDocument();
-    } else if (window.openDocument(file) == nullptr) {
-        return 1;
-    }
+    // Compute waits until the window is up, so its first notices are shown.
+    CommandLine opening = commandLine;
+    opening.compute = false;
+    velmora::shell::startUp(window, opening);
     window.show();
-    if (parser.isSet(compute)) window.computeActive();
+    if (commandLine.compute) window.computeActive();
     return QApplication::exec();
 }

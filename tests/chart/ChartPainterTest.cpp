@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 
 using namespace velmora;
 using chart::ChartColor;
@@ -179,6 +182,171 @@ TEST(ChartPainter, VisitsOnlyTheEventsOfTheShownRange) {
     const ChartRange whole = rangeOf(0, 10 * perSlave);
     ChartPainter(run, whole, canvas).paint();
     EXPECT_GE(run.fetched, 2L * slaves * (perSlave - 5));
+}
+
+TEST(ChartPainter, LabelsNameTheLanesTheUnitAndOnlyTheSidesWithMore) {
+    const FakeChartSource run = tenLanes();            // wall time 200
+    chart::ChartOptions labels;
+    labels.labels = true;
+    struct Case { int start; int end; const char* left; const char* right; };
+    const Case cases[] = {{0, 80, "(0)", "(80)>>>"}, {60, 140, "<<<(60)", "(140)>>>"}, {120, 200, "<<<(120)", "(200)"}};
+    for (const Case& c : cases) {
+        RecordingCanvas canvas(800, 500 + 3 * RecordingCanvas::kLineHeight + 26);
+        const ChartRange r = rangeOf(c.start, c.end);
+        ChartPainter(run, r, canvas, labels).paint();
+        EXPECT_TRUE(canvas.hasText(c.left)) << c.start;
+        EXPECT_TRUE(canvas.hasText(c.right)) << c.start;
+        const auto* unit = canvas.findText(" ms");
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->at.x, RecordingCanvas::kCharWidth * static_cast<int>(std::string(c.left).size()));
+        // Lane i covers rows 100 + 40i .. 133 + 40i: its number sits in the middle, at the left.
+        for (int i = 0; i < 10; ++i) {
+            const auto* label = canvas.findText("#" + std::to_string(i));
+            ASSERT_NE(label, nullptr) << i;
+            EXPECT_EQ(label->at, (ChartPoint{2, 100 + 40 * i + (34 - 13) / 2})) << i;
+        }
+    }
+    // Without labels nothing of this is drawn, and the marks are always there.
+    RecordingCanvas plain(800, 500 + 3 * RecordingCanvas::kLineHeight + 26);
+    const ChartRange whole = rangeOf(0, 200);
+    ChartPainter(run, whole, plain).paint();
+    EXPECT_TRUE(plain.hasText("<<<(0)"));
+    EXPECT_TRUE(plain.hasText("(200)>>>"));
+    EXPECT_FALSE(plain.hasText(" ms"));
+    EXPECT_FALSE(plain.hasText("#0"));
+}
+
+TEST(ChartPainter, LowLanesAreLabelledEveryFewLanesWithoutOverlap) {
+    FakeChartSource run;
+    for (int i = 0; i < 60; ++i) run.slaves.push_back({{0, 100, Reducing}});
+    chart::ChartOptions labels;
+    labels.labels = true;
+    RecordingCanvas canvas(800, 700);
+    const ChartRange r;
+    ChartPainter(run, r, canvas, labels).paint();
+    std::vector<int> ys;
+    for (const auto& t : canvas.texts)
+        if (t.text[0] == '#') ys.push_back(t.at.y);
+    ASSERT_GE(ys.size(), 5u);
+    EXPECT_LT(ys.size(), 60u);
+    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i] - ys[i - 1], RecordingCanvas::kLineHeight);
+}
+
+TEST(ChartPainter, RoomyStatisticsFrameEveryTextWithTheIdleTimeInAnyFont) {
+    EXPECT_EQ(ChartPainter::idleText(1234), "t(IDLE) = 1.234 sec.");
+    chart::ChartOptions roomy;
+    roomy.roomyStatistics = true;
+    FakeChartSource run = tenLanes();
+    run.slaves[0].push_back({200, 260, Reducing});      // 60 ms computing, wall time 260
+    run.slaves[1].push_back({200, 230, ReceivingData}); // 30 ms communication
+    struct Font { int charWidth; int lineHeight; };
+    for (const Font f : {Font{7, 13}, Font{5, 22}, Font{12, 30}}) {
+        RecordingCanvas canvas(2000, 900, f.charWidth, f.lineHeight);
+        const ChartRange r;
+        ChartPainter(run, r, canvas, roomy).paint();
+        ASSERT_EQ(canvas.frames.size(), 1u);
+        const ChartRect frame = canvas.frames[0].rect;
+        int inside = 0;
+        for (const auto& t : canvas.texts) {
+            if (t.text.find("t(") == std::string::npos) continue;
+            ++inside;
+            const int right = t.at.x + f.charWidth * static_cast<int>(t.text.size());
+            const int bottom = t.at.y + f.lineHeight;
+            // Clear of the frame's one-pixel lines on every side.
+            EXPECT_GT(t.at.x, frame.left) << t.text;
+            EXPECT_LT(right, frame.right - 1) << t.text;
+            EXPECT_GT(t.at.y, frame.top) << t.text;
+            EXPECT_LT(bottom, frame.bottom - 1) << t.text;
+            EXPECT_LE(frame.bottom, canvas.height()) << "inside the window";
+        }
+        EXPECT_EQ(inside, 3) << "communication, wall and idle";
+        // 260 ms x 10 slaves - 30 - 60, after the second line.
+        const auto* idle = canvas.findText("   t(IDLE) = 2.510 sec.");
+        ASSERT_NE(idle, nullptr);
+        const auto* wall = canvas.findText(ChartPainter::wallLine(260, 60));
+        ASSERT_NE(wall, nullptr);
+        EXPECT_EQ(idle->at, (ChartPoint{wall->at.x + f.charWidth * static_cast<int>(wall->text.size()), wall->at.y}));
+        EXPECT_LE(frame.right, canvas.width());
+    }
+    // A window too narrow for the idle time leaves it out rather than cut it.
+    RecordingCanvas narrow(1000, 700);
+    const ChartRange r;
+    ChartPainter(run, r, narrow, roomy).paint();
+    EXPECT_TRUE(narrow.hasText(ChartPainter::wallLine(260, 60)));
+    for (const auto& t : narrow.texts) EXPECT_EQ(t.text.find("IDLE"), std::string::npos);
+}
+
+// What a viewer without red-green vision sees (Machado, Oliveira and Fernandes
+// 2009, full severity), in sRGB.
+ChartColor simulate(const double m[3][3], ChartColor c) {
+    const auto lin = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    const auto gamma = [](double x) {
+        x = std::clamp(x, 0.0, 1.0);
+        return static_cast<int>(std::lround(255 * (x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055)));
+    };
+    const double l[3] = {lin(c.r), lin(c.g), lin(c.b)};
+    double o[3];
+    for (int i = 0; i < 3; ++i) o[i] = m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2];
+    return {gamma(o[0]), gamma(o[1]), gamma(o[2])};
+}
+
+// The smallest distance between two of the colours as seen without red or without green vision.
+double closestPair(const std::vector<ChartColor>& colours) {
+    static const double protan[3][3] = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
+                                        {-0.003882, -0.048116, 1.051998}};
+    static const double deutan[3][3] = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
+                                        {-0.011820, 0.042940, 0.968881}};
+    double best = 1e9;
+    for (const auto* m : {protan, deutan})
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            for (std::size_t j = i + 1; j < colours.size(); ++j) {
+                const ChartColor a = simulate(m, colours[i]);
+                const ChartColor b = simulate(m, colours[j]);
+                best = std::min(best, std::hypot(a.r - b.r, a.g - b.g, a.b - b.b));
+            }
+    return best;
+}
+
+TEST(ChartPainter, ColourBlindPaletteKeepsLanesAndCurvesApart) {
+    const auto laneColours = [](const chart::ChartPalette& p) {
+        return std::vector<ChartColor>{p.reducing, p.receivingData, p.sendingResults, p.receivingUpdates, ChartPainter::kWhite};
+    };
+    const auto curves = [](const chart::ChartPalette& p) {
+        return std::vector<ChartColor>{p.busyCurve, p.queueCurve, ChartPainter::kBlack};
+    };
+    const chart::ChartPalette standard = chart::ChartPalette::standard();
+    const chart::ChartPalette safe = chart::ChartPalette::colourBlind();
+    EXPECT_LT(closestPair(laneColours(standard)), 50.0) << "green and yellow lanes merge";
+    EXPECT_GT(closestPair(laneColours(safe)), 100.0);
+    EXPECT_GT(closestPair(curves(safe)), 100.0);
+
+    // The painter draws with the palette it is given: no pure red or green anywhere.
+    chart::ChartOptions options;
+    options.palette = safe;
+    const FakeChartSource run = tenLanes();
+    RecordingCanvas canvas(800, 500 + 3 * RecordingCanvas::kLineHeight + 26);
+    const ChartRange r;
+    ChartPainter(run, r, canvas, options).paint();
+    for (const auto& f : canvas.fills) {
+        EXPECT_NE(f.color, ChartPainter::kRed);
+        EXPECT_NE(f.color, ChartPainter::kGreen);
+    }
+    for (const auto& l : canvas.lines) {
+        EXPECT_NE(l.color, ChartPainter::kRed);
+        EXPECT_NE(l.color, ChartPainter::kGreen);
+    }
+    ASSERT_FALSE(canvas.polylineColors.empty());
+    EXPECT_EQ(canvas.polylineColors[0], safe.busyCurve);
+    int lanes = 0;
+    for (const auto& f : canvas.fills) {
+        if (f.rect.top < 100 || f.rect.top >= 500) continue;
+        EXPECT_EQ(f.color, safe.forKind(run.slaves[(f.rect.top - 100) / 40][0].kind));
+        ++lanes;
+    }
+    EXPECT_EQ(lanes, 10);
 }
 
 } // namespace

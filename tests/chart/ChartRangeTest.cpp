@@ -141,4 +141,28 @@ TEST(ChartRange, ZoomOutBeyondThirtyTwoBitsAndNearTheTimeLimitKeepsTimesValid) {
     EXPECT_EQ(h.timeToX(huge, 1000), 1000);
 }
 
+TEST(ChartRange, WholeRunShowsZeroToTheWallTimeAndTellsWhereMoreIs) {
+    struct Case { int start; int end; int wall; bool done; int newEnd; };
+    const Case cases[] = {
+        {30, 50, 1234, true, 1234},      // zoomed in: widens to the whole run
+        {0, 80, 60, true, 60},           // wider than the run: narrows to it
+        {0, 80, 2, true, 3},             // never narrower than 3
+        {0, 80, 0, false, 80},           // nothing recorded yet: unchanged
+    };
+    for (const Case& c : cases) {
+        ChartRange r = rangeOf(c.start, c.end);
+        EXPECT_EQ(r.showWhole(c.wall), c.done) << c.wall;
+        EXPECT_EQ(r.start(), c.done ? 0 : c.start) << c.wall;
+        EXPECT_EQ(r.end(), c.newEnd) << c.wall;
+        if (c.done) {
+            EXPECT_FALSE(r.moreBefore());
+            EXPECT_FALSE(r.moreAfter(c.wall));
+        }
+    }
+    const ChartRange middle = rangeOf(100, 180);
+    EXPECT_TRUE(middle.moreBefore());
+    EXPECT_TRUE(middle.moreAfter(181));
+    EXPECT_FALSE(middle.moreAfter(180));
+}
+
 } // namespace

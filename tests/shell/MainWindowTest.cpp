@@ -4,13 +4,22 @@
 #include "shell/MainWindow.hpp"
 #include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
+#include "shell/CommandLine.hpp"
+#include "shell/SlavesDialog.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
 #include <QAction>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPointer>
 #include <QProcess>
 #include <QTextStream>
@@ -65,7 +74,8 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     EXPECT_TRUE(frame->windowTitle().startsWith("Velmora - ")) << frame->windowTitle().toStdString();
     EXPECT_TRUE(frame->windowTitle().contains("Velmor2"));
     EXPECT_EQ(menuTitles(), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
-    EXPECT_EQ(fileMenu(), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...", "-", "Compute Grobner basis ",
+    EXPECT_EQ(fileMenu(), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...", "&Export chart...", "-",
+                                       "Compute Grobner basis ", "Compute &again with other settings...", "-",
                                        "Recent File", "-", "E&xit"}));
     EXPECT_TRUE(frame->mdiArea()->activeSubWindow() == nullptr || frame->mdiArea()->activeSubWindow()->isMaximized());
 
@@ -82,7 +92,10 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
         {ID_SLAVES, "", "Set the number of slaves", "Set the number of slaves"},
         {ID_WINDOW_NEW, "", "Open another window for the active document", "New Window"},
         {ID_VIEW_STATUS_BAR, "", "Show or hide the status bar", "Toggle StatusBar"},
-        {ID_APP_EXIT, "", "Quit the application; prompts to save documents", "Exit"},
+        {ID_APP_EXIT, "Ctrl+Q", "Quit the application; prompts to save documents", "Exit"},
+        {ID_FILE_CLOSE, "Ctrl+W", "Close the active document", "Close"},
+        {ID_FILE_SAVE_AS, "Ctrl+Shift+S", "Save the active document with a new name", "Save As"},
+        {ID_VIEW_WHOLE_RUN, "Ctrl+0", "Show the whole run", "Whole run"},
     };
     for (const Cmd& c : cmds) {
         QAction* a = frame->action(c.id);
@@ -91,6 +104,13 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
         EXPECT_EQ(a->statusTip(), c.prompt) << c.id;
         EXPECT_EQ(a->toolTip(), c.tip) << c.id;
     }
+    // Every key is bound once in the window, frames included: an ambiguous key does nothing.
+    frame->newWindow(frame->activeDocument());
+    QHash<QString, int> bound;
+    for (QAction* a : frame->findChildren<QAction*>())
+        for (const QKeySequence& k : a->shortcuts()) ++bound[k.toString()];
+    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+W", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+D", "Ctrl+0"})
+        EXPECT_EQ(bound.value(key), 1) << key;
     // A document made by File New: Compute is offered but does nothing; nothing to set or save.
     EXPECT_TRUE(frame->action(ID_COMPUTE)->isEnabled());
     frame->action(ID_COMPUTE)->trigger();
@@ -253,6 +273,276 @@ TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
     const QString png = dir.filePath("chart.png");
     ASSERT_TRUE(frame->exportChart(png));
     EXPECT_FALSE(QImage(png).isNull());
+}
+
+TEST_F(MainWindowTest, AnOpenedFileShowsWhatItHoldsUntilCompute) {
+    const QString input = copyExample(dir, "sample.in", "sample.in");
+    Document* doc = frame->openDocument(input);
+    ASSERT_NE(doc, nullptr);
+    ChartView* view = frame->activeView();
+    const QStringList expected = {
+        "File: " + QDir::toNativeSeparators(input),
+        "Ring: Z/32003, 3 variables (x y z), order GLEX, COMMUTATIVE",
+        "Polynomials: 2",
+        "Settings: 10 slaves, 3e-07 seconds per byte (Edit \u203a Number of slaves...)",
+        "",
+        "Ctrl+D computes the Gr\u00f6bner basis (File \u203a Compute Grobner basis).",
+    };
+    EXPECT_EQ(view->summaryLines(), expected);
+    // The lines are drawn: dark pixels on the white window.
+    const auto darkPixels = [&] {
+        const QImage image = view->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(), 200);
+
+    // The summary follows the settings dialog.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<SlavesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->numSlavesEdit()->setText("4");
+        d->okButton()->click();
+    });
+    frame->action(ID_SLAVES)->trigger();
+    EXPECT_TRUE(view->summaryLines()[3].startsWith("Settings: 4 slaves, 3e-07 seconds per byte"));
+
+    frame->action(ID_COMPUTE)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    EXPECT_TRUE(view->summaryLines().isEmpty());
+    frame->newDocument();
+    EXPECT_TRUE(frame->activeView()->summaryLines().isEmpty());
+    EXPECT_EQ(darkPixels(), 0) << "File New still shows an empty window";
+}
+
+TEST_F(MainWindowTest, TheChartHasTheKeysWhenItsWindowOpensOrIsActivated) {
+    frame->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return frame->isActiveWindow(); }, 5000));
+    Document* a = frame->openDocument(copyExample(dir, "sample.in", "a.in"));
+    ASSERT_NE(a, nullptr);
+    ChartView* viewA = frame->activeView();
+    EXPECT_EQ(QApplication::focusWidget(), viewA);
+    Document* b = frame->openDocument(copyExample(dir, "sample.in", "b.in"));
+    ASSERT_NE(b, nullptr);
+    ChartView* viewB = frame->activeView();
+    ASSERT_NE(viewA, viewB);
+    EXPECT_EQ(QApplication::focusWidget(), viewB);
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(viewA->parentWidget()));
+    EXPECT_EQ(QApplication::focusWidget(), viewA);
+    frame->action(ID_WINDOW_CASCADE)->trigger();
+    EXPECT_TRUE(QApplication::focusWidget() == viewA || QApplication::focusWidget() == viewB);
+}
+
+TEST_F(MainWindowTest, CascadeAndTileLeaveWindowsToReadAndNewOnesOpenMaximised) {
+    for (const char* name : {"a.in", "b.in", "c.in"}) ASSERT_NE(frame->openDocument(copyExample(dir, "sample.in", name)), nullptr);
+    const QSize area = frame->mdiArea()->viewport()->size();
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+        frame->action(id)->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow*> windows = frame->mdiArea()->subWindowList();
+        ASSERT_EQ(windows.size(), 3);
+        QSet<int> lefts;
+        for (QMdiSubWindow* w : windows) {
+            EXPECT_FALSE(w->isMaximized()) << id;
+            // A third of the workspace at least, in both directions.
+            EXPECT_GE(w->widget()->height(), area.height() / 3) << id;
+            EXPECT_GE(w->widget()->width(), area.width() / 3) << id;
+            lefts.insert(w->x() * 10000 + w->y());
+        }
+        EXPECT_EQ(lefts.size(), 3) << "each window in a place of its own";
+    }
+    DocumentWindow* more = frame->newWindow(frame->activeDocument());
+    EXPECT_TRUE(more->isMaximized());
+}
+
+// Answers the settings dialog that `trigger` opens: the slaves given, or Cancel.
+void answerSettings(const char* slaves) {
+    QTimer::singleShot(0, [slaves] {
+        auto* d = qobject_cast<SlavesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        if (slaves == nullptr) {
+            d->reject();
+            return;
+        }
+        d->numSlavesEdit()->setText(slaves);
+        d->okButton()->click();
+    });
+}
+
+TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
+    const QString input = copyExample(dir, "cyclic4.in", "cyclic4.in");
+    Document* first = frame->openDocument(input);
+    ASSERT_NE(first, nullptr);
+    changeSettings(*first, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-06; });
+    frame->computeActive();
+    ASSERT_TRUE(waitUntil([&] { return runFinished(first); }));
+    ASSERT_TRUE(frame->action(ID_COMPUTE_AGAIN)->isEnabled());
+    int firstWall = 0;
+    {
+        std::lock_guard lock(first->computation()->mutex());
+        firstWall = first->computation()->record().wallTime();
+    }
+
+    // Cancel: the new window goes again, nothing else changes.
+    answerSettings(nullptr);
+    frame->action(ID_COMPUTE_AGAIN)->trigger();
+    EXPECT_TRUE(waitUntil([&] { return frame->documents().size() == 1u; }, 5000));
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+
+    answerSettings("3");
+    frame->action(ID_COMPUTE_AGAIN)->trigger();
+    ASSERT_EQ(frame->documents().size(), 2u);
+    Document* second = frame->documents()[1];
+    EXPECT_EQ(frame->activeDocument(), second);
+    EXPECT_EQ(second->path(), input);
+    EXPECT_EQ(second->computation()->settings().numSlaves, 3);
+    EXPECT_DOUBLE_EQ(second->computation()->settings().secondsPerByte, 1e-06) << "starts from the settings compared with";
+    EXPECT_NE(second->state(), Document::State::Loaded) << "computed at once";
+    ASSERT_TRUE(waitUntil([&] { return runFinished(second); }));
+    {
+        std::lock_guard lock(second->computation()->mutex());
+        EXPECT_EQ(second->computation()->record().timelineCount(), 3);
+    }
+    std::lock_guard lock(first->computation()->mutex());
+    EXPECT_EQ(first->computation()->record().timelineCount(), 10);
+    EXPECT_EQ(first->computation()->record().wallTime(), firstWall);
+    EXPECT_EQ(first->state(), Document::State::Finished);
+}
+
+TEST_F(MainWindowTest, SaveTellsWhereTheReportWent) {
+    Document* doc = frame->openDocument(copyExample(dir, "sample.in", "katsura6.in"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    ASSERT_TRUE(frame->saveActive());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Report saved to katsura6.s10.out");
+    EXPECT_TRUE(QFile::exists(dir.filePath("katsura6.s10.out")));
+    frame->statusBar()->clearMessage();
+    frame->newDocument();
+    EXPECT_FALSE(frame->saveActive());
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty()) << "nothing saved, nothing said";
+    EXPECT_EQ(frame->idleText(), "Ready");
+}
+
+TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
+    EXPECT_EQ(menuTitles().size(), 3);
+    QStringList view;
+    for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions()) view << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(view, (QStringList{"&Toolbar", "&Status Bar", "-", "&Labels", "&Whole run", "&Colour-blind palette"}));
+    EXPECT_FALSE(frame->action(ID_VIEW_LABELS)->isChecked());
+    EXPECT_FALSE(frame->action(ID_VIEW_COLOUR_BLIND)->isChecked());
+    EXPECT_FALSE(frame->action(ID_VIEW_WHOLE_RUN)->isEnabled());
+
+    Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "cyclic4.in"));
+    ASSERT_NE(doc, nullptr);
+    changeSettings(*doc, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-3; });
+    ChartView* view1 = frame->activeView();
+    EXPECT_FALSE(view1->options().labels);
+    EXPECT_EQ(view1->options().palette, velmora::chart::ChartPalette::standard());
+    frame->computeActive();
+    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    int wall = 0;
+    {
+        std::lock_guard lock(doc->computation()->mutex());
+        wall = doc->computation()->record().wallTime();
+    }
+    ASSERT_GT(wall, 80);
+    EXPECT_EQ(view1->range().width(), 80);
+    frame->action(ID_VIEW_WHOLE_RUN)->trigger();
+    EXPECT_EQ(view1->range().start(), 0);
+    EXPECT_EQ(view1->range().end(), wall);
+
+    frame->action(ID_VIEW_LABELS)->setChecked(true);
+    frame->action(ID_VIEW_COLOUR_BLIND)->setChecked(true);
+    EXPECT_TRUE(view1->options().labels);
+    EXPECT_EQ(view1->options().palette, velmora::chart::ChartPalette::colourBlind());
+    DocumentWindow* second = frame->newWindow(doc);
+    EXPECT_TRUE(second->view()->options().labels) << "new windows follow the menu";
+    // The labelled chart as shown: the slave numbers beside the lanes.
+    const QString png = dir.filePath("labelled.png");
+    ASSERT_TRUE(frame->exportChart(png));
+
+    // The palette outlives the window; the labels start off again.
+    frame.reset();
+    frame = std::make_unique<MainWindow>();
+    EXPECT_TRUE(frame->action(ID_VIEW_COLOUR_BLIND)->isChecked());
+    EXPECT_FALSE(frame->action(ID_VIEW_LABELS)->isChecked());
+    frame->action(ID_VIEW_COLOUR_BLIND)->setChecked(false);
+}
+
+TEST_F(MainWindowTest, RecentFilesThatAreGoneLeaveWhenTheMenuOpens) {
+    const QString kept = copyExample(dir, "sample.in", "kept.in");
+    const QString gone = copyExample(dir, "sample.in", "gone.in");
+    ASSERT_NE(frame->openDocument(kept), nullptr);
+    ASSERT_NE(frame->openDocument(gone), nullptr);
+    ASSERT_TRUE(QFile::remove(gone));
+    EXPECT_TRUE(fileMenu().contains("&1 gone.in"));
+    QMenu* file = frame->menuBar()->actions().first()->menu();
+    emit file->aboutToShow();
+    EXPECT_FALSE(fileMenu().contains("&1 gone.in"));
+    EXPECT_TRUE(fileMenu().contains("&1 kept.in"));
+    EXPECT_EQ(frame->recentFiles().files(), QStringList{QFileInfo(kept).absoluteFilePath()});
+    // The recent files sit between separators.
+    const QStringList items = fileMenu();
+    const int at = static_cast<int>(items.indexOf("&1 kept.in"));
+    EXPECT_EQ(items[at - 1], "-");
+    EXPECT_EQ(items[at + 1], "-");
+}
+
+TEST_F(MainWindowTest, CommandLineOpensAFileOrGoesOnWithoutOne) {
+    struct Case { QStringList args; CommandLine::Action action; const char* file; bool compute; };
+    const Case cases[] = {
+        {{"velmora"}, CommandLine::Action::Start, "", false},
+        {{"velmora", "--help"}, CommandLine::Action::ShowHelp, "", false},
+        {{"velmora", "-h"}, CommandLine::Action::ShowHelp, "", false},
+        {{"velmora", "--version"}, CommandLine::Action::ShowVersion, "", false},
+        {{"velmora", "x.in", "--compute"}, CommandLine::Action::Start, "x.in", true},
+        {{"velmora", "--bogus"}, CommandLine::Action::Start, "--bogus", false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = CommandLine::parse(c.args);
+        EXPECT_EQ(cl.action, c.action) << c.args.join(' ').toStdString();
+        EXPECT_EQ(cl.file, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(cl.compute, c.compute) << c.args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(CommandLine::parse({"velmora"}).helpText.contains("--compute"));
+
+    {
+        MessageCapture messages;
+        CommandLine bad;
+        bad.file = dir.filePath("missing.in");
+        EXPECT_FALSE(startUp(*frame, bad));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("missing.in"));
+        EXPECT_TRUE(frame->documents().empty());
+        EXPECT_TRUE(frame->isVisible());
+    }
+    CommandLine good;
+    good.file = copyExample(dir, "sample.in", "sample.in");
+    good.compute = true;
+    EXPECT_TRUE(startUp(*frame, good));
+    ASSERT_EQ(frame->documents().size(), 1u);
+    EXPECT_NE(frame->documents()[0]->state(), Document::State::Loaded);
+    ASSERT_TRUE(waitUntil([&] { return runFinished(frame->documents()[0]); }));
+    EXPECT_TRUE(startUp(*frame, CommandLine{}));
+    EXPECT_EQ(frame->activeDocument()->title(), "Velmor1");
+}
+
+TEST(DesktopProgram, AnswersHelpAndVersionAndEnds) {
+    struct Case { const char* arg; const char* mustContain; };
+    for (const Case& c : {Case{"--help", "Usage:"}, Case{"--version", "Velmora 1.0.0.1"}}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(VELMORA_GUI_PATH, {c.arg});
+        ASSERT_TRUE(program.waitForFinished(20000)) << c.arg;
+        EXPECT_EQ(program.exitCode(), 0) << c.arg;
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(c.mustContain)) << out.toStdString();
+        EXPECT_FALSE(out.contains("Cannot open")) << out.toStdString();
+    }
 }
 
 } // namespace

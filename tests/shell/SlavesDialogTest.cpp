@@ -2,10 +2,14 @@
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
+#include "shell/AboutDialog.hpp"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+using velmora::shell::AboutDialog;
 using velmora::shell::SlavesDialog;
 using velmora::testing::MessageCapture;
 
@@ -18,8 +22,10 @@ TEST(SlavesDialog, ShowsTheValuesAndHasTheTemplateOrder) {
     EXPECT_EQ(dlg.secondsPerByteEdit()->text(), "3e-07");
     EXPECT_EQ(SlavesDialog::formatNumber(0.1), "0.1");
     EXPECT_EQ(SlavesDialog::formatNumber(1.0 / 3.0), "0.333333333333333");
-    // Tab order OK, Cancel, number of slaves, seconds per byte; OK has the focus.
-    EXPECT_EQ(dlg.focusWidget(), dlg.okButton());
+    // Tab order OK, Cancel, number of slaves, seconds per byte; typing starts in the first field.
+    EXPECT_EQ(dlg.focusWidget(), dlg.numSlavesEdit());
+    EXPECT_EQ(dlg.numSlavesEdit()->selectedText(), "10");
+    EXPECT_TRUE(dlg.okButton()->isDefault());
     QList<QWidget*> tabOrder;
     for (QWidget* w = dlg.okButton(); tabOrder.size() < 4; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus) tabOrder << w;
@@ -50,6 +56,7 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
         dlg.okButton()->click();
         ASSERT_EQ(messages.texts.size(), 1) << c.slaves << " " << c.seconds;
         EXPECT_EQ(messages.texts[0], c.message);
+        EXPECT_EQ(messages.details[0], c.slavesField ? "Field: Number of slaves" : "Field: Seconds per byte");
         EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         QLineEdit* field = c.slavesField ? dlg.numSlavesEdit() : dlg.secondsPerByteEdit();
@@ -73,6 +80,60 @@ TEST(SlavesDialog, AcceptsTheRangeEndsAndAnyNumber) {
         EXPECT_EQ(dlg.numSlaves(), c.n);
         EXPECT_DOUBLE_EQ(dlg.secondsPerByte(), c.spb);
     }
+}
+
+// Every text of a shown dialog fits its widget, and every widget lies inside
+// the dialog: nothing is clipped.
+void expectNothingClipped(QDialog& dlg, const char* what) {
+    dlg.show();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) {
+        if (l->text().isEmpty()) continue;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+            << what << ": " << l->text().toStdString();
+        EXPECT_GE(l->height(), l->fontMetrics().height()) << what << ": " << l->text().toStdString();
+        EXPECT_TRUE(dlg.rect().contains(l->geometry())) << what << ": " << l->text().toStdString();
+        ++checked;
+    }
+    for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << what << ": " << b->text().toStdString();
+        EXPECT_TRUE(dlg.rect().contains(b->geometry())) << what << ": " << b->text().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << what;
+}
+
+TEST(Dialogs, SizeToTheirTextsInAnyFont) {
+    for (const int points : {0, 9, 22}) {
+        QFont font = QApplication::font();
+        if (points > 0) font.setPointSize(points);
+        {
+            SlavesDialog dlg(10, 3e-07);
+            dlg.setFont(font);
+            expectNothingClipped(dlg, "settings");
+            // Both values are shown whole, unscrolled.
+            for (QLineEdit* e : {dlg.numSlavesEdit(), dlg.secondsPerByteEdit()})
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), e->width()) << points;
+            // Labels left of their fields, OK left of Cancel, both below the fields.
+            EXPECT_LT(dlg.findChild<QLabel*>()->x(), dlg.numSlavesEdit()->x());
+            EXPECT_LT(dlg.numSlavesEdit()->y(), dlg.secondsPerByteEdit()->y());
+            EXPECT_LT(dlg.okButton()->x(), dlg.findChildren<QPushButton*>()[1]->x());
+            EXPECT_GT(dlg.okButton()->y(), dlg.secondsPerByteEdit()->y());
+        }
+        {
+            AboutDialog about;
+            about.setFont(font);
+            expectNothingClipped(about, "about");
+        }
+    }
+}
+
+TEST(Dialogs, SettingsShowTheirRanges) {
+    SlavesDialog dlg(10, 3e-07);
+    QStringList texts;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"Number of slaves", "Seconds per byte", "1\u2013100", "\u2265 0"}));
 }
 
 } // namespace

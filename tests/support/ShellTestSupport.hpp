@@ -32,16 +32,21 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) 
     return true;
 }
 
-// Collects the texts of message boxes instead of showing them.
+// Collects the texts of message boxes (and their detail lines, "" when
+// none) instead of showing them.
 class MessageCapture {
 public:
     MessageCapture() {
-        shell::UserMessages::setInterceptor([this](const QString& t) { texts.append(t); });
+        shell::UserMessages::setDetailInterceptor([this](const QString& t, const QString& d) {
+            texts.append(t);
+            details.append(d);
+        });
     }
     ~MessageCapture() { shell::UserMessages::setInterceptor({}); }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
     QStringList texts;
+    QStringList details;
 };
 
 // Settings (the recent-file list) go to a scratch folder, never the user's.
