@@ -10,7 +10,12 @@ namespace {
 
 // Seconds from milliseconds: the factor is 0.001 in single precision, so the
 // chart shows the same digits as the report.
-constexpr float kMsToSeconds = 0.001f;
+// Whole milliseconds with the single-precision factor the chart always used;
+// microseconds exactly.
+double toSeconds(RunTime t, TimeUnit unit) {
+    if (unit == TimeUnit::Microseconds) return static_cast<double>(t) / 1e6;
+    return static_cast<double>(t) * static_cast<double>(0.001f);
+}
 
 std::string format(const char* fmt, long value) {
     char buf[64];
@@ -110,30 +115,29 @@ std::vector<ChartPainter::Segment> ChartPainter::queueSegments(const ChartSource
     return segments;
 }
 
-std::string ChartPainter::communicationLine(RunTime communicationMs, RunTime computingMs) {
+std::string ChartPainter::communicationLine(RunTime communication, RunTime computing, TimeUnit unit) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.   t(COMP) = %3.3lf sec.",
-                  static_cast<double>(communicationMs) * static_cast<double>(kMsToSeconds),
-                  static_cast<double>(computingMs) * static_cast<double>(kMsToSeconds));
+    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.   t(COMP) = %3.3lf sec.", toSeconds(communication, unit),
+                  toSeconds(computing, unit));
     return buf;
 }
 
-std::string ChartPainter::wallLine(RunTime wallMs, RunTime computingMs) {
-    const double wall = static_cast<double>(wallMs) * static_cast<double>(kMsToSeconds);
+std::string ChartPainter::wallLine(RunTime wallTime, RunTime computing, TimeUnit unit) {
+    const double wall = toSeconds(wallTime, unit);
     char buf[160];
-    if (wallMs == 0) {
+    if (wallTime == 0) {
         // No time has passed: a speedup has no meaning yet.
         std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = n/a", wall);
     } else {
-        const double comp = static_cast<double>(computingMs) * static_cast<double>(kMsToSeconds);
-        std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = %3.3lf", wall, comp / wall);
+        std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = %3.3lf", wall,
+                      toSeconds(computing, unit) / wall);
     }
     return buf;
 }
 
-std::string ChartPainter::idleText(long long idleMs) {
+std::string ChartPainter::idleText(RunTime idle, TimeUnit unit) {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "t(IDLE) = %3.3lf sec.", idleMs * static_cast<double>(kMsToSeconds));
+    std::snprintf(buf, sizeof buf, "t(IDLE) = %3.3lf sec.", toSeconds(idle, unit));
     return buf;
 }
 
@@ -295,8 +299,8 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     canvas_.selectDefaultPen();
 
     // Statistics.
-    const std::string s1 = communicationLine(run_.communicationTime(), run_.computingTime());
-    const std::string s2 = wallLine(run_.wallTime(), run_.computingTime());
+    const std::string s1 = communicationLine(run_.communicationTime(), run_.computingTime(), run_.timeUnit());
+    const std::string s2 = wallLine(run_.wallTime(), run_.computingTime(), run_.timeUnit());
     canvas_.text({x4, y1}, s1);
     canvas_.text({x4, y2}, s2);
     int w = std::max(canvas_.textExtent(s1).width, canvas_.textExtent(s2).width);
@@ -309,7 +313,7 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     // font makes it cut through one.
     constexpr int kMargin = 2;
     const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
-    const std::string s3 = "   " + idleText(static_cast<long long>(idle));
+    const std::string s3 = "   " + idleText(idle, run_.timeUnit());
     const int w2 = canvas_.textExtent(s2).width;
     const int withIdle = std::max(w, w2 + canvas_.textExtent(s3).width);
     if (x4 + withIdle + kMargin + 1 <= canvas_.width()) {

@@ -87,11 +87,12 @@ public:
     static std::vector<Segment> queueSegments(const ChartSource& run, const ChartRange& range,
                                               const ChartRect& plot, int chartWidth, int maxQueue);
     // The two statistics lines of the legend.
-    static std::string communicationLine(RunTime communicationMs, RunTime computingMs);
-    static std::string wallLine(RunTime wallMs, RunTime computingMs);
+    static std::string communicationLine(RunTime communication, RunTime computing,
+                                         TimeUnit unit = TimeUnit::Milliseconds);
+    static std::string wallLine(RunTime wall, RunTime computing, TimeUnit unit = TimeUnit::Milliseconds);
     // The idle time shown beside them: what the slaves together did not spend
     // on communication or computation (wall time x slaves - both), as in the report.
-    static std::string idleText(long long idleMs);
+    static std::string idleText(RunTime idle, TimeUnit unit = TimeUnit::Milliseconds);
 
 private:
     void drawCurves(const ChartLayout& layout, int n, int maxQueue);

@@ -27,6 +27,8 @@ public:
     virtual RunTime computingTime() const = 0;
     virtual RunTime communicationTime() const = 0;
     virtual RunTime wallTime() const = 0;
+    // The unit of every time above.
+    virtual TimeUnit timeUnit() const { return TimeUnit::Milliseconds; }
 };
 
 } // namespace velmora::chart

@@ -26,6 +26,7 @@ public:
     RunTime computingTime() const override { return record_.computingTime(); }
     RunTime communicationTime() const override { return record_.communicationTime(); }
     RunTime wallTime() const override { return record_.wallTime(); }
+    TimeUnit timeUnit() const override { return record_.unit(); }
 
 private:
     const RunRecord& record_;

@@ -112,7 +112,9 @@ void ChartView::paintEvent(QPaintEvent*) {
     std::lock_guard lock(run->mutex());
     if (!run->record().started()) return;
     const RecordChartSource source(run->record());
-    chartRect_ = ChartPainter(source, range_, canvas, options_).paint();
+    chart::ChartOptions options = options_;
+    options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+    chartRect_ = ChartPainter(source, range_, canvas, options).paint();
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -127,12 +127,9 @@ void Document::workerEnded(const QString& failure) {
 
 bool Document::onSlaves(QWidget* parent) {
     if (!slavesEnabled()) return false;
-    RunSettings settings = computation_->settings();
-    SlavesDialog dialog(settings.numSlaves, settings.secondsPerByte, parent);
+    SlavesDialog dialog(computation_->settings(), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    settings.numSlaves = dialog.numSlaves();
-    settings.secondsPerByte = dialog.secondsPerByte();
-    computation_->setSettings(settings);
+    computation_->setSettings(dialog.settings(computation_->settings()));
     emit stateChanged();       // the views show the settings until Compute
     return true;
 }

@@ -4,6 +4,7 @@
 #include "shell/UserMessages.hpp"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ namespace {
 // The accepted ranges, shown beside the fields.
 const QString kSlavesRange = QStringLiteral("1–100");
 const QString kSecondsRange = QStringLiteral("≥ 0");
+const QString kNanosRange = QStringLiteral("0 – 1e9");
 
 QLabel* rangeHint(const QString& text, QWidget* parent) {
     auto* hint = new QLabel(text, parent);
@@ -29,7 +31,24 @@ QLabel* rangeHint(const QString& text, QWidget* parent) {
 } // namespace
 
 SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent)
-    : QDialog(parent), numSlaves_(numSlaves), secondsPerByte_(secondsPerByte) {
+    : SlavesDialog(
+          [&] {
+              RunSettings s;
+              s.numSlaves = numSlaves;
+              s.secondsPerByte = secondsPerByte;
+              return s;
+          }(),
+          parent) {}
+
+SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
+    : QDialog(parent),
+      numSlaves_(settings.numSlaves),
+      secondsPerByte_(settings.secondsPerByte),
+      timeUnit_(settings.timeUnit),
+      costSource_(settings.costSource),
+      nanosPerUnit_(settings.nanosPerUnit) {
+    const int numSlaves = settings.numSlaves;
+    const double secondsPerByte = settings.secondsPerByte;
     setWindowTitle(QStringLiteral("Dialog"));
     setObjectName(QStringLiteral("SlavesDialog"));
 
@@ -45,6 +64,28 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
     secondsPerByteEdit_->setObjectName(QString::number(IDC_SECONDS_PER_BYTE));
     slavesLabel_->setBuddy(numSlavesEdit_);
     bytesLabel_->setBuddy(secondsPerByteEdit_);
+    // How the run keeps and charges time: after the fixed fields, so that
+    // their order and tab order stay as they were.
+    auto* unitLabel = new QLabel(QStringLiteral("Time unit"), this);
+    timeUnitBox_ = new QComboBox(this);
+    timeUnitBox_->addItem(QStringLiteral("milliseconds"));
+    timeUnitBox_->addItem(QStringLiteral("microseconds"));
+    timeUnitBox_->setCurrentIndex(settings.timeUnit == TimeUnit::Microseconds ? 1 : 0);
+    unitLabel->setBuddy(timeUnitBox_);
+    auto* costLabel = new QLabel(QStringLiteral("Reduction cost"), this);
+    costSourceBox_ = new QComboBox(this);
+    costSourceBox_->addItem(QStringLiteral("measured processor time"));
+    costSourceBox_->addItem(QStringLiteral("counted work"));
+    costSourceBox_->setCurrentIndex(settings.costSource == CostSource::Counted ? 1 : 0);
+    costLabel->setBuddy(costSourceBox_);
+    nanosLabel_ = new QLabel(QStringLiteral("Nanoseconds per unit of work"), this);
+    nanosPerUnitEdit_ = new QLineEdit(this);
+    nanosPerUnitEdit_->setText(formatNumber(settings.nanosPerUnit));
+    nanosLabel_->setBuddy(nanosPerUnitEdit_);
+    // The rate matters only for counted work.
+    const auto showRate = [this] { nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1); };
+    connect(costSourceBox_, &QComboBox::currentIndexChanged, this, showRate);
+    showRate();
 
     // A layout sizes everything to its text in whatever font is in use; the
     // fields keep the template's places: labels left, fields right, buttons below.
@@ -55,6 +96,13 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
     fields->addWidget(bytesLabel_, 1, 0);
     fields->addWidget(secondsPerByteEdit_, 1, 1);
     fields->addWidget(rangeHint(kSecondsRange, this), 1, 2);
+    fields->addWidget(unitLabel, 2, 0);
+    fields->addWidget(timeUnitBox_, 2, 1);
+    fields->addWidget(costLabel, 3, 0);
+    fields->addWidget(costSourceBox_, 3, 1);
+    fields->addWidget(nanosLabel_, 4, 0);
+    fields->addWidget(nanosPerUnitEdit_, 4, 1);
+    fields->addWidget(rangeHint(kNanosRange, this), 4, 2);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okButton_);
@@ -69,6 +117,9 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
     setTabOrder(okButton_, cancelButton_);
     setTabOrder(cancelButton_, numSlavesEdit_);
     setTabOrder(numSlavesEdit_, secondsPerByteEdit_);
+    setTabOrder(secondsPerByteEdit_, timeUnitBox_);
+    setTabOrder(timeUnitBox_, costSourceBox_);
+    setTabOrder(costSourceBox_, nanosPerUnitEdit_);
 
     numSlavesEdit_->setText(QString::asprintf("%d", numSlaves));
     secondsPerByteEdit_->setText(formatNumber(secondsPerByte));
@@ -101,13 +152,22 @@ std::optional<double> SlavesDialog::parseNumber(const QString& text) {
     return v;
 }
 
+RunSettings SlavesDialog::settings(RunSettings base) const {
+    base.numSlaves = numSlaves_;
+    base.secondsPerByte = secondsPerByte_;
+    base.timeUnit = timeUnit_;
+    base.costSource = costSource_;
+    base.nanosPerUnit = nanosPerUnit_;
+    return base;
+}
+
 QString SlavesDialog::formatNumber(double value) {
     return QString::asprintf("%.15g", value);
 }
 
 void SlavesDialog::refuse(QLineEdit* field, const QString& message) {
     // The message's own text stays as it is; the line under it names the field.
-    const QLabel* label = field == numSlavesEdit_ ? slavesLabel_ : bytesLabel_;
+    const QLabel* label = field == numSlavesEdit_ ? slavesLabel_ : field == nanosPerUnitEdit_ ? nanosLabel_ : bytesLabel_;
     UserMessages::warn(this, message, QStringLiteral("Field: %1").arg(label->text()));
     field->setFocus();
     field->selectAll();
@@ -128,8 +188,20 @@ void SlavesDialog::accept() {
         refuse(secondsPerByteEdit_, QStringLiteral("Please enter a number."));
         return;
     }
+    const bool counted = costSourceBox_->currentIndex() == 1;
+    std::optional<double> nanos = nanosPerUnit_;
+    if (counted) {
+        nanos = parseNumber(nanosPerUnitEdit_->text());
+        if (!nanos || *nanos < 0 || *nanos > RunSettings::kMaxNanosPerUnit) {
+            refuse(nanosPerUnitEdit_, QStringLiteral("Please enter a number from 0 to 1e9."));
+            return;
+        }
+    }
     numSlaves_ = static_cast<int>(*slaves);
     secondsPerByte_ = *seconds;
+    timeUnit_ = timeUnitBox_->currentIndex() == 1 ? TimeUnit::Microseconds : TimeUnit::Milliseconds;
+    costSource_ = counted ? CostSource::Counted : CostSource::Measured;
+    nanosPerUnit_ = *nanos;
     QDialog::accept();
 }
 

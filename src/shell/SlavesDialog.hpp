@@ -1,15 +1,20 @@
 // SlavesDialog: the modal "Number of slaves..." dialog (template 130): the
 // number of slaves (an integer from 1 to 100) and the seconds per byte (any
-// number), each with its range beside it. It opens with the focus in the
-// first field. OK checks both, in that order; on the first failure it shows
-// the message (with a line naming the field), puts the focus back into the
-// field with its text selected and stays open.
+// number), each with its range beside it, then how the run keeps and charges
+// time: the time unit (ms or us) and the cost source (measured, or counted
+// work at a number of nanoseconds per unit). It opens with the focus in the
+// first field. OK checks the fields in that order; on the first failure it
+// shows the message (with a line naming the field), puts the focus back into
+// the field with its text selected and stays open.
 #pragma once
+
+#include "run/RunSettings.hpp"
 
 #include <QDialog>
 
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,16 +28,24 @@ public:
     static constexpr int kMinSlaves = 1;
     static constexpr int kMaxSlaves = 100;
 
-    // Shows numSlaves as "%d" and secondsPerByte as "%.15g".
+    // Shows numSlaves as "%d" and secondsPerByte as "%.15g"; the time unit
+    // and cost source at their defaults.
     SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
+    // Shows every setting of a run.
+    explicit SlavesDialog(const RunSettings& settings, QWidget* parent = nullptr);
 
     // The values accepted by the last successful OK.
     int numSlaves() const { return numSlaves_; }
     double secondsPerByte() const { return secondsPerByte_; }
+    // `base` with every value of the last successful OK.
+    RunSettings settings(RunSettings base = {}) const;
 
     QLineEdit* numSlavesEdit() const { return numSlavesEdit_; }
     QLineEdit* secondsPerByteEdit() const { return secondsPerByteEdit_; }
     QPushButton* okButton() const { return okButton_; }
+    QComboBox* timeUnitBox() const { return timeUnitBox_; }
+    QComboBox* costSourceBox() const { return costSourceBox_; }
+    QLineEdit* nanosPerUnitEdit() const { return nanosPerUnitEdit_; }
 
     // OK: validates and closes only when both fields are valid.
     void accept() override;
@@ -54,8 +67,15 @@ private:
     QLabel* slavesLabel_;
     QLabel* bytesLabel_;
     QLineEdit* secondsPerByteEdit_;
+    QComboBox* timeUnitBox_;
+    QComboBox* costSourceBox_;
+    QLabel* nanosLabel_;
+    QLineEdit* nanosPerUnitEdit_;
     int numSlaves_;
     double secondsPerByte_;
+    TimeUnit timeUnit_;
+    CostSource costSource_;
+    double nanosPerUnit_;
 };
 
 } // namespace velmora::shell

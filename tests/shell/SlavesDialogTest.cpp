@@ -4,6 +4,7 @@
 
 #include "shell/AboutDialog.hpp"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,7 +134,43 @@ TEST(Dialogs, SettingsShowTheirRanges) {
     SlavesDialog dlg(10, 3e-07);
     QStringList texts;
     for (QLabel* l : dlg.findChildren<QLabel*>()) texts << l->text();
-    EXPECT_EQ(texts, (QStringList{"Number of slaves", "Seconds per byte", "1\u2013100", "\u2265 0"}));
+    EXPECT_EQ(texts, (QStringList{"Number of slaves", "Seconds per byte", "Time unit", "Reduction cost",
+                                  "Nanoseconds per unit of work", "1\u2013100", "\u2265 0", "0 \u2013 1e9"}));
+}
+
+TEST(Dialogs, TimeUnitAndCostSourceRoundTrip) {
+    velmora::RunSettings given;
+    given.numSlaves = 4;
+    given.timeUnit = velmora::TimeUnit::Microseconds;
+    SlavesDialog dlg(given);
+    EXPECT_EQ(dlg.timeUnitBox()->currentIndex(), 1);
+    EXPECT_EQ(dlg.costSourceBox()->currentIndex(), 0);
+    // The rate is only for counted work.
+    EXPECT_FALSE(dlg.nanosPerUnitEdit()->isEnabled());
+    dlg.costSourceBox()->setCurrentIndex(1);
+    EXPECT_TRUE(dlg.nanosPerUnitEdit()->isEnabled());
+
+    struct Case {
+        const char* rate;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"-1", false}, Case{"2e9", false}, Case{"x", false}, Case{" 7.5 ", true}}) {
+        SCOPED_TRACE(c.rate);
+        MessageCapture messages;
+        dlg.setResult(QDialog::Rejected);
+        dlg.nanosPerUnitEdit()->setText(QString::fromLatin1(c.rate));
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(messages.texts.isEmpty(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(messages.details, QStringList{"Field: Nanoseconds per unit of work"});
+        }
+    }
+    const velmora::RunSettings got = dlg.settings();
+    EXPECT_EQ(got.numSlaves, 4);
+    EXPECT_EQ(got.timeUnit, velmora::TimeUnit::Microseconds);
+    EXPECT_EQ(got.costSource, velmora::CostSource::Counted);
+    EXPECT_DOUBLE_EQ(got.nanosPerUnit, 7.5);
 }
 
 } // namespace
