@@ -1,4 +1,7 @@
 #include "chart/ChartPainter.hpp"
+#include "chart/RecordChartSource.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "shell/QPainterCanvas.hpp"
 #include "support/FakeChartSource.hpp"
 #include "support/QtTestApp.hpp"
@@ -7,6 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 using namespace velmora;
 using chart::ChartPainter;
@@ -81,3 +87,33 @@ TEST(ChartImage, NoLegendInALowWindow) {
 }
 
 } // namespace
+
+// A whole microsecond run of a small example, drawn as the window draws it
+// at the end of the run: its lanes show reductions, not just the band.
+TEST(ChartImage, MicrosecondRunsOfSmallExamplesShowTheirReductions) {
+    for (const char* example : {"cyclic4.in", "cyclic5.in"}) {
+        SCOPED_TRACE(example);
+        RunSettings settings;
+        settings.timeUnit = TimeUnit::Microseconds;
+        auto c = Computation::fromFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + example, settings);
+        SimulatedRun driver;
+        c->run(driver, nullptr);
+        const chart::RecordChartSource source(c->record());
+        ChartRange range;
+        range.set(0, std::max<RunTime>(3, c->record().wallTime()));
+        QImage image(1000, 800, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            shell::QPainterCanvas canvas(painter, image.width(), image.height());
+            const chart::ChartRect lanes = ChartPainter(source, range, canvas).paint();
+            ASSERT_GT(lanes.bottom, lanes.top);
+        }
+        const QColor reducing = rgb(ChartPainter::colorForKind(Reducing));
+        int reducingPixels = 0;
+        for (int y = 100; y < 500; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == reducing) ++reducingPixels;
+        EXPECT_GT(reducingPixels, 0);
+    }
+}
