@@ -4,8 +4,11 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/DivisorLookup.hpp"
+#include "algebra/Reducer.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -42,8 +45,12 @@ public:
     const std::vector<BasisElem*>& elems() const { return elems_; }
 
     // Reduces p's leading term again and again by the earliest element whose
-    // leading monomial divides it; returns the number of steps.
+    // leading monomial divides it; returns the number of steps. Elements must
+    // not change while they are listed. Not for two threads at once.
     int topReduce(SyzPoly& p) const;
+    // Replaces the reducer topReduce uses (the default is the fast one; every
+    // reducer takes the same steps).
+    void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }
 
     // The basis section of the report; 0, or -1 when its first line cannot be
     // written. Uses the symbolic printer when symbolicForm is set.
@@ -52,6 +59,9 @@ public:
 private:
     Algebra* algebra_;
     std::vector<BasisElem*> elems_;
+    // The reducer's view of elems_, brought up to date by each topReduce.
+    mutable DivisorLookup lookup_;
+    std::unique_ptr<Reducer> reducer_;
 };
 
 } // namespace velmora

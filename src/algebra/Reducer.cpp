@@ -1,0 +1,22 @@
+#include "algebra/Reducer.hpp"
+
+#include "algebra/GeobucketReducer.hpp"
+
+namespace velmora {
+
+int ClassicReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
+    int steps = 0;
+    while (!p.poly->isZero()) {
+        const int k = basis.firstDivisor(p.poly->first->monom->exps);
+        if (k < 0) break;
+        algebra_.reduce(p, basis.element(k));
+        ++steps;
+    }
+    return steps;
+}
+
+std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) {
+    return std::make_unique<GeobucketReducer>(algebra);
+}
+
+} // namespace velmora
