@@ -2,28 +2,142 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <functional>
-#include <memory>
 
 namespace velmora {
 
 namespace {
 
+using Word = GeobucketReducer::Word;
+
 // Terms a bucket of level k holds before it is merged into the next one.
 std::size_t capacity(std::size_t k) { return std::size_t{16} << (2 * k); }
 
+// a * b mod p for a, b < p < 2^31: the quotient estimated in double precision
+// is off by at most one, which the remainder's range check repairs.
+inline Word mulMod(Word a, Word b, Word p, double inverseP) {
+    const std::uint64_t x = std::uint64_t{a} * b;
+    const auto q = static_cast<std::uint64_t>(static_cast<double>(a) * static_cast<double>(b) * inverseP);
+    auto r = static_cast<std::int64_t>(x - q * p);
+    if (r < 0) r += p;
+    else if (r >= static_cast<std::int64_t>(p)) r -= p;
+    return static_cast<Word>(r);
+}
+
+// W > 0: rows of W layout words known at compile time, so that comparing and
+// copying unroll; W == 0: the count is read at run time.
+template <int W>
+inline int compareRows(const Word* a, const Word* b, std::size_t w) {
+    const std::size_t n = W > 0 ? static_cast<std::size_t>(W) : w;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
+template <int W>
+inline void copyRow(Word* out, const Word* row, std::size_t w) {
+    const std::size_t n = (W > 0 ? static_cast<std::size_t>(W) : w) + 1;
+    for (std::size_t i = 0; i < n; ++i) out[i] = row[i];
+}
+
+template <int W>
+std::size_t mergeRows(const Word* a, std::size_t na, const Word* b, std::size_t nb, Word* out, std::size_t w,
+                      Word p) {
+    const std::size_t s = (W > 0 ? static_cast<std::size_t>(W) : w) + 1;
+    Word* o = out;
+    const Word* aEnd = a + na * s;
+    const Word* bEnd = b + nb * s;
+    while (a != aEnd && b != bEnd) {
+        const int c = compareRows<W>(a + 1, b + 1, w);
+        if (c > 0) {
+            copyRow<W>(o, a, w);
+            o += s;
+            a += s;
+        } else if (c < 0) {
+            copyRow<W>(o, b, w);
+            o += s;
+            b += s;
+        } else {
+            Word sum = a[0] + b[0];
+            if (sum >= p) sum -= p;
+            if (sum != 0) {
+                copyRow<W>(o, a, w);
+                o[0] = sum;
+                o += s;
+            }
+            a += s;
+            b += s;
+        }
+    }
+    for (; a != aEnd; a += s, o += s) copyRow<W>(o, a, w);
+    for (; b != bEnd; b += s, o += s) copyRow<W>(o, b, w);
+    return static_cast<std::size_t>(o - out);
+}
+
+// c * m * (rows of g), m given as row(lead) - row(lead of g); returns the OR
+// of every word written, whose bit 31 tells a product that does not fit.
+template <int W>
+Word productRows(const Word* g, std::size_t rows, Word c, const Word* m, Word* out, std::size_t w, Word p,
+                 double inverseP) {
+    const std::size_t n = W > 0 ? static_cast<std::size_t>(W) : w;
+    const std::size_t s = n + 1;
+    Word high = 0;
+    for (std::size_t r = 0; r < rows; ++r, g += s, out += s) {
+        out[0] = mulMod(c, g[0], p, inverseP);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i + 1] = m[i] + g[i + 1];
+            high |= out[i + 1];
+        }
+    }
+    return high;
+}
+
 } // namespace
+
+struct GeobucketReducer::Kernels {
+    std::size_t (*merge)(const Word*, std::size_t, const Word*, std::size_t, Word*, std::size_t, Word);
+    Word (*product)(const Word*, std::size_t, Word, const Word*, Word*, std::size_t, Word, double);
+};
+
+namespace {
+
+template <int W>
+constexpr GeobucketReducer::Kernels kernelsFor{&mergeRows<W>, &productRows<W>};
+
+const GeobucketReducer::Kernels* chooseKernels(std::size_t words) {
+    static constexpr const GeobucketReducer::Kernels* fixed[] = {
+        &kernelsFor<0>,  &kernelsFor<1>,  &kernelsFor<2>,  &kernelsFor<3>,  &kernelsFor<4>,  &kernelsFor<5>,
+        &kernelsFor<6>,  &kernelsFor<7>,  &kernelsFor<8>,  &kernelsFor<9>,  &kernelsFor<10>, &kernelsFor<11>,
+        &kernelsFor<12>, &kernelsFor<13>, &kernelsFor<14>, &kernelsFor<15>, &kernelsFor<16>,
+    };
+    return words < std::size(fixed) ? fixed[words] : &kernelsFor<0>;
+}
+
+} // namespace
+
+Word* GeobucketReducer::RowBuffer::reserve(std::size_t n, std::size_t keep) {
+    if (n > capacity_) {
+        const std::size_t grown = std::max(n, capacity_ + capacity_ / 2);
+        std::unique_ptr<Word[]> fresh(new Word[grown]);
+        if (keep > 0) std::memcpy(fresh.get(), data_.get(), keep * sizeof(Word));
+        data_.swap(fresh);
+        capacity_ = grown;
+    }
+    return data_.get();
+}
 
 GeobucketReducer::GeobucketReducer(Algebra& algebra)
     : algebra_(algebra), layout_(algebra.ring()), classic_(algebra),
-      p_(static_cast<std::uint32_t>(algebra.field().p())), stride_(layout_.words() + 1),
-      lead_(static_cast<std::size_t>(stride_)), multiplier_(static_cast<std::size_t>(layout_.words())),
-      exps_(static_cast<std::size_t>(algebra.ring().numVars())) {}
+      kernels_(chooseKernels(static_cast<std::size_t>(layout_.words()))),
+      p_(static_cast<std::uint32_t>(algebra.field().p())), inverseP_(1.0 / algebra.field().p()),
+      words_(static_cast<std::size_t>(layout_.words())), stride_(words_ + 1), lead_(stride_),
+      multiplier_(words_), exps_(static_cast<std::size_t>(algebra.ring().numVars())) {}
 
 bool GeobucketReducer::toRows(const Poly& P, std::vector<Word>& out) const {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(stride_));
+        out.resize(at + stride_);
         out[at] = static_cast<Word>(*t->coeff);
         if (!layout_.encode(t->monom->exps, out.data() + at + 1)) return false;
     }
@@ -34,45 +148,16 @@ const GeobucketReducer::Cached& GeobucketReducer::cached(const DivisorLookup& ba
     if (cache_.size() < static_cast<std::size_t>(basis.size())) cache_.resize(static_cast<std::size_t>(basis.size()));
     Cached& c = cache_[static_cast<std::size_t>(k)];
     if (c.serial != basis.serial(k)) {
+        const Poly& g = *basis.element(k).poly;
         c.rows.clear();
-        c.usable = toRows(*basis.element(k).poly, c.rows);
+        c.usable = toRows(g, c.rows);
+        const Coeff one = 1;
+        Coeff inverse = 0;
+        algebra_.field().div(&one, g.first->coeff, &inverse);
+        c.inverse = static_cast<Word>(inverse);
         c.serial = basis.serial(k);
     }
     return c;
-}
-
-void GeobucketReducer::merge(const Word* a, std::size_t na, const Word* b, std::size_t nb,
-                             std::vector<Word>& out) const {
-    const std::size_t s = static_cast<std::size_t>(stride_);
-    out.resize((na + nb) * s);
-    Word* o = out.data();
-    const Word* aEnd = a + na * s;
-    const Word* bEnd = b + nb * s;
-    while (a != aEnd && b != bEnd) {
-        const int c = layout_.compare(a + 1, b + 1);
-        if (c > 0) {
-            std::copy(a, a + s, o);
-            o += s;
-            a += s;
-        } else if (c < 0) {
-            std::copy(b, b + s, o);
-            o += s;
-            b += s;
-        } else {
-            Word sum = a[0] + b[0];
-            if (sum >= p_) sum -= p_;
-            if (sum != 0) {
-                o[0] = sum;
-                std::copy(a + 1, a + s, o + 1);
-                o += s;
-            }
-            a += s;
-            b += s;
-        }
-    }
-    o = std::copy(a, aEnd, o);
-    o = std::copy(b, bEnd, o);
-    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 void GeobucketReducer::addRows(const Word* rows, std::size_t count) {
@@ -80,25 +165,31 @@ void GeobucketReducer::addRows(const Word* rows, std::size_t count) {
     std::size_t k = 0;
     while (capacity(k) < count) ++k;
     if (buckets_.size() <= k) buckets_.resize(k + 1);
-    Bucket* b = &buckets_[k];
-    merge(rows, count, b->rows.data() + b->head, b->terms(stride_), merged_);
-    b->rows.swap(merged_);
-    b->head = 0;
-    while (b->terms(stride_) > capacity(k)) {
+    // merged_ is the spare array: each merge writes into it and then trades
+    // places with the bucket it fills, so the spare holds dead rows only.
+    {
+        Bucket& b = buckets_[k];
+        Word* out = merged_.reserve((count + termsOf(b)) * stride_);
+        merged_.setSize(kernels_->merge(rows, count, b.rows.data() + b.head, termsOf(b), out, words_, p_));
+        b.rows.swap(merged_);
+        b.head = 0;
+    }
+    while (termsOf(buckets_[k]) > capacity(k)) {
         if (buckets_.size() <= k + 1) buckets_.resize(k + 2);
-        b = &buckets_[k];
+        Bucket& full = buckets_[k];
         Bucket& next = buckets_[k + 1];
-        merge(b->rows.data() + b->head, b->terms(stride_), next.rows.data() + next.head, next.terms(stride_), merged_);
+        const std::size_t a = termsOf(full), b = termsOf(next);
+        Word* out = merged_.reserve((a + b) * stride_);
+        merged_.setSize(kernels_->merge(full.rows.data() + full.head, a, next.rows.data() + next.head, b, out,
+                                        words_, p_));
         next.rows.swap(merged_);
         next.head = 0;
-        b->clear();
+        full.clear();
         ++k;
-        b = &buckets_[k];
     }
 }
 
 bool GeobucketReducer::popLead() {
-    const std::size_t s = static_cast<std::size_t>(stride_);
     for (;;) {
         Bucket* best = nullptr;
         for (Bucket& b : buckets_) {
@@ -107,13 +198,13 @@ bool GeobucketReducer::popLead() {
                 best = &b;
         }
         if (best == nullptr) return false;
-        std::copy_n(best->rows.data() + best->head, s, lead_.data());
-        best->head += s;
+        std::copy(best->rows.data() + best->head, best->rows.data() + best->head + stride_, lead_.data());
+        best->head += stride_;
         std::uint64_t sum = lead_[0];
         for (Bucket& b : buckets_) {
             if (b.empty() || !layout_.equal(b.rows.data() + b.head + 1, lead_.data() + 1)) continue;
-            sum += b.rows[b.head];
-            b.head += s;
+            sum += b.rows.data()[b.head];
+            b.head += stride_;
         }
         sum %= p_;
         if (sum != 0) {
@@ -125,13 +216,15 @@ bool GeobucketReducer::popLead() {
 
 void GeobucketReducer::writeBack(Poly& P, bool withLead) {
     assert(P.first == nullptr);
-    const std::size_t s = static_cast<std::size_t>(stride_);
-    // Gather everything into one sorted array, smallest buckets first.
-    std::vector<Word> all;
+    // Everything into one sorted array, smallest buckets first.
+    gathered_.setSize(0);
     for (Bucket& b : buckets_) {
         if (b.empty()) continue;
-        merge(all.data(), all.size() / s, b.rows.data() + b.head, b.terms(stride_), merged_);
-        all.swap(merged_);
+        const std::size_t have = gathered_.size() / stride_;
+        Word* out = merged_.reserve((have + termsOf(b)) * stride_);
+        merged_.setSize(
+            kernels_->merge(gathered_.data(), have, b.rows.data() + b.head, termsOf(b), out, words_, p_));
+        gathered_.swap(merged_);
         b.clear();
     }
     Ring& ring = algebra_.ring();
@@ -145,25 +238,7 @@ void GeobucketReducer::writeBack(Poly& P, bool withLead) {
         tail = &t->next;
     };
     if (withLead) append(lead_.data());
-    for (std::size_t at = 0; at < all.size(); at += s) append(all.data() + at);
-}
-
-bool GeobucketReducer::commutativeProduct(const Cached& g, Word c, const Word* m) {
-    const std::size_t s = static_cast<std::size_t>(stride_);
-    const std::size_t w = s - 1;
-    const std::size_t n = g.rows.size() / s;
-    scratch_.resize((n - 1) * s);
-    Word* o = scratch_.data();
-    Word high = 0;
-    for (const Word* r = g.rows.data() + s; r != g.rows.data() + n * s; r += s, o += s) {
-        o[0] = static_cast<Word>(std::uint64_t{c} * r[0] % p_);
-        for (std::size_t i = 0; i < w; ++i) {
-            o[i + 1] = m[i] + r[i + 1];
-            high |= o[i + 1];
-        }
-    }
-    // Every word is below 2^31, so a sum that does not fit shows in bit 31.
-    return (high & MonomLayout::kOverflowBit) == 0;
+    for (std::size_t at = 0; at < gathered_.size(); at += stride_) append(gathered_.data() + at);
 }
 
 bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32_t* leadExps) {
@@ -180,9 +255,8 @@ bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32
     scratch_.clear();
     if (!toRows(*product, scratch_)) return false;
     // The product's lead is the lead being cancelled: it is left out.
-    const std::size_t s = static_cast<std::size_t>(stride_);
     assert(!scratch_.empty() && layout_.equal(scratch_.data() + 1, lead_.data() + 1));
-    scratch_.erase(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(s));
+    scratch_.erase(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(stride_));
     return true;
 }
 
@@ -192,11 +266,9 @@ int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
     scratch_.clear();
     if (!toRows(*p.poly, scratch_)) return classic_.topReduce(p, basis);
     algebra_.clearPoly(*p.poly);
-    addRows(scratch_.data(), scratch_.size() / static_cast<std::size_t>(stride_));
+    addRows(scratch_.data(), scratch_.size() / stride_);
 
     const bool commutative = algebra_.kind() == KindCommutative;
-    const CoeffField& field = algebra_.field();
-    const std::size_t w = static_cast<std::size_t>(layout_.words());
     int steps = 0;
     while (popLead()) {
         layout_.decode(lead_.data() + 1, exps_.data());
@@ -205,22 +277,28 @@ int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
             writeBack(*p.poly, true);
             return steps;
         }
-        const SyzPoly& g = basis.element(k);
-        // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
-        const Coeff lc = static_cast<Coeff>(lead_[0]);
-        Coeff gamma = 0;
-        field.div(&lc, g.poly->first->coeff, &gamma);
-        field.neg(&gamma);
-
         bool fits;
         if (commutative) {
-            const Cached& rows = cached(basis, k);
-            fits = rows.usable;
+            const Cached& g = cached(basis, k);
+            fits = g.usable;
             if (fits) {
-                for (std::size_t i = 0; i < w; ++i) multiplier_[i] = lead_[i + 1] - rows.rows[i + 1];
-                fits = commutativeProduct(rows, static_cast<Word>(gamma), multiplier_.data());
+                // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
+                const Word quotient = mulMod(lead_[0], g.inverse, p_, inverseP_);
+                const Word gamma = p_ - quotient;
+                for (std::size_t i = 0; i < words_; ++i) multiplier_[i] = lead_[i + 1] - g.rows[i + 1];
+                const std::size_t tail = g.rows.size() / stride_ - 1;
+                scratch_.resize(tail * stride_);
+                const Word high = kernels_->product(g.rows.data() + stride_, tail, gamma, multiplier_.data(),
+                                                    scratch_.data(), words_, p_, inverseP_);
+                // Every word is below 2^31 unless the product does not fit.
+                fits = (high & MonomLayout::kOverflowBit) == 0;
             }
         } else {
+            const SyzPoly& g = basis.element(k);
+            const Coeff lc = static_cast<Coeff>(lead_[0]);
+            Coeff gamma = 0;
+            algebra_.field().div(&lc, g.poly->first->coeff, &gamma);
+            algebra_.field().neg(&gamma);
             try {
                 fits = algebraProduct(g, static_cast<Word>(gamma), exps_.data());
             } catch (...) {
@@ -234,7 +312,7 @@ int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
             writeBack(*p.poly, true);
             return steps + classic_.topReduce(p, basis);
         }
-        addRows(scratch_.data(), scratch_.size() / static_cast<std::size_t>(stride_));
+        addRows(scratch_.data(), scratch_.size() / stride_);
         ++steps;
     }
     writeBack(*p.poly, false);

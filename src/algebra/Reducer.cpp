@@ -1,6 +1,6 @@
 #include "algebra/Reducer.hpp"
 
-#include "algebra/GeobucketReducer.hpp"
+#include "algebra/HashReducer.hpp"
 
 namespace velmora {
 
@@ -16,7 +16,7 @@ int ClassicReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
 }
 
 std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) {
-    return std::make_unique<GeobucketReducer>(algebra);
+    return std::make_unique<HashReducer>(algebra);
 }
 
 } // namespace velmora

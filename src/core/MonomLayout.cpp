@@ -9,12 +9,13 @@ MonomLayout::MonomLayout(const Ring& ring) : numVars_(ring.numVars()) {
     const int n = numVars_;
     auto degreeWord = [this](int from, int to) {
         varOfWord_.push_back(-1);
+        reversed_.push_back(false);
         degreeFrom_.push_back(from);
         degreeTo_.push_back(to);
     };
     auto exponentWord = [this](int var, bool smallerWins) {
-        if (smallerWins) smallerWins_ |= std::uint64_t{1} << varOfWord_.size();
         varOfWord_.push_back(var);
+        reversed_.push_back(smallerWins);
         degreeFrom_.push_back(0);
         degreeTo_.push_back(0);
     };
@@ -51,7 +52,6 @@ MonomLayout::MonomLayout(const Ring& ring) : numVars_(ring.numVars()) {
         for (int i = n - 1; i >= 0; --i) exponentWord(i, true);
         break;
     }
-    assert(varOfWord_.size() <= 64);
 }
 
 bool MonomLayout::encode(const std::int32_t* exps, Word* row) const {
@@ -60,7 +60,8 @@ bool MonomLayout::encode(const std::int32_t* exps, Word* row) const {
         const int var = varOfWord_[static_cast<std::size_t>(k)];
         if (var >= 0) {
             if (exps[var] < 0) return false;
-            row[k] = static_cast<Word>(exps[var]);
+            const auto e = static_cast<Word>(exps[var]);
+            row[k] = reversed_[static_cast<std::size_t>(k)] ? kTop - e : e;
             continue;
         }
         std::int64_t d = 0;
@@ -82,7 +83,8 @@ void MonomLayout::decode(const Word* row, std::int32_t* exps) const {
     const int w = words();
     for (int k = 0; k < w; ++k) {
         const int var = varOfWord_[static_cast<std::size_t>(k)];
-        if (var >= 0) exps[var] = static_cast<std::int32_t>(row[k]);
+        if (var >= 0)
+            exps[var] = static_cast<std::int32_t>(reversed_[static_cast<std::size_t>(k)] ? kTop - row[k] : row[k]);
     }
 }
 

@@ -1,15 +1,18 @@
-// MonomLayout: a monomial of a ring as a short row of 32-bit words that the
-// term order compares from the first word on, with the order's degrees
-// stored beside the exponents. Under DEGREVLEX the row is the degree and
-// then the exponents from the last variable to the first; a differing word
-// decides at once, so a comparison reads a few words and never sums.
+// MonomLayout: a monomial of a ring as a short row of 32-bit words that
+// compare like numbers written in a fixed number of digits: the first word
+// that differs decides, the greater word the greater monomial. The order's
+// degrees stand beside the exponents, and an exponent where the order
+// prefers the smaller one (DEGREVLEX, PRODUCT blocks) is stored as
+// kTop - exponent. Under DEGREVLEX the row is the degree, then kTop minus the
+// exponents from the last variable to the first: a comparison reads a few
+// words, never sums, and needs no switch on the order.
 //
-// Every word is linear in the exponents, so the row of a product is the sum
-// of the rows and the row of a quotient their difference. Words hold values
-// below 2^31: a sum that reaches bit 31 means the product does not fit this
-// layout (an exponent or a degree of 2^31 or more).
+// Rows stay linear: for monomials m | l, the row of (l / m) * t is
+// row(l) - row(m) + row(t) word by word (modulo 2^32). Stored words are below
+// 2^31; a result word with bit 31 set means the product does not fit 32 bits
+// (an exponent or a degree of 2^31 or more), whichever the word's direction.
 //
-// The fast reduction core works on such rows; Monom keeps the plain exponent
+// The fast reduction core works on rows; Monom keeps the plain exponent
 // vector that readers, printers and the byte form use.
 #pragma once
 
@@ -24,6 +27,7 @@ class MonomLayout {
 public:
     using Word = std::uint32_t;
     static constexpr Word kOverflowBit = 0x80000000u;
+    static constexpr Word kTop = 0x7fffffffu;
 
     explicit MonomLayout(const Ring& ring);
 
@@ -34,6 +38,9 @@ public:
     // variables out is not; the fast core then stays out of the way.
     bool total() const { return total_; }
 
+    // True when word k holds kTop - exponent (greater exponent, smaller word).
+    bool reversed(int k) const { return reversed_[static_cast<std::size_t>(k)]; }
+
     // Writes the row of the exponent vector; false when an exponent is
     // negative or a degree word would not stay below 2^31.
     bool encode(const std::int32_t* exps, Word* row) const;
@@ -43,9 +50,8 @@ public:
     // 1 if a > b, -1 if a < b, 0 if equal: the ring's compare on rows.
     int compare(const Word* a, const Word* b) const {
         const int n = words();
-        for (int i = 0; i < n; ++i) {
-            if (a[i] != b[i]) return ((a[i] > b[i]) != (((smallerWins_ >> i) & 1u) != 0)) ? 1 : -1;
-        }
+        for (int i = 0; i < n; ++i)
+            if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
         return 0;
     }
     bool equal(const Word* a, const Word* b) const {
@@ -60,7 +66,7 @@ private:
     bool total_ = true;
     std::vector<int> varOfWord_;               // variable of an exponent word, -1 for a degree word
     std::vector<int> degreeFrom_, degreeTo_;   // variable range of each word's degree (degree words)
-    std::uint64_t smallerWins_ = 0;            // bit i: the smaller word i is the greater monomial
+    std::vector<bool> reversed_;               // exponent word stored as kTop - exponent
 };
 
 } // namespace velmora
