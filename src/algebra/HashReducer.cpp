@@ -12,6 +12,8 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kFirstTableSize = std::size_t{1} << 12;
+// Dead monomials (popped or cancelled) the arena may hold before it is compacted.
+constexpr std::size_t kCompactSlack = 4096;
 
 } // namespace
 
@@ -34,8 +36,11 @@ inline bool sameRow(const HashReducer::Word* a, const HashReducer::Word* b, std:
 HashReducer::HashReducer(Algebra& algebra)
     : algebra_(algebra), layout_(algebra.ring()), classic_(algebra),
       p_(static_cast<Word>(algebra.field().p())), words_(static_cast<std::size_t>(layout_.words())),
-      table_(kFirstTableSize, Slot{0, 0}), shift_(32 - 12), row_(words_), multiplier_(words_),
+      table_(kFirstTableSize, Slot{0, 0}), shift_(32 - 12), row_(words_), multiplier_(words_), base_(words_),
       exps_(static_cast<std::size_t>(algebra.ring().numVars())) {
+    degRevLex_ = algebra.ring().orderKind() == OrderDegRevLex;
+    for (int k = 0; k < layout_.words(); ++k)
+        recipe_.push_back({layout_.varOfWord(k), layout_.reversed(k), layout_.degreeFrom(k), layout_.degreeTo(k)});
     static_assert(kFirstTableSize == std::size_t{1} << 12);
     // Rows of up to 16 words get loops whose length the compiler knows.
     switch (words_) {
@@ -79,22 +84,15 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     Cached& c = cache_[static_cast<std::size_t>(k)];
     if (c.serial == basis.serial(k)) return c;
     const Poly& g = *basis.element(k).poly;
-    c.monoms.clear();
-    c.coeffs.clear();
-    c.hashes.clear();
     c.extreme.assign(words_, 0);
     for (std::size_t i = 0; i < words_; ++i)
         if (layout_.reversed(static_cast<int>(i))) c.extreme[i] = MonomLayout::kTop;
     c.usable = true;
     for (const Term* t = g.first; t != nullptr && c.usable; t = t->next) {
-        const std::size_t at = c.monoms.size();
-        c.monoms.resize(at + words_);
-        c.usable = layout_.encode(t->monom->exps, c.monoms.data() + at);
-        c.coeffs.push_back(static_cast<Word>(*t->coeff));
-        c.hashes.push_back(hashOf(c.monoms.data() + at));
+        c.usable = layout_.encode(t->monom->exps, row_.data());
         if (t == g.first) continue;
         for (std::size_t i = 0; i < words_; ++i) {
-            const Word v = c.monoms[at + i];
+            const Word v = row_[i];
             c.extreme[i] = layout_.reversed(static_cast<int>(i)) ? std::min(c.extreme[i], v) : std::max(c.extreme[i], v);
         }
     }
@@ -158,6 +156,33 @@ std::uint32_t HashReducer::pop() {
     return top;
 }
 
+void HashReducer::compact() {
+    // Popped monomials never come back (every later term is smaller than the
+    // lead that was popped) and cancelled ones may be dropped: only the live
+    // part of the heap is kept, under new indices.
+    std::vector<Word> arena;
+    std::uint32_t count = 0;
+    const std::size_t s = stride();
+    for (std::uint32_t& i : heap_) {
+        if (coeffOf(i) == 0) continue;
+        arena.insert(arena.end(), arena_.begin() + static_cast<std::ptrdiff_t>(i * s),
+                     arena_.begin() + static_cast<std::ptrdiff_t>((i + 1) * s));
+        heap_[count++] = static_cast<std::uint32_t>(arena.size() / s - 1);
+    }
+    heap_.resize(count);
+    arena_.swap(arena);
+    count_ = count;
+    std::fill(table_.begin(), table_.end(), Slot{0, 0});
+    const std::size_t mask = table_.size() - 1;
+    for (std::uint32_t i = 0; i < count_; ++i) {
+        const Word h = hashOf(monom(i));
+        std::size_t at = slotOf(h);
+        while (table_[at].entry != 0) at = (at + 1) & mask;
+        table_[at] = Slot{h, i + 1};
+    }
+    std::make_heap(heap_.begin(), heap_.end(), [this](std::uint32_t a, std::uint32_t b) { return greater(b, a); });
+}
+
 template <int W>
 void HashReducer::add(Word c, const Word* row, Word h) {
     const std::size_t mask = table_.size() - 1;
@@ -182,16 +207,47 @@ void HashReducer::add(Word c, const Word* row, Word h) {
 }
 
 template <int W>
-void HashReducer::addProduct(const Cached& g, Word gamma, Word hm) {
+void HashReducer::addProduct(const Poly& g, Word gamma) {
     const FastMod mod(p_);
     const std::size_t w = wordsOf<W>(words_);
-    const std::size_t terms = g.coeffs.size();
-    const Word* m = multiplier_.data();
+    const int n = algebra_.ring().numVars();
+    const Word* base = base_.data();
+    const WordRecipe* recipe = recipe_.data();
     Word* row = row_.data();
-    for (std::size_t t = 1; t < terms; ++t) {
-        const Word* gm = g.monoms.data() + t * w;
-        for (std::size_t i = 0; i < w; ++i) row[i] = m[i] + gm[i];
-        add<W>(mod.mul(gamma, g.coeffs[t]), row, hm + g.hashes[t]);
+    if (degRevLex_ && W > 0) {
+        // The degree, then kTop minus the exponents from the last variable
+        // to the first: loops of known length, no recipe to read.
+        constexpr std::size_t vars = W > 0 ? static_cast<std::size_t>(W) - 1 : 0;
+        for (const Term* t = g.first->next; t != nullptr; t = t->next) {
+            const std::int32_t* x = t->monom->exps;
+            Word degree = 0;
+            for (std::size_t v = 0; v < vars; ++v) degree += static_cast<Word>(x[v]);
+            row[0] = base[0] + degree;
+            Word h = row[0] * weights_[0];
+            for (std::size_t i = 1; i <= vars; ++i) {
+                row[i] = base[i] - static_cast<Word>(x[vars - i]);
+                h += row[i] * weights_[i];
+            }
+            add<W>(mod.mul(gamma, static_cast<Word>(*t->coeff)), row, h);
+        }
+        return;
+    }
+    Word prefix[Ring::kMaxVars + 1];
+    prefix[0] = 0;
+    for (const Term* t = g.first->next; t != nullptr; t = t->next) {
+        const std::int32_t* x = t->monom->exps;
+        for (int v = 0; v < n; ++v) prefix[v + 1] = prefix[v] + static_cast<Word>(x[v]);
+        Word h = 0;
+        for (std::size_t i = 0; i < w; ++i) {
+            const WordRecipe& r = recipe[i];
+            Word v;
+            if (r.var < 0) v = base[i] + prefix[r.to] - prefix[r.from];
+            else if (r.reversed) v = base[i] - static_cast<Word>(x[r.var]);
+            else v = base[i] + static_cast<Word>(x[r.var]);
+            row[i] = v;
+            h += v * weights_[i];
+        }
+        add<W>(mod.mul(gamma, static_cast<Word>(*t->coeff)), row, h);
     }
 }
 
@@ -273,7 +329,9 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
     const bool commutative = algebra_.kind() == KindCommutative;
     int steps = 0;
     std::uint32_t lead;
-    while (popLead(lead)) {
+    while (true) {
+        if (count_ > 2 * heap_.size() + kCompactSlack) compact();
+        if (!popLead(lead)) break;
         layout_.decode(monom(lead), exps_.data());
         const int k = basis.firstDivisor(exps_.data());
         if (k < 0) {
@@ -288,15 +346,18 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
             if (fits) {
                 const Word gamma = p_ - mod.mul(coeffOf(lead), g.inverse);
                 const Word* l = monom(lead);
+                const Poly& reducer = *basis.element(k).poly;
+                layout_.encode(reducer.first->monom->exps, row_.data());
                 // Every word is below 2^31 unless the product does not fit;
                 // the tail's extreme row answers for the whole step.
                 Word high = 0;
                 for (std::size_t i = 0; i < words_; ++i) {
-                    multiplier_[i] = l[i] - g.monoms[i];
+                    multiplier_[i] = l[i] - row_[i];
                     high |= multiplier_[i] + g.extreme[i];
+                    base_[i] = multiplier_[i] + (layout_.reversed(static_cast<int>(i)) ? MonomLayout::kTop : 0u);
                 }
                 fits = (high & MonomLayout::kOverflowBit) == 0;
-                if (fits) (this->*addProduct_)(g, gamma, hashOf(multiplier_.data()));
+                if (fits) (this->*addProduct_)(reducer, gamma);
             }
         } else {
             const SyzPoly& g = basis.element(k);

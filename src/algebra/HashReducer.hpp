@@ -8,9 +8,11 @@
 //
 // Monomials are MonomLayout rows; a row's hash is linear in its words, so
 // the hash of m*t is hash(m) + hash(t) and a product term is hashed with one
-// addition. Basis elements are turned into rows once and kept (with their
-// hashes and the inverse of their leading coefficient), keyed by the
-// lookup's serial. Nothing here touches the pools.
+// addition. A product row is made straight from the reducer's exponents;
+// of each basis element only the inverse of its leading coefficient and one
+// row for the overflow check are kept, keyed by the lookup's serial, so the
+// basis is not stored twice. Nothing here touches the pools, and the working
+// arrays are given back after each polynomial.
 //
 // The steps are those of ClassicReducer, in the same order, and the result
 // is the same polynomial. Whatever this reducer cannot represent it hands to
@@ -37,17 +39,22 @@ public:
     int topReduce(SyzPoly& p, const DivisorLookup& basis) override;
 
 private:
+    // What a step needs of a basis element besides its terms, kept per
+    // element: a few words, so the basis is not held twice.
     struct Cached {
         std::uint64_t serial = 0;
         bool usable = false;        // false when a monomial did not fit the layout
         Word inverse = 0;           // 1 / leading coefficient
-        std::vector<Word> monoms;   // words_ per term
-        std::vector<Word> coeffs;
-        std::vector<Word> hashes;
         // Per word, the tail's value that comes closest to not fitting a
         // product (the largest, or the smallest of a reversed word): one row
         // checks a whole step.
         std::vector<Word> extreme;
+    };
+    // How each layout word is made from the exponents.
+    struct WordRecipe {
+        int var;                    // exponent word: its variable; -1 for a degree word
+        bool reversed;              // kTop - exponent
+        int from, to;               // degree word: prefix-sum bounds
     };
     struct Slot {
         Word hash;
@@ -68,6 +75,8 @@ private:
     template <int W>
     void add(Word c, const Word* row, Word h);
     void grow();
+    // Drops the dead monomials from the arena, the table and the heap.
+    void compact();
     void push(std::uint32_t i);
     std::uint32_t pop();
     // The next monomial of p with a non-zero coefficient, out of the heap;
@@ -77,9 +86,9 @@ private:
     void writeBack(Poly& P, const std::uint32_t* lead);
     // Adds P's terms; false when a monomial does not fit.
     bool load(const Poly& P);
-    // p += gamma * m * tail(g), m's row in multiplier_ and its hash hm.
+    // p += gamma * m * tail(g), row(lead) - row(lead of g) in multiplier_.
     template <int W>
-    void addProduct(const Cached& g, Word gamma, Word hm);
+    void addProduct(const Poly& g, Word gamma);
     // The Weyl and PBW step: c*m*g through the algebra's mulTerm, its lead
     // left out, added term by term; false when a monomial does not fit.
     bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps);
@@ -89,7 +98,9 @@ private:
     ClassicReducer classic_;
     Word p_;
     std::size_t words_;
-    void (HashReducer::*addProduct_)(const Cached&, Word, Word);
+    void (HashReducer::*addProduct_)(const Poly&, Word);
+    std::vector<WordRecipe> recipe_;
+    bool degRevLex_ = false;           // rows are the degree and the reversed exponents
     std::vector<Word> weights_;        // hash weight of each word
     std::vector<Cached> cache_;
     std::vector<Word> arena_;          // per monomial of p: coefficient (0: cancelled), then its row
@@ -100,6 +111,7 @@ private:
     std::vector<Word> row_;            // one product monomial
     std::vector<Word> multiplier_;     // row(lead) - row(lead of g), word by word
     std::vector<Word> rows_;           // rows of a Weyl or PBW product
+    std::vector<Word> base_;           // multiplier_ plus kTop on reversed words
     std::vector<std::int32_t> exps_;
 };
 

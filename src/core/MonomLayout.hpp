@@ -40,6 +40,11 @@ public:
 
     // True when word k holds kTop - exponent (greater exponent, smaller word).
     bool reversed(int k) const { return reversed_[static_cast<std::size_t>(k)]; }
+    // The variable of exponent word k, -1 for a degree word.
+    int varOfWord(int k) const { return varOfWord_[static_cast<std::size_t>(k)]; }
+    // The variables [degreeFrom, degreeTo) whose exponents degree word k adds up.
+    int degreeFrom(int k) const { return degreeFrom_[static_cast<std::size_t>(k)]; }
+    int degreeTo(int k) const { return degreeTo_[static_cast<std::size_t>(k)]; }
 
     // Writes the row of the exponent vector; false when an exponent is
     // negative or a degree word would not stay below 2^31.
