@@ -15,7 +15,9 @@ public:
     // a * b mod p. Precondition: a, b < p.
     std::uint32_t mul(std::uint32_t a, std::uint32_t b) const {
         const std::uint64_t x = std::uint64_t{a} * b;
-        const auto q = static_cast<std::uint64_t>(static_cast<double>(a) * static_cast<double>(b) * inverse_);
+        // Below 2^62, so the signed conversion (one instruction) is exact enough.
+        const auto q = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(static_cast<double>(a) * static_cast<double>(b) * inverse_));
         auto r = static_cast<std::int64_t>(x - q * p_);
         if (r < 0) r += p_;
         else if (r >= static_cast<std::int64_t>(p_)) r -= p_;
