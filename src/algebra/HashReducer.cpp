@@ -3,6 +3,7 @@
 #include "algebra/FastMod.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -119,22 +120,26 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
 }
 
 void HashReducer::reset() {
-    table_.assign(std::size_t{1} << kFirstTableBits, Slot{0, 0, 0});
-    shift_ = 64 - kFirstTableBits;
+    if (table_.empty() || ++stamp_ == 0) {
+        table_.assign(table_.empty() ? std::size_t{1} << kFirstTableBits : table_.size(), Slot{0, 0, 0});
+        stamp_ = 1;
+    }
+    shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
 }
 
 void HashReducer::release() {
-    reset();
     // A long polynomial's arrays are not kept for the next one.
-    if (heap_.capacity() > table_.size()) std::vector<HeapEntry>().swap(heap_);
+    if (table_.size() > (std::size_t{1} << kFirstTableBits)) std::vector<Slot>().swap(table_);
+    if (heap_.capacity() > (std::size_t{1} << kFirstTableBits)) std::vector<HeapEntry>().swap(heap_);
+    reset();
 }
 
 HashReducer::Slot& HashReducer::find(Key key) {
     const std::size_t mask = table_.size() - 1;
     std::size_t at = slotOf(key);
-    while (table_[at].used != 0 && table_[at].key != key) at = (at + 1) & mask;
+    while (table_[at].stamp == stamp_ && table_[at].key != key) at = (at + 1) & mask;
     return table_[at];
 }
 
@@ -143,7 +148,7 @@ void HashReducer::grow() {
     old.swap(table_);
     --shift_;
     for (const Slot& s : old)
-        if (s.used != 0) find(s.key) = s;
+        if (s.stamp == stamp_) find(s.key) = s;
 }
 
 void HashReducer::push(const HeapEntry& e) {
@@ -179,13 +184,13 @@ HashReducer::HeapEntry HashReducer::pop() {
 
 void HashReducer::add(Word c, Key key, std::uint64_t degree) {
     Slot& s = find(key);
-    if (s.used != 0) {
+    if (s.stamp == stamp_) {
         const Word sum = s.coeff + c;
         const Word p = static_cast<Word>(algebra_.field().p());
         s.coeff = sum >= p ? sum - p : sum;
         return;
     }
-    s = Slot{key, c, 1};
+    s = Slot{key, c, stamp_};
     push(entryOf(key, degree));
     if (2 * ++used_ > table_.size()) grow();
 }
@@ -218,6 +223,7 @@ void HashReducer::compact() {
     }
     table_.assign(size, Slot{0, 0, 0});
     shift_ = shift;
+    // Fresh slots hold stamp 0, which is never current.
     for (const Slot& s : kept) find(s.key) = s;
     used_ = live;
     std::make_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return greater(b, a); });

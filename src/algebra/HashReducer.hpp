@@ -51,7 +51,7 @@ private:
     struct Slot {
         Key key;
         Word coeff;                       // 0: cancelled or already taken as a lead
-        Word used;                        // 1 when the slot holds a monomial
+        Word stamp;                       // the table's stamp when the slot holds a monomial
     };
     struct HeapEntry {
         std::uint64_t degree;
@@ -99,6 +99,7 @@ private:
     std::vector<Cached> cache_;
     std::vector<Slot> table_;
     std::size_t used_ = 0;                // occupied slots
+    Word stamp_ = 0;                      // slots with another stamp are free: emptying is one increment
     int shift_ = 0;                       // 64 - log2(table size)
     std::vector<HeapEntry> heap_;
     std::vector<std::int32_t> exps_;

@@ -4,6 +4,7 @@
 #include "groebner/BasisList.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -36,9 +37,12 @@ int SPairs::degree(const SPair& pair) const {
 }
 
 void SPairs::insert(SPair* pair) {
+    // The queue is sorted by degree, so the first pair of greater degree is
+    // just after the last one of smaller or equal degree.
     const int d = degree(*pair);
-    auto it = pairs_.begin();
-    while (it != pairs_.end() && degree(**it) <= d) ++it;
+    pair->lcmDegree = d;
+    auto it = pairs_.end();
+    while (it != pairs_.begin() && (*std::prev(it))->lcmDegree > d) --it;
     pairs_.insert(it, pair);
     ++count_;
 }
