@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kFirstTableBits = 12;
 // Dead monomials (taken as leads or cancelled) the table may hold besides
-// twice the live ones before it is rebuilt.
-constexpr std::size_t kCompactSlack = 4096;
+// one and a half times the live ones before it is rebuilt: the table stays
+// near the size of what it holds.
+constexpr std::size_t kCompactSlack = 1024;
 
 bool greater(const auto& a, const auto& b) {
     return a.degree != b.degree ? a.degree > b.degree : a.order > b.order;
@@ -27,7 +28,7 @@ template <int N, bool Reversed>
 void HashReducer::addTail(const Term* first, Word gamma, Key mKey, std::uint64_t mDegree) {
     const FastMod mod(static_cast<Word>(algebra_.field().p()));
     const int n = N > 0 ? N : n_;
-    const int bits = N > 0 ? std::min(64 / (N > 0 ? N : 1), 31) : bits_;
+    const int bits = N > 0 ? std::min(64 / (N > 0 ? N : 1), 30) : bits_;
     const bool graded = graded_;
     for (const Term* t = first; t != nullptr; t = t->next) {
         const std::int32_t* x = t->monom->exps;
@@ -66,7 +67,8 @@ HashReducer::HashReducer(Algebra& algebra)
       exps_(static_cast<std::size_t>(n_)), gLead_(static_cast<std::size_t>(n_)) {
     const int order = algebra.ring().orderKind();
     if (n_ > 0 && (order == OrderLex || order == OrderGlex || order == OrderDegRevLex)) {
-        bits_ = std::min(64 / n_, 31);
+        // At most 30 bits, so that a degree fits 32 bits.
+        bits_ = std::min(64 / n_, 30);
         graded_ = order != OrderLex;
         reversedKeys_ = order == OrderDegRevLex;
         // LEX and GLEX look at x_0 first, DEGREVLEX at x_{n-1} (the smaller
@@ -74,7 +76,6 @@ HashReducer::HashReducer(Algebra& algebra)
         for (int v = 0; v < n_; ++v) shiftOf_.push_back(bits_ * (reversedKeys_ ? v : n_ - 1 - v));
         addTail_ = chooseAddTail(n_, reversedKeys_);
     }
-    reset();
 }
 
 const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
@@ -100,7 +101,7 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
 }
 
 bool HashReducer::pack(const std::int32_t* exps, Key& key, std::uint64_t& degree) const {
-    const std::int64_t limit = std::int64_t{1} << bits_;
+    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
     key = 0;
     degree = 0;
     for (int v = 0; v < n_; ++v) {
@@ -120,10 +121,7 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
 }
 
 void HashReducer::reset() {
-    if (table_.empty() || ++stamp_ == 0) {
-        table_.assign(table_.empty() ? std::size_t{1} << kFirstTableBits : table_.size(), Slot{0, 0, 0});
-        stamp_ = 1;
-    }
+    table_.assign(std::max(table_.size(), std::size_t{1} << kFirstTableBits), Slot{kFree, 0});
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
@@ -133,22 +131,23 @@ void HashReducer::release() {
     // A long polynomial's arrays are not kept for the next one.
     if (table_.size() > (std::size_t{1} << kFirstTableBits)) std::vector<Slot>().swap(table_);
     if (heap_.capacity() > (std::size_t{1} << kFirstTableBits)) std::vector<HeapEntry>().swap(heap_);
-    reset();
+    used_ = 0;
+    heap_.clear();
 }
 
 HashReducer::Slot& HashReducer::find(Key key) {
     const std::size_t mask = table_.size() - 1;
     std::size_t at = slotOf(key);
-    while (table_[at].stamp == stamp_ && table_[at].key != key) at = (at + 1) & mask;
+    while (table_[at].key != kFree && table_[at].key != key) at = (at + 1) & mask;
     return table_[at];
 }
 
 void HashReducer::grow() {
-    std::vector<Slot> old(table_.size() * 2, Slot{0, 0, 0});
+    std::vector<Slot> old(table_.size() * 2, Slot{kFree, 0});
     old.swap(table_);
     --shift_;
     for (const Slot& s : old)
-        if (s.stamp == stamp_) find(s.key) = s;
+        if (s.key != kFree) find(s.key) = s;
 }
 
 void HashReducer::push(const HeapEntry& e) {
@@ -184,13 +183,13 @@ HashReducer::HeapEntry HashReducer::pop() {
 
 void HashReducer::add(Word c, Key key, std::uint64_t degree) {
     Slot& s = find(key);
-    if (s.stamp == stamp_) {
+    if (s.key != kFree) {
         const Word sum = s.coeff + c;
         const Word p = static_cast<Word>(algebra_.field().p());
         s.coeff = sum >= p ? sum - p : sum;
         return;
     }
-    s = Slot{key, c, stamp_};
+    s = Slot{key, c};
     push(entryOf(key, degree));
     if (2 * ++used_ > table_.size()) grow();
 }
@@ -221,9 +220,8 @@ void HashReducer::compact() {
         size *= 2;
         --shift;
     }
-    table_.assign(size, Slot{0, 0, 0});
+    table_.assign(size, Slot{kFree, 0});
     shift_ = shift;
-    // Fresh slots hold stamp 0, which is never current.
     for (const Slot& s : kept) find(s.key) = s;
     used_ = live;
     std::make_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return greater(b, a); });
@@ -297,12 +295,12 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
     const FastMod mod(static_cast<Word>(algebra_.field().p()));
     const Word prime = mod.p();
     const bool commutative = algebra_.kind() == KindCommutative;
-    const std::int64_t limit = std::int64_t{1} << bits_;
+    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
     int steps = 0;
     Key lead;
     Word lc;
     for (;;) {
-        if (used_ > 2 * heap_.size() + kCompactSlack) compact();
+        if (used_ > heap_.size() + heap_.size() / 2 + kCompactSlack) compact();
         if (!popLead(lead, lc)) break;
         unpack(lead, exps_.data());
         const int k = basis.firstDivisor(exps_.data());

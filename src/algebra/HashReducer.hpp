@@ -7,7 +7,7 @@
 // being reduced is never walked or copied.
 //
 // A monomial is its exponents packed into one 64-bit key, 64/n bits per
-// variable, so the key is the monomial itself: a probe compares one word
+// variable (at most 30), so the key is the monomial itself: a probe compares one word
 // and a product's key is a sum (each field checked beforehand to stay in its
 // bits). The heap orders (degree, key): the variable the order looks at
 // first sits in the key's top field, so LEX, GLEX and DEGREVLEX compare two
@@ -48,21 +48,25 @@ private:
         Word inverse = 0;                 // 1 / leading coefficient
         std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
     };
-    struct Slot {
-        Key key;
+    // 12 bytes: the table is the largest thing a long reduction holds.
+    struct [[gnu::packed]] Slot {
+        Key key;                          // kFree for a free slot
         Word coeff;                       // 0: cancelled or already taken as a lead
-        Word stamp;                       // the table's stamp when the slot holds a monomial
     };
-    struct HeapEntry {
-        std::uint64_t degree;
+    struct [[gnu::packed]] HeapEntry {
+        Word degree;
         Key order;                        // the key, or its complement where smaller wins
     };
+    // No key is all ones: a field never holds its largest value.
+    static constexpr Key kFree = ~Key{0};
 
     const Cached& cached(const DivisorLookup& basis, int k);
     // The key and degree of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key, std::uint64_t& degree) const;
     void unpack(Key key, std::int32_t* exps) const;
-    HeapEntry entryOf(Key key, std::uint64_t degree) const { return {degree, reversedKeys_ ? ~key : key}; }
+    HeapEntry entryOf(Key key, std::uint64_t degree) const {
+        return {static_cast<Word>(degree), reversedKeys_ ? ~key : key};
+    }
     Key keyOf(const HeapEntry& e) const { return reversedKeys_ ? ~e.order : e.order; }
     std::size_t slotOf(Key key) const { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift_); }
     Slot& find(Key key);
@@ -99,7 +103,6 @@ private:
     std::vector<Cached> cache_;
     std::vector<Slot> table_;
     std::size_t used_ = 0;                // occupied slots
-    Word stamp_ = 0;                      // slots with another stamp are free: emptying is one increment
     int shift_ = 0;                       // 64 - log2(table size)
     std::vector<HeapEntry> heap_;
     std::vector<std::int32_t> exps_;
