@@ -12,11 +12,9 @@ namespace velmora {
 
 namespace {
 
-constexpr int kFirstTableBits = 12;
-// Dead monomials (taken as leads or cancelled) the table may hold besides
-// one and a half times the live ones before it is rebuilt: the table stays
-// near the size of what it holds.
-constexpr std::size_t kCompactSlack = 1024;
+constexpr int kFirstTableBits = 10;
+// Most occupied slots per 10 before the table doubles.
+constexpr std::size_t kMaxLoadTenths = 5;
 
 bool greater(const auto& a, const auto& b) {
     return a.degree != b.degree ? a.degree > b.degree : a.order > b.order;
@@ -191,40 +189,39 @@ void HashReducer::add(Word c, Key key, std::uint64_t degree) {
     }
     s = Slot{key, c};
     push(entryOf(key, degree));
-    if (2 * ++used_ > table_.size()) grow();
+    if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+}
+
+void HashReducer::erase(Slot& slot) {
+    // Backward-shift deletion: later members of the probe run move into the
+    // hole unless their home lies cyclically after it, so no marker is left
+    // and the table holds exactly the monomials in the heap.
+    const std::size_t mask = table_.size() - 1;
+    auto hole = static_cast<std::size_t>(&slot - table_.data());
+    std::size_t next = hole;
+    for (;;) {
+        next = (next + 1) & mask;
+        if (table_[next].key == kFree) break;
+        const std::size_t home = slotOf(table_[next].key);
+        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays) continue;
+        table_[hole] = table_[next];
+        hole = next;
+    }
+    table_[hole].key = kFree;
+    --used_;
 }
 
 bool HashReducer::popLead(Key& key, Word& coeff) {
     while (!heap_.empty()) {
         key = keyOf(pop());
+        // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
         coeff = s.coeff;
-        // Taken: every later term is smaller, so this slot is never met again.
-        s.coeff = 0;
+        erase(s);
         if (coeff != 0) return true;
     }
     return false;
-}
-
-void HashReducer::compact() {
-    std::size_t live = 0;
-    for (const HeapEntry& e : heap_)
-        if (find(keyOf(e)).coeff != 0) heap_[live++] = e;
-    heap_.resize(live);
-    std::vector<Slot> kept;
-    kept.reserve(live);
-    for (const HeapEntry& e : heap_) kept.push_back(find(keyOf(e)));
-    std::size_t size = std::size_t{1} << kFirstTableBits;
-    int shift = 64 - kFirstTableBits;
-    while (size < 2 * live + 2) {
-        size *= 2;
-        --shift;
-    }
-    table_.assign(size, Slot{kFree, 0});
-    shift_ = shift;
-    for (const Slot& s : kept) find(s.key) = s;
-    used_ = live;
-    std::make_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return greater(b, a); });
 }
 
 void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
@@ -299,9 +296,7 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
     int steps = 0;
     Key lead;
     Word lc;
-    for (;;) {
-        if (used_ > heap_.size() + heap_.size() / 2 + kCompactSlack) compact();
-        if (!popLead(lead, lc)) break;
+    while (popLead(lead, lc)) {
         unpack(lead, exps_.data());
         const int k = basis.firstDivisor(exps_.data());
         if (k < 0) {

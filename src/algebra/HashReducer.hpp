@@ -51,7 +51,7 @@ private:
     // 12 bytes: the table is the largest thing a long reduction holds.
     struct [[gnu::packed]] Slot {
         Key key;                          // kFree for a free slot
-        Word coeff;                       // 0: cancelled or already taken as a lead
+        Word coeff;                       // 0: cancelled, to be skipped when it surfaces
     };
     struct [[gnu::packed]] HeapEntry {
         Word degree;
@@ -73,6 +73,8 @@ private:
     void reset();
     void release();
     void grow();
+    // Frees a slot (and closes the gap it leaves in its probe run).
+    void erase(Slot& slot);
     void push(const HeapEntry& e);
     HeapEntry pop();
     // p += c * x^key.
@@ -82,8 +84,6 @@ private:
     // Writes the lead (when given) and every live term into P, in order.
     void writeBack(Poly& P, const Key* leadKey, Word leadCoeff);
     bool load(const Poly& P);
-    // Drops dead monomials from the table when they outnumber the live ones.
-    void compact();
     // p += gamma * m * tail(g) for the commutative product, m given by its
     // key and degree. N > 0: that many variables, known to the compiler.
     template <int N, bool Reversed>
