@@ -6,15 +6,17 @@
 namespace velmora {
 
 DivisorLookup::DivisorLookup(const Ring& ring)
-    : numVars_(ring.numVars()), bitsPerVar_(ring.numVars() > 0 ? std::min(64 / ring.numVars(), 32) : 0) {}
+    : numVars_(ring.numVars()), bitsPerVar_(ring.numVars() > 0 ? std::min(64 / ring.numVars(), 32) : 0) {
+    for (int e = 0; e <= bitsPerVar_; ++e) fieldMasks_.push_back((std::uint64_t{1} << e) - 1);
+}
 
 std::uint64_t DivisorLookup::mask(const std::int32_t* exps) const {
     std::uint64_t m = 0;
     int bit = 0;
     for (int i = 0; i < numVars_; ++i, bit += bitsPerVar_) {
         // Bits j = 0 .. e-1 of the variable's field: "exponent > j".
-        const std::int64_t e = std::clamp<std::int64_t>(exps[i], 0, bitsPerVar_);
-        if (e > 0) m |= ((e >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << e) - 1)) << bit;
+        const std::int32_t e = exps[i] <= 0 ? 0 : std::min(exps[i], bitsPerVar_);
+        m |= fieldMasks_[static_cast<std::size_t>(e)] << bit;
     }
     return m;
 }

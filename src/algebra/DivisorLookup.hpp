@@ -50,6 +50,7 @@ private:
 
     int numVars_;
     int bitsPerVar_;
+    std::vector<std::uint64_t> fieldMasks_;    // e low bits set, e = 0 .. bitsPerVar_
     std::vector<Entry> entries_;
     std::vector<std::uint64_t> masks_;      // one per entry, scanned first
     std::vector<std::int32_t> leadExps_;    // numVars_ per entry

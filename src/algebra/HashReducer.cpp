@@ -13,6 +13,9 @@ namespace velmora {
 namespace {
 
 constexpr int kFirstTableBits = 10;
+// Tables up to this many slots are kept from one polynomial to the next
+// (re-making them costs page faults); larger ones are given back.
+constexpr std::size_t kKeptSlots = std::size_t{1} << 13;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 5;
 
@@ -127,8 +130,8 @@ void HashReducer::reset() {
 
 void HashReducer::release() {
     // A long polynomial's arrays are not kept for the next one.
-    if (table_.size() > (std::size_t{1} << kFirstTableBits)) std::vector<Slot>().swap(table_);
-    if (heap_.capacity() > (std::size_t{1} << kFirstTableBits)) std::vector<HeapEntry>().swap(heap_);
+    if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
+    if (heap_.capacity() > kKeptSlots) std::vector<HeapEntry>().swap(heap_);
     used_ = 0;
     heap_.clear();
 }

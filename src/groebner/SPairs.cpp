@@ -77,7 +77,8 @@ SPair* SPairs::nextWaiting() {
 void SPairs::pop(SPair* pair) {
     if (eraseAll(pair->first->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
     if (eraseAll(pair->second->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
+    // The queue is sorted by degree: past the pair's own degree it cannot be.
+    for (auto it = pairs_.begin(); it != pairs_.end() && (*it)->lcmDegree <= pair->lcmDegree;) {
         if (*it == pair) {
             it = pairs_.erase(it);
             --count_;
