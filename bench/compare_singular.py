@@ -2,8 +2,9 @@
 """Times `velmora-run -n 1` against Singular's `std` on the same ideals.
 
 Each input is computed by both programs as a whole process (start-up
-included), alternating A B A B ..., and the median of the runs is printed
-with the ratio velmora / Singular. A benchmark, not a test: it judges
+included), alternating A B A B ..., and the medians of the runs are printed
+with the ratios velmora / Singular: wall-clock time, and processor time
+(user + system of the child), which a busy machine disturbs less. A benchmark, not a test: it judges
 nothing and installs nothing.
 
     bench/compare_singular.py [--runs N] [--velmora build/velmora-run]
@@ -17,6 +18,7 @@ or Ubuntu it comes with `sudo apt-get install singular`.
 import argparse
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -68,12 +70,16 @@ def singular_script(path):
 
 
 def timed(command):
+    """Wall-clock and processor seconds of one run of command."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         raise SystemExit(f"{' '.join(command)} failed ({done.returncode}): {done.stderr.decode()[:400]}")
-    return elapsed
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return elapsed, cpu
 
 
 def main():
@@ -96,7 +102,8 @@ def main():
     dirs = [args.inputs] if args.inputs else [os.path.join(root, "..", "shared", "bench"),
                                               os.path.join(root, "examples")]
 
-    print(f"{'input':<10} {'velmora -n 1 (s)':>17} {'Singular std (s)':>17} {'ratio':>7}   (median of {args.runs})")
+    print(f"median of {args.runs} runs, seconds: wall (processor)")
+    print(f"{'input':<10} {'velmora -n 1':>17} {'Singular std':>17} {'ratio wall':>11} {'ratio cpu':>10}")
     with tempfile.TemporaryDirectory() as tmp:
         for name in args.names:
             path = next((os.path.join(d, name + ".in") for d in dirs
@@ -113,8 +120,10 @@ def main():
             for _ in range(args.runs):
                 a.append(timed(ours))
                 b.append(timed(theirs))
-            ma, mb = statistics.median(a), statistics.median(b)
-            print(f"{name:<10} {ma:>17.3f} {mb:>17.3f} {ma / mb:>7.1f}")
+            wa, ca = statistics.median(x[0] for x in a), statistics.median(x[1] for x in a)
+            wb, cb = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
+            print(f"{name:<10} {wa:>7.3f} ({ca:>6.3f}) {wb:>8.3f} ({cb:>6.3f}) {wa / wb:>11.1f} "
+                  f"{ca / cb if cb > 0 else float('nan'):>10.1f}")
             sys.stdout.flush()
 
 
