@@ -231,15 +231,23 @@ void Algebra::reduce(SyzPoly& a, const SyzPoly& b) {
     Term* T = newTerm(gamma, Q);
 
     Poly* tmp = newPoly();
-    assignPoly(*tmp, *b.poly);
-    mulTerm(T, *tmp);
-    addPoly(*tmp, *a.poly);
-    for (int k = 0; k < a.count; ++k) {
-        if (b.comps[k] == nullptr) continue;
-        if (a.comps[k] == nullptr) a.comps[k] = newPoly();
-        assignPoly(*tmp, *b.comps[k]);
+    try {
+        assignPoly(*tmp, *b.poly);
         mulTerm(T, *tmp);
-        addPoly(*tmp, *a.comps[k]);
+        addPoly(*tmp, *a.poly);
+        for (int k = 0; k < a.count; ++k) {
+            if (b.comps[k] == nullptr) continue;
+            if (a.comps[k] == nullptr) a.comps[k] = newPoly();
+            assignPoly(*tmp, *b.comps[k]);
+            mulTerm(T, *tmp);
+            addPoly(*tmp, *a.comps[k]);
+        }
+    } catch (...) {
+        // A product that does not fit (exponent or binomial overflow) leaks
+        // nothing; a stays a valid polynomial.
+        deletePoly(tmp);
+        freeTerm(T);
+        throw;
     }
     deletePoly(tmp);
     freeTerm(T);
@@ -256,14 +264,19 @@ void Algebra::reduceBy(Poly& a, const Poly& b) {
     if (b.first == nullptr) return;
     Poly* q = copyPoly(a);
     clearPoly(a);
-    while (q->first != nullptr) {
-        reducePoly(*q, b);
-        if (q->first != nullptr) {
-            Term* lead = q->first;
-            q->first = lead->next;
-            lead->next = nullptr;
-            insertTerm(lead, a);
+    try {
+        while (q->first != nullptr) {
+            reducePoly(*q, b);
+            if (q->first != nullptr) {
+                Term* lead = q->first;
+                q->first = lead->next;
+                lead->next = nullptr;
+                insertTerm(lead, a);
+            }
         }
+    } catch (...) {
+        deletePoly(q);
+        throw;
     }
     delete q;
 }

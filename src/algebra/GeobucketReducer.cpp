@@ -239,6 +239,7 @@ void GeobucketReducer::writeBack(Poly& P, bool withLead) {
     };
     if (withLead) append(lead_.data());
     for (std::size_t at = 0; at < gathered_.size(); at += stride_) append(gathered_.data() + at);
+    assert(algebra_.isCanonical(P));
 }
 
 bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32_t* leadExps) {

@@ -13,9 +13,10 @@ namespace velmora {
 namespace {
 
 constexpr int kFirstTableBits = 10;
-// Tables up to this many slots are kept from one polynomial to the next
-// (re-making them costs page faults); larger ones are given back.
-constexpr std::size_t kKeptSlots = std::size_t{1} << 13;
+// Tables up to this many slots are kept from one polynomial to the next;
+// larger ones are given back, so that a long reduction's table does not add
+// to the run's footprint afterwards.
+constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 5;
 
@@ -244,6 +245,7 @@ void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
     Word coeff;
     while (popLead(key, coeff)) append(key, coeff);
     release();
+    assert(algebra_.isCanonical(P));
 }
 
 bool HashReducer::load(const Poly& P) {
