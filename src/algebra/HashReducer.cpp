@@ -36,6 +36,7 @@ void HashReducer::addTail(const Term* first, Word gamma, Key mKey, std::uint64_t
         const std::int32_t* x = t->monom->exps;
         Key key = mKey;
         std::uint64_t degree = mDegree;
+#pragma GCC unroll 16
         for (int v = 0; v < n; ++v) {
             key += static_cast<Key>(x[v]) << (bits * (Reversed ? v : n - 1 - v));
             degree += static_cast<std::uint64_t>(x[v]);
