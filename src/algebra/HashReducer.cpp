@@ -18,7 +18,7 @@ constexpr int kFirstTableBits = 10;
 // to the run's footprint afterwards.
 constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
-constexpr std::size_t kMaxLoadTenths = 5;
+constexpr std::size_t kMaxLoadTenths = 7;
 
 bool greater(const auto& a, const auto& b) {
     return a.degree != b.degree ? a.degree > b.degree : a.order > b.order;
@@ -154,6 +154,8 @@ void HashReducer::grow() {
 }
 
 void HashReducer::push(const HeapEntry& e) {
+    // Grown by half, not doubled: the heap is most of a long reduction's memory.
+    if (heap_.size() == heap_.capacity()) heap_.reserve(heap_.capacity() + heap_.capacity() / 2 + 64);
     std::size_t hole = heap_.size();
     heap_.push_back(e);
     while (hole > 0) {
