@@ -15,7 +15,7 @@ std::uint64_t DivisorLookup::mask(const std::int32_t* exps) const {
     int bit = 0;
     for (int i = 0; i < numVars_; ++i, bit += bitsPerVar_) {
         // Bits j = 0 .. e-1 of the variable's field: "exponent > j".
-        const std::int32_t e = exps[i] <= 0 ? 0 : std::min(exps[i], bitsPerVar_);
+        const std::int32_t e = std::clamp(exps[i], 0, bitsPerVar_);
         m |= fieldMasks_[static_cast<std::size_t>(e)] << bit;
     }
     return m;
