@@ -75,7 +75,7 @@ void BM_TopReduce(benchmark::State& state, std::function<std::unique_ptr<Reducer
         state.PauseTiming();
         SyzPoly* s = f.A->newSyzPoly(f.A->copyPoly(*f.p), 0);
         state.ResumeTiming();
-        steps += reducer->topReduce(*s, *f.lookup);
+        steps += reducer->topReduce(*s, *f.lookup, nullptr);
         state.PauseTiming();
         f.A->freeSyzPoly(s);
         state.ResumeTiming();

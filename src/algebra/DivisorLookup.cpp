@@ -1,5 +1,7 @@
 #include "algebra/DivisorLookup.hpp"
 
+#include "algebra/Algebra.hpp"
+
 #include <algorithm>
 #include <cassert>
 
@@ -31,7 +33,7 @@ void DivisorLookup::sync(int i, const SyzPoly* s) {
         leadExps_.resize((at + 1) * static_cast<std::size_t>(numVars_));
     }
     const std::int32_t* exps = s->poly->first->monom->exps;
-    entries_[at] = {s, s->poly->first, nextSerial_++};
+    entries_[at] = {s, s->poly->first, nextSerial_++, Algebra::length(*s->poly)};
     masks_[at] = mask(exps);
     std::copy(exps, exps + numVars_, leadExps_.begin() + static_cast<std::ptrdiff_t>(at * numVars_));
 }

@@ -32,6 +32,8 @@ public:
     // A number that changes whenever entry i is made to refer to another
     // polynomial (or its lead changed): the key of anything cached per entry.
     std::uint64_t serial(int i) const { return entries_[static_cast<std::size_t>(i)].serial; }
+    // Number of terms of element i's main polynomial.
+    int length(int i) const { return entries_[static_cast<std::size_t>(i)].length; }
 
     // Index of the earliest element whose leading monomial divides the
     // monomial with these exponents, or -1.
@@ -46,6 +48,7 @@ private:
         const SyzPoly* syz;
         const Term* lead;          // the lead term the entry was made from
         std::uint64_t serial;
+        int length;
     };
 
     int numVars_;

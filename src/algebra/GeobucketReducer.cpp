@@ -261,11 +261,11 @@ bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32
     return true;
 }
 
-int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
-    if (p.count > 0 || !layout_.total()) return classic_.topReduce(p, basis);
+int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
+    if (p.count > 0 || !layout_.total()) return classic_.topReduce(p, basis, work);
     for (Bucket& b : buckets_) b.clear();
     scratch_.clear();
-    if (!toRows(*p.poly, scratch_)) return classic_.topReduce(p, basis);
+    if (!toRows(*p.poly, scratch_)) return classic_.topReduce(p, basis, work);
     algebra_.clearPoly(*p.poly);
     addRows(scratch_.data(), scratch_.size() / stride_);
 
@@ -311,10 +311,11 @@ int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
             // Back to the linked form at this very step; the classic step
             // makes the product or reports the overflow.
             writeBack(*p.poly, true);
-            return steps + classic_.topReduce(p, basis);
+            return steps + classic_.topReduce(p, basis, work);
         }
         addRows(scratch_.data(), scratch_.size() / stride_);
         ++steps;
+        if (work != nullptr) *work += 1 + basis.length(k);
     }
     writeBack(*p.poly, false);
     return steps;

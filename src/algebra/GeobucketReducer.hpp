@@ -35,7 +35,7 @@ public:
     using Word = MonomLayout::Word;
 
     explicit GeobucketReducer(Algebra& algebra);
-    int topReduce(SyzPoly& p, const DivisorLookup& basis) override;
+    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
 
     // An array of words that grows without clearing what it gains; rows are
     // written before they are read.

@@ -288,12 +288,12 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
     return true;
 }
 
-int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
-    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis);
+int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
+    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
     reset();
     if (!load(*p.poly)) {
         release();
-        return general_.topReduce(p, basis);
+        return general_.topReduce(p, basis, work);
     }
     algebra_.clearPoly(*p.poly);
 
@@ -348,9 +348,10 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis) {
             // Back to the linked form at this very step; the general reducer
             // takes it from here.
             writeBack(*p.poly, &lead, lc);
-            return steps + general_.topReduce(p, basis);
+            return steps + general_.topReduce(p, basis, work);
         }
         ++steps;
+        if (work != nullptr) *work += 1 + basis.length(k);
     }
     writeBack(*p.poly, nullptr, 0);
     return steps;

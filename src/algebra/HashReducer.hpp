@@ -35,7 +35,7 @@ namespace velmora {
 class HashReducer : public Reducer {
 public:
     explicit HashReducer(Algebra& algebra);
-    int topReduce(SyzPoly& p, const DivisorLookup& basis) override;
+    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
 
 private:
     using Key = std::uint64_t;

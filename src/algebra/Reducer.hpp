@@ -19,8 +19,11 @@ public:
     // `basis` whose leading monomial divides it, until p is zero or its lead
     // is irreducible; returns the number of steps. Companions are reduced
     // along with p. Throws the algebra's errors (exponent overflow, binomial
-    // overflow); p is then a valid polynomial of unspecified value.
-    virtual int topReduce(SyzPoly& p, const DivisorLookup& basis) = 0;
+    // overflow); p is then a valid polynomial of unspecified value. When
+    // `work` is given, adds the work done to it: per step one, plus the terms
+    // of the reducer that were multiplied and merged (the same in every
+    // implementation).
+    virtual int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) = 0;
 };
 
 // One Algebra::reduce per step on the linked terms: the reference that every
@@ -28,7 +31,7 @@ public:
 class ClassicReducer : public Reducer {
 public:
     explicit ClassicReducer(Algebra& algebra) : algebra_(algebra) {}
-    int topReduce(SyzPoly& p, const DivisorLookup& basis) override;
+    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
 
 private:
     Algebra& algebra_;

@@ -47,11 +47,11 @@ BasisElem* BasisList::takeFirst() {
     return e;
 }
 
-int BasisList::topReduce(SyzPoly& p) const {
+int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     const int n = static_cast<int>(elems_.size());
     for (int i = 0; i < n; ++i) lookup_.sync(i, elems_[static_cast<std::size_t>(i)]->syz);
     lookup_.truncate(n);
-    return reducer_->topReduce(p, lookup_);
+    return reducer_->topReduce(p, lookup_, work);
 }
 
 int BasisList::print(std::FILE* out) const {

@@ -45,9 +45,11 @@ public:
     const std::vector<BasisElem*>& elems() const { return elems_; }
 
     // Reduces p's leading term again and again by the earliest element whose
-    // leading monomial divides it; returns the number of steps. Elements must
-    // not change while they are listed. Not for two threads at once.
-    int topReduce(SyzPoly& p) const;
+    // leading monomial divides it; returns the number of steps. When `work`
+    // is given, adds the work done to it: per step one, plus the terms of the
+    // reducer that were multiplied and merged. Elements must not change while
+    // they are listed. Not for two threads at once.
+    int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
     // Replaces the reducer topReduce uses (the default is the fast one; every
     // reducer takes the same steps).
     void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }

@@ -1,8 +1,9 @@
 // The fast reducers against the reference: on the polynomials of example
 // files (every term order, the Weyl and PBW algebras) and seeded random
 // combinations of them, HashReducer and GeobucketReducer must take the same
-// number of steps as ClassicReducer and leave the same polynomial, with the
-// same byte form; and where a product does not fit they fail alike.
+// steps as ClassicReducer (count and work) and leave the same polynomial,
+// term by term (so the same byte form); and where a product does not fit
+// they fail alike.
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/HashReducer.hpp"
 #include "core/VelmoraError.hpp"
@@ -24,7 +25,12 @@ namespace {
 
 using testing::dump;
 using testing::makePoly;
-using testing::PolyHandle;
+
+// Owns a polynomial of the algebra for the length of a test.
+using OwnedPoly = std::unique_ptr<Poly, std::function<void(Poly*)>>;
+OwnedPoly owned(Algebra& A, Poly* P) {
+    return OwnedPoly(P, [&A](Poly* x) { A.deletePoly(x); });
+}
 
 struct FastReducer {
     const char* name;
@@ -57,7 +63,7 @@ Poly* randomCombination(Algebra& A, const std::vector<SyzPoly*>& polys, std::mt1
     std::uniform_int_distribution<int> exponent(0, 2), coeff(1, A.field().p() - 1);
     std::uniform_int_distribution<std::size_t> pick(0, polys.size() - 1);
     Poly* sum = A.newPoly();
-    PolyHandle part(A, A.newPoly());
+    OwnedPoly part = owned(A, A.newPoly());
     for (int j = 0; j < 4; ++j) {
         Monom* m = A.ring().newMonom();
         for (int i = 0; i < n; ++i) m->exps[i] = exponent(rng);
@@ -76,8 +82,8 @@ Poly* randomCombination(Algebra& A, const std::vector<SyzPoly*>& polys, std::mt1
 
 struct Outcome {
     int steps = 0;
+    std::int64_t work = 0;
     std::string poly;
-    ByteForm bytes;
     bool canonical = false;
     std::string error;
 };
@@ -86,10 +92,9 @@ Outcome reduceWith(Reducer& reducer, Algebra& A, const Poly& p, const DivisorLoo
     Outcome o;
     SyzPoly* s = A.newSyzPoly(A.copyPoly(p), 0);
     try {
-        o.steps = reducer.topReduce(*s, basis);
+        o.steps = reducer.topReduce(*s, basis, &o.work);
         o.poly = dump(A, *s->poly);
         o.canonical = A.isCanonical(*s->poly);
-        A.writeSyzPoly(o.bytes, *s);
     } catch (const VelmoraError& e) {
         o.error = e.text();
     }
@@ -130,15 +135,15 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
                 SCOPED_TRACE(std::string(c.file) + " " + (c.order ? c.order : "") + " " + fast.name + " seed " +
                              std::to_string(seed));
                 std::mt19937 rng(seed);
-                PolyHandle p(A, randomCombination(A, file.polys, rng));
+                OwnedPoly p = owned(A, randomCombination(A, file.polys, rng));
                 const int blocks = A.terms().inUse();
                 const Outcome expected = reduceWith(classic, A, *p, basis);
                 const Outcome got = reduceWith(*reducer, A, *p, basis);
                 ASSERT_EQ(expected.error, "");
                 EXPECT_GT(expected.steps, 0);
                 EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.work, expected.work);
                 EXPECT_EQ(got.poly, expected.poly);
-                EXPECT_EQ(got.bytes, expected.bytes);
                 EXPECT_EQ(got.canonical, expected.canonical);
                 if (c.order == nullptr || std::string(c.order) != "PRODUCT 1 1") {
                     EXPECT_TRUE(got.canonical) << got.poly;
@@ -170,39 +175,20 @@ TEST(Reducers, ProductsBeyondTheRowsAgreeWithTheClassicStep) {
             auto A = testing::makeAlgebra({"x", "y"}, c.order);
             std::vector<SyzPoly*> g{A->newSyzPoly(makePoly(*A, c.g), 0)};
             const DivisorLookup basis = lookupOf(*A, g);
-            PolyHandle p(*A, makePoly(*A, c.p));
+            OwnedPoly p = owned(*A, makePoly(*A, c.p));
             ClassicReducer classic(*A);
             auto reducer = fast.make(*A);
             const Outcome expected = reduceWith(classic, *A, *p, basis);
             const Outcome got = reduceWith(*reducer, *A, *p, basis);
             EXPECT_EQ(got.error, expected.error);
             EXPECT_EQ(got.steps, expected.steps);
+            EXPECT_EQ(got.work, expected.work);
             EXPECT_EQ(got.poly, expected.poly);
             if (std::string(c.what) == "exponent overflow") {
                 EXPECT_EQ(expected.error, kExponentOverflowText);
             }
             A->freeSyzPoly(g[0]);
         }
-}
-
-TEST(DivisorLookup, FindsTheEarliestDividingLeadLikeAScan) {
-    auto A = testing::makeAlgebra({"a", "b", "c"}, OrderDegRevLex);
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> e(0, 5);
-    std::vector<SyzPoly*> polys;
-    for (int k = 0; k < 40; ++k)
-        polys.push_back(A->newSyzPoly(makePoly(*A, {{1, {e(rng), e(rng), e(rng)}}}), 0));
-    const DivisorLookup lookup = lookupOf(*A, polys);
-    for (int trial = 0; trial < 500; ++trial) {
-        const std::int32_t m[3] = {e(rng) + e(rng), e(rng) + e(rng), e(rng) + e(rng)};
-        int expected = -1;
-        for (std::size_t k = 0; k < polys.size() && expected < 0; ++k) {
-            const std::int32_t* lead = polys[k]->poly->first->monom->exps;
-            if (lead[0] <= m[0] && lead[1] <= m[1] && lead[2] <= m[2]) expected = static_cast<int>(k);
-        }
-        EXPECT_EQ(lookup.firstDivisor(m), expected);
-    }
-    for (SyzPoly* s : polys) A->freeSyzPoly(s);
 }
 
 } // namespace

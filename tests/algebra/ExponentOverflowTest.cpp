@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,12 @@ using testing::makePBW;
 using testing::makePoly;
 using testing::makeTerm;
 using testing::makeWeyl;
-using testing::PolyHandle;
+
+// Owns a polynomial of the algebra for the length of a test.
+using OwnedPoly = std::unique_ptr<Poly, std::function<void(Poly*)>>;
+OwnedPoly owned(Algebra& A, Poly* P) {
+    return OwnedPoly(P, [&A](Poly* x) { A.deletePoly(x); });
+}
 
 constexpr int kBig = 2000000000;
 constexpr int kMax = 2147483647;
@@ -56,7 +62,7 @@ TEST(ExponentOverflow, ProductsThatWouldWrapFailAndLeaveTheirOperand) {
             SCOPED_TRACE(std::string(a.name) + ": " + c.what);
             auto A = a.make();
             Term* t = makeTerm(*A, 3, c.t);
-            PolyHandle P(*A, makePoly(*A, {{1, c.P}, {2, {0, 0, 0}}}));
+            OwnedPoly P = owned(*A, makePoly(*A, {{1, c.P}, {2, {0, 0, 0}}}));
             const std::string before = dump(*A, *P);
             const int monomsInUse = A->ring().monoms().inUse();
             try {
@@ -77,7 +83,7 @@ TEST(ExponentOverflow, TheLargestExponentIsStillAProduct) {
         SCOPED_TRACE(a.name);
         auto A = a.make();
         Term* t = makeTerm(*A, 1, {0, 0, kMax - kBig});
-        PolyHandle P(*A, makePoly(*A, {{1, {0, 0, kBig}}}));
+        OwnedPoly P = owned(*A, makePoly(*A, {{1, {0, 0, kBig}}}));
         A->mulTerm(t, *P);
         EXPECT_EQ(dump(*A, *P), "1*[0,0," + std::to_string(kMax) + "]");
         A->freeTerm(t);
@@ -89,8 +95,8 @@ TEST(ExponentOverflow, AReductionStepThatWouldWrapFails) {
         SCOPED_TRACE(a.name);
         auto A = a.make();
         // x*y^big reduced by x + y^big needs y^big * y^big.
-        PolyHandle f(*A, makePoly(*A, {{1, {1, 0, kBig}}, {1, {0, 0, 0}}}));
-        PolyHandle g(*A, makePoly(*A, {{1, {1, 0, 0}}, {1, {0, 0, kBig}}}));
+        OwnedPoly f = owned(*A, makePoly(*A, {{1, {1, 0, kBig}}, {1, {0, 0, 0}}}));
+        OwnedPoly g = owned(*A, makePoly(*A, {{1, {1, 0, 0}}, {1, {0, 0, kBig}}}));
         try {
             A->reducePoly(*f, *g);
             ADD_FAILURE() << "no failure: " << dump(*A, *f);
