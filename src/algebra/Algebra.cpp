@@ -4,6 +4,7 @@
 #include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 
+#include <algorithm>
 #include <cassert>
 
 namespace velmora {
@@ -200,6 +201,15 @@ void Algebra::product(const Poly& f, const Poly& g, Poly& out) {
 void Algebra::mulTerm(const Term* t, Poly& P) {
     const int n = ring_->numVars();
     const std::int32_t* a = t->monom->exps;
+    // Every sum is checked before the first exponent changes, so a product
+    // that would wrap leaves P as it was.
+    std::int32_t highest[Ring::kMaxVars] = {};
+    for (const Term* s = P.first; s != nullptr; s = s->next)
+        for (int i = 0; i < n; ++i) highest[i] = std::max(highest[i], s->monom->exps[i]);
+    for (int i = 0; i < n; ++i) {
+        std::int32_t sum;
+        if (__builtin_add_overflow(highest[i], a[i], &sum)) failExponentOverflow();
+    }
     for (Term* s = P.first; s != nullptr; s = s->next) {
         field_->mul(t->coeff, s->coeff);
         std::int32_t* e = s->monom->exps;

@@ -2,8 +2,10 @@
 
 #include "algebra/Algebra.hpp"
 #include "algebra/PolyPtr.hpp"
+#include "core/Ring.hpp"
 #include "core/VelmoraError.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -104,6 +106,18 @@ void RelationTables::multiply(Algebra& A, const Term* t, Poly& P, const std::vec
             rest[static_cast<std::size_t>(i)] = e;
     }
 
+    // The commuting variables' sums are checked before any of them is made.
+    std::array<std::int32_t, Ring::kMaxVars> highest{};
+    for (const Term* s = P.first; s != nullptr; s = s->next)
+        for (int i = 0; i < n; ++i)
+            highest[static_cast<std::size_t>(i)] =
+                std::max(highest[static_cast<std::size_t>(i)], s->monom->exps[i]);
+    for (int i = 0; i < n; ++i) {
+        std::int32_t sum;
+        if (__builtin_add_overflow(highest[static_cast<std::size_t>(i)], rest[static_cast<std::size_t>(i)], &sum))
+            failExponentOverflow();
+    }
+
     const CoeffField& F = A.field();
     for (Term* s = P.first; s != nullptr; s = s->next) {
         F.mul(&gamma, s->coeff);
@@ -117,6 +131,10 @@ void RelationTables::step(Algebra& A, Poly& P, int i, int r, int e, Step kind) c
     // before P changes, so that an exponent outside the tables fails cleanly.
     int maxF = 0;
     for (const Term* s = P.first; s != nullptr; s = s->next) {
+        // x_i^e lands on every term (corrections get less than e): its sum
+        // must fit before any term changes.
+        std::int32_t sum;
+        if (__builtin_add_overflow(s->monom->exps[i], e, &sum)) failExponentOverflow();
         const int f = s->monom->exps[r];
         if (f == 0) continue;
         if (e < 1 || e > kMaxExponent || f < 0 || f > kMaxExponent) fail(overflowText_);

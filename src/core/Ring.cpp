@@ -1,5 +1,7 @@
 #include "core/Ring.hpp"
 
+#include "core/VelmoraError.hpp"
+
 #include <cassert>
 #include <cstring>
 
@@ -116,5 +118,9 @@ Monom* Ring::copyMonom(const Monom* src) {
 }
 
 void Ring::freeMonom(Monom* m) { monoms_->free(m); }
+
+void failExponentOverflow() {
+    throw VelmoraError(kExponentOverflowText, {}, VelmoraError::Stream::Error, 0);
+}
 
 } // namespace velmora

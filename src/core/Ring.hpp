@@ -71,6 +71,14 @@ private:
     std::unique_ptr<FStash> monoms_;
 };
 
+// The text of the engine error a product throws when an exponent of its
+// result would leave the 32-bit range.
+inline constexpr const char* kExponentOverflowText = "exponent overflow: a product's exponent does not fit 32 bits\n";
+
+// Throws that error (a failure of the computation, not of the system: the
+// perror form ends in "Success").
+[[noreturn]] void failExponentOverflow();
+
 // Block size of a monomial of n variables: the exps pointer and n exponents,
 // rounded up so that every block stays pointer-aligned.
 constexpr int monomBlockSize(int numVars) {

@@ -3,9 +3,11 @@
 
 namespace velmora {
 
-BasisList::BasisList(Algebra* algebra) : algebra_(algebra) {}
+BasisList::BasisList(Algebra* algebra)
+    : algebra_(algebra), lookup_(algebra->ring()), reducer_(makeDefaultReducer(*algebra)) {}
 
-BasisList::BasisList(const BasisList& other) : algebra_(other.algebra_) {
+BasisList::BasisList(const BasisList& other)
+    : algebra_(other.algebra_), lookup_(algebra_->ring()), reducer_(makeDefaultReducer(*algebra_)) {
     elems_.reserve(other.elems_.size());
     for (const BasisElem* src : other.elems_) {
         auto* e = new BasisElem;
@@ -42,23 +44,10 @@ BasisElem* BasisList::takeFirst() {
 }
 
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
-    const Ring& ring = algebra_->ring();
-    int steps = 0;
-    while (!p.poly->isZero()) {
-        const Monom* t = p.poly->first->monom;
-        const BasisElem* reducer = nullptr;
-        for (const BasisElem* e : elems_) {
-            if (ring.divides(e->lead(), t)) {
-                reducer = e;
-                break;
-            }
-        }
-        if (reducer == nullptr) break;
-        algebra_->reduce(p, *reducer->syz);
-        ++steps;
-        if (work != nullptr) *work += 1 + Algebra::length(*reducer->syz->poly);
-    }
-    return steps;
+    const int n = static_cast<int>(elems_.size());
+    for (int i = 0; i < n; ++i) lookup_.sync(i, elems_[static_cast<std::size_t>(i)]->syz);
+    lookup_.truncate(n);
+    return reducer_->topReduce(p, lookup_, work);
 }
 
 } // namespace velmora

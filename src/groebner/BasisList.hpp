@@ -4,8 +4,11 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "algebra/DivisorLookup.hpp"
 #include "algebra/PolyPtr.hpp"
+#include "algebra/Reducer.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -44,12 +47,20 @@ public:
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps. When `work`
     // is given, adds the work done to it: per step one, plus the terms of the
-    // reducer that were multiplied and merged.
+    // reducer that were multiplied and merged. Elements must not change while
+    // they are listed. Not for two threads at once.
     int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
+    // Replaces the reducer topReduce uses (the default is the fast one; every
+    // reducer takes the same steps).
+    void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }
+
 
 private:
     Algebra* algebra_;
     std::vector<BasisElem*> elems_;
+    // The reducer's view of elems_, brought up to date by each topReduce.
+    mutable DivisorLookup lookup_;
+    std::unique_ptr<Reducer> reducer_;
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "groebner/BasisList.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -36,9 +37,12 @@ int SPairs::degree(const SPair& pair) const {
 }
 
 void SPairs::insert(SPair* pair) {
+    // The queue is sorted by degree, so the first pair of greater degree is
+    // just after the last one of smaller or equal degree.
     const int d = degree(*pair);
-    auto it = pairs_.begin();
-    while (it != pairs_.end() && degree(**it) <= d) ++it;
+    pair->lcmDegree = d;
+    auto it = pairs_.end();
+    while (it != pairs_.begin() && (*std::prev(it))->lcmDegree > d) --it;
     pairs_.insert(it, pair);
     ++count_;
 }
@@ -73,7 +77,8 @@ SPair* SPairs::nextWaiting() {
 void SPairs::pop(SPair* pair) {
     if (eraseAll(pair->first->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
     if (eraseAll(pair->second->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
+    // The queue is sorted by degree: past the pair's own degree it cannot be.
+    for (auto it = pairs_.begin(); it != pairs_.end() && (*it)->lcmDegree <= pair->lcmDegree;) {
         if (*it == pair) {
             it = pairs_.erase(it);
             --count_;

@@ -21,6 +21,7 @@ struct SPair {
     Monom* resultLead = nullptr;     // owned, may be null
     std::int32_t state = Waiting;
     std::int32_t slave = -1;
+    std::int32_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
 };
 
 class SPairs {
@@ -31,7 +32,8 @@ public:
     SPairs(const SPairs&) = delete;
     SPairs& operator=(const SPairs&) = delete;
 
-    // Inserts before the first pair of strictly greater lcm degree.
+    // Inserts before the first pair of strictly greater lcm degree (found
+    // from the back: new pairs mostly have the largest degrees).
     void insert(SPair* pair);
     // A Waiting pair with its lcm, inserted here and appended to first's and then
     // second's pairs lists.

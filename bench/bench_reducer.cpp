@@ -1,0 +1,156 @@
+// One reduction step and one monomial comparison, the classic way and the
+// fast way. BM_TopReduce eliminates x0 under LEX from a 300-term polynomial
+// (exponents up to 3) with x0 - q, q a random 15-term quadratic in the other
+// variables, with each reducer; items are reduction steps, so
+// items_per_second is steps per second. BM_Compare* compare two monomials: Ring::compare on exponent
+// vectors (a switch and degree sums per call), MonomLayout's word rows, and
+// the hash reducer's packed 64-bit keys.
+#include "algebra/GeobucketReducer.hpp"
+#include "algebra/HashReducer.hpp"
+#include "core/MonomLayout.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int kVars = 6;
+
+std::unique_ptr<Algebra> makeAlgebra(int order = OrderDegRevLex) {
+    std::vector<std::string> names;
+    for (int i = 0; i < kVars; ++i) names.push_back("x" + std::to_string(i));
+    return std::make_unique<Algebra>(std::make_unique<Ring>(kVars, names, order, 0),
+                                     std::make_unique<CoeffField>(32003));
+}
+
+void addTerm(Algebra& A, Poly& P, std::int64_t c, const std::vector<int>& e) {
+    Monom* m = A.ring().newMonom();
+    for (int i = 0; i < kVars; ++i) m->exps[i] = e[static_cast<std::size_t>(i)];
+    A.insertTerm(A.newTerm(A.field().newCoeff(c), m), P);
+}
+
+struct Fixture {
+    std::unique_ptr<Algebra> A = makeAlgebra(OrderLex);
+    std::vector<SyzPoly*> basis;
+    Poly* p = nullptr;
+    std::unique_ptr<DivisorLookup> lookup;
+
+    Fixture() {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> c(1, 32002), e(0, 3), var(1, kVars - 1);
+        Poly* g = A->newPoly();
+        addTerm(*A, *g, 1, {1, 0, 0, 0, 0, 0});
+        while (Algebra::length(*g) < 16) {
+            std::vector<int> x(kVars, 0);
+            ++x[static_cast<std::size_t>(var(rng))];
+            ++x[static_cast<std::size_t>(var(rng))];
+            addTerm(*A, *g, c(rng), x);
+        }
+        basis.push_back(A->newSyzPoly(g, 0));
+        p = A->newPoly();
+        while (Algebra::length(*p) < 300) {
+            std::vector<int> x(kVars, 0);
+            for (int& v : x) v = e(rng);
+            addTerm(*A, *p, c(rng), x);
+        }
+        lookup = std::make_unique<DivisorLookup>(A->ring());
+        lookup->sync(0, basis[0]);
+    }
+    ~Fixture() {
+        for (SyzPoly* s : basis) A->freeSyzPoly(s);
+        A->deletePoly(p);
+    }
+};
+
+void BM_TopReduce(benchmark::State& state, std::function<std::unique_ptr<Reducer>(Algebra&)> make) {
+    Fixture f;
+    auto reducer = make(*f.A);
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SyzPoly* s = f.A->newSyzPoly(f.A->copyPoly(*f.p), 0);
+        state.ResumeTiming();
+        steps += reducer->topReduce(*s, *f.lookup, nullptr);
+        state.PauseTiming();
+        f.A->freeSyzPoly(s);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_TopReduce, Classic, [](Algebra& A) { return std::make_unique<ClassicReducer>(A); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopReduce, Geobucket, [](Algebra& A) { return std::make_unique<GeobucketReducer>(A); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopReduce, Hash, [](Algebra& A) { return std::make_unique<HashReducer>(A); })
+    ->Unit(benchmark::kMillisecond);
+
+// Monomials of equal degree that differ only in their first variables: the
+// classic compare sums both degrees and walks the exponents from the back.
+struct ComparePair {
+    std::unique_ptr<Algebra> A = makeAlgebra();
+    Monom* x = A->ring().newMonom();
+    Monom* y = A->ring().newMonom();
+    ComparePair() {
+        const int a[kVars] = {3, 1, 2, 2, 1, 1};
+        const int b[kVars] = {2, 2, 2, 2, 1, 1};
+        for (int i = 0; i < kVars; ++i) {
+            x->exps[i] = a[i];
+            y->exps[i] = b[i];
+        }
+    }
+    ~ComparePair() {
+        A->ring().freeMonom(x);
+        A->ring().freeMonom(y);
+    }
+};
+
+void BM_CompareRing(benchmark::State& state) {
+    ComparePair c;
+    for (auto _ : state) benchmark::DoNotOptimize(c.A->ring().compare(c.x, c.y));
+}
+BENCHMARK(BM_CompareRing);
+
+void BM_CompareLayoutRows(benchmark::State& state) {
+    ComparePair c;
+    MonomLayout layout(c.A->ring());
+    std::vector<MonomLayout::Word> a(static_cast<std::size_t>(layout.words())), b(a.size());
+    layout.encode(c.x->exps, a.data());
+    layout.encode(c.y->exps, b.data());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(layout.compare(a.data(), b.data()));
+    }
+}
+BENCHMARK(BM_CompareLayoutRows);
+
+void BM_ComparePackedKeys(benchmark::State& state) {
+    // The hash reducer's heap order: (degree, complemented key) under DEGREVLEX.
+    ComparePair c;
+    auto keyOf = [](const Monom* m, std::uint64_t& degree) {
+        std::uint64_t key = 0;
+        degree = 0;
+        for (int v = 0; v < kVars; ++v) {
+            key += static_cast<std::uint64_t>(m->exps[v]) << (10 * v);
+            degree += static_cast<std::uint64_t>(m->exps[v]);
+        }
+        return ~key;
+    };
+    std::uint64_t da, db;
+    const std::uint64_t ka = keyOf(c.x, da), kb = keyOf(c.y, db);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(da);
+        benchmark::DoNotOptimize(db);
+        benchmark::DoNotOptimize(da != db ? da > db : ka > kb);
+    }
+}
+BENCHMARK(BM_ComparePackedKeys);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#include "algebra/DivisorLookup.hpp"
+
+#include "algebra/Algebra.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+namespace velmora {
+
+DivisorLookup::DivisorLookup(const Ring& ring)
+    : numVars_(ring.numVars()), bitsPerVar_(ring.numVars() > 0 ? std::min(64 / ring.numVars(), 32) : 0) {
+    for (int e = 0; e <= bitsPerVar_; ++e) fieldMasks_.push_back((std::uint64_t{1} << e) - 1);
+}
+
+std::uint64_t DivisorLookup::mask(const std::int32_t* exps) const {
+    std::uint64_t m = 0;
+    int bit = 0;
+    for (int i = 0; i < numVars_; ++i, bit += bitsPerVar_) {
+        // Bits j = 0 .. e-1 of the variable's field: "exponent > j".
+        const std::int32_t e = std::clamp(exps[i], 0, bitsPerVar_);
+        m |= fieldMasks_[static_cast<std::size_t>(e)] << bit;
+    }
+    return m;
+}
+
+void DivisorLookup::sync(int i, const SyzPoly* s) {
+    assert(s != nullptr && s->poly != nullptr && s->poly->first != nullptr);
+    const auto at = static_cast<std::size_t>(i);
+    if (at < entries_.size() && entries_[at].syz == s && entries_[at].lead == s->poly->first) return;
+    if (at >= entries_.size()) {
+        entries_.resize(at + 1);
+        masks_.resize(at + 1);
+        leadExps_.resize((at + 1) * static_cast<std::size_t>(numVars_));
+    }
+    const std::int32_t* exps = s->poly->first->monom->exps;
+    entries_[at] = {s, s->poly->first, nextSerial_++, Algebra::length(*s->poly)};
+    masks_[at] = mask(exps);
+    std::copy(exps, exps + numVars_, leadExps_.begin() + static_cast<std::ptrdiff_t>(at * numVars_));
+}
+
+void DivisorLookup::truncate(int size) {
+    const auto n = static_cast<std::size_t>(std::max(size, 0));
+    if (n >= entries_.size()) return;
+    entries_.resize(n);
+    masks_.resize(n);
+    leadExps_.resize(n * static_cast<std::size_t>(numVars_));
+}
+
+int DivisorLookup::firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps) const {
+    const std::size_t count = masks_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if ((masks_[k] & ~maskOfExps) != 0) continue;
+        const std::int32_t* lead = leadExps_.data() + k * static_cast<std::size_t>(numVars_);
+        bool divides = true;
+        for (int i = 0; i < numVars_ && divides; ++i) divides = lead[i] <= exps[i];
+        if (divides) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+// DivisorLookup: the leading monomials of a list of polynomials, in list
+// order, each with a divisibility mask, answering "which is the earliest
+// element whose lead divides m". A mask holds, for each variable, a few bits
+// "exponent > j"; when a lead divides m its mask is inside m's, so most
+// elements are passed over after one AND and never have their exponents read.
+//
+// The lookup refers to the polynomials, it does not own them. sync() brings
+// it in line with the list before use; an element must not change while it
+// is listed (the basis of a run never does).
+#pragma once
+
+#include "core/PolyTypes.hpp"
+#include "core/Ring.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+class DivisorLookup {
+public:
+    explicit DivisorLookup(const Ring& ring);
+
+    // Makes entry i refer to s (whose main polynomial is not zero) when it
+    // does not already; cheap when nothing changed.
+    void sync(int i, const SyzPoly* s);
+    // Keeps the first `size` entries.
+    void truncate(int size);
+
+    int size() const { return static_cast<int>(entries_.size()); }
+    const SyzPoly& element(int i) const { return *entries_[static_cast<std::size_t>(i)].syz; }
+    // A number that changes whenever entry i is made to refer to another
+    // polynomial (or its lead changed): the key of anything cached per entry.
+    std::uint64_t serial(int i) const { return entries_[static_cast<std::size_t>(i)].serial; }
+    // Number of terms of element i's main polynomial.
+    int length(int i) const { return entries_[static_cast<std::size_t>(i)].length; }
+
+    // Index of the earliest element whose leading monomial divides the
+    // monomial with these exponents, or -1.
+    int firstDivisor(const std::int32_t* exps) const { return firstDivisor(exps, mask(exps)); }
+    int firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps) const;
+
+    // The mask of an exponent vector.
+    std::uint64_t mask(const std::int32_t* exps) const;
+
+private:
+    struct Entry {
+        const SyzPoly* syz;
+        const Term* lead;          // the lead term the entry was made from
+        std::uint64_t serial;
+        int length;
+    };
+
+    int numVars_;
+    int bitsPerVar_;
+    std::vector<std::uint64_t> fieldMasks_;    // e low bits set, e = 0 .. bitsPerVar_
+    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> masks_;      // one per entry, scanned first
+    std::vector<std::int32_t> leadExps_;    // numVars_ per entry
+    std::uint64_t nextSerial_ = 1;
+};
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+// FastMod: products modulo the field's prime p < 2^31 without a division
+// instruction. The quotient is estimated in double precision, which is off
+// by at most one for operands below p; the remainder's range check repairs it.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+class FastMod {
+public:
+    explicit FastMod(std::uint32_t p) : p_(p), inverse_(1.0 / static_cast<double>(p)) {}
+
+    std::uint32_t p() const { return p_; }
+    // a * b mod p. Precondition: a, b < p.
+    std::uint32_t mul(std::uint32_t a, std::uint32_t b) const {
+        const std::uint64_t x = std::uint64_t{a} * b;
+        // Below 2^62, so the signed conversion (one instruction) is exact enough.
+        const auto q = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(static_cast<double>(a) * static_cast<double>(b) * inverse_));
+        auto r = static_cast<std::int64_t>(x - q * p_);
+        if (r < 0) r += p_;
+        else if (r >= static_cast<std::int64_t>(p_)) r -= p_;
+        return static_cast<std::uint32_t>(r);
+    }
+    // a + b mod p. Precondition: a, b < p.
+    std::uint32_t add(std::uint32_t a, std::uint32_t b) const {
+        const std::uint32_t s = a + b;
+        return s >= p_ ? s - p_ : s;
+    }
+
+private:
+    std::uint32_t p_;
+    double inverse_;
+};
+
+} // namespace velmora

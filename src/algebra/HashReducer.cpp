@@ -1,0 +1,360 @@
+#include "algebra/HashReducer.hpp"
+
+#include "algebra/FastMod.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <functional>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kFirstTableBits = 10;
+// Tables up to this many slots are kept from one polynomial to the next;
+// larger ones are given back, so that a long reduction's table does not add
+// to the run's footprint afterwards.
+constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
+// Most occupied slots per 10 before the table doubles.
+constexpr std::size_t kMaxLoadTenths = 7;
+
+bool greater(const auto& a, const auto& b) {
+    return a.degree != b.degree ? a.degree > b.degree : a.order > b.order;
+}
+
+} // namespace
+
+template <int N, bool Reversed>
+void HashReducer::addTail(const Term* first, Word gamma, Key mKey, std::uint64_t mDegree) {
+    const FastMod mod(static_cast<Word>(algebra_.field().p()));
+    const int n = N > 0 ? N : n_;
+    const int bits = N > 0 ? std::min(64 / (N > 0 ? N : 1), 30) : bits_;
+    const bool graded = graded_;
+    for (const Term* t = first; t != nullptr; t = t->next) {
+        const std::int32_t* x = t->monom->exps;
+        Key key = mKey;
+        std::uint64_t degree = mDegree;
+#pragma GCC unroll 16
+        for (int v = 0; v < n; ++v) {
+            key += static_cast<Key>(x[v]) << (bits * (Reversed ? v : n - 1 - v));
+            degree += static_cast<std::uint64_t>(x[v]);
+        }
+        add(mod.mul(gamma, static_cast<Word>(*t->coeff)), key, graded ? degree : 0);
+    }
+}
+
+auto HashReducer::chooseAddTail(int n, bool reversed) -> void (HashReducer::*)(const Term*, Word, Key, std::uint64_t) {
+    using Fn = void (HashReducer::*)(const Term*, Word, Key, std::uint64_t);
+    static constexpr Fn plain[] = {
+        &HashReducer::addTail<0, false>,  &HashReducer::addTail<1, false>,  &HashReducer::addTail<2, false>,
+        &HashReducer::addTail<3, false>,  &HashReducer::addTail<4, false>,  &HashReducer::addTail<5, false>,
+        &HashReducer::addTail<6, false>,  &HashReducer::addTail<7, false>,  &HashReducer::addTail<8, false>,
+        &HashReducer::addTail<9, false>,  &HashReducer::addTail<10, false>, &HashReducer::addTail<11, false>,
+        &HashReducer::addTail<12, false>,
+    };
+    static constexpr Fn reversedKeys[] = {
+        &HashReducer::addTail<0, true>,  &HashReducer::addTail<1, true>,  &HashReducer::addTail<2, true>,
+        &HashReducer::addTail<3, true>,  &HashReducer::addTail<4, true>,  &HashReducer::addTail<5, true>,
+        &HashReducer::addTail<6, true>,  &HashReducer::addTail<7, true>,  &HashReducer::addTail<8, true>,
+        &HashReducer::addTail<9, true>,  &HashReducer::addTail<10, true>, &HashReducer::addTail<11, true>,
+        &HashReducer::addTail<12, true>,
+    };
+    const auto at = static_cast<std::size_t>(n) < std::size(plain) ? static_cast<std::size_t>(n) : 0;
+    return reversed ? reversedKeys[at] : plain[at];
+}
+
+HashReducer::HashReducer(Algebra& algebra)
+    : algebra_(algebra), general_(algebra), n_(algebra.ring().numVars()),
+      exps_(static_cast<std::size_t>(n_)), gLead_(static_cast<std::size_t>(n_)) {
+    const int order = algebra.ring().orderKind();
+    if (n_ > 0 && (order == OrderLex || order == OrderGlex || order == OrderDegRevLex)) {
+        // At most 30 bits, so that a degree fits 32 bits.
+        bits_ = std::min(64 / n_, 30);
+        graded_ = order != OrderLex;
+        reversedKeys_ = order == OrderDegRevLex;
+        // LEX and GLEX look at x_0 first, DEGREVLEX at x_{n-1} (the smaller
+        // exponent winning): that variable gets the top field.
+        for (int v = 0; v < n_; ++v) shiftOf_.push_back(bits_ * (reversedKeys_ ? v : n_ - 1 - v));
+        addTail_ = chooseAddTail(n_, reversedKeys_);
+    }
+}
+
+const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
+    if (cache_.size() < static_cast<std::size_t>(basis.size())) cache_.resize(static_cast<std::size_t>(basis.size()));
+    Cached& c = cache_[static_cast<std::size_t>(k)];
+    if (c.serial == basis.serial(k)) return c;
+    const Poly& g = *basis.element(k).poly;
+    c.most.assign(static_cast<std::size_t>(n_), 0);
+    c.packs = true;
+    for (const Term* t = g.first; t != nullptr; t = t->next) {
+        Key key;
+        std::uint64_t degree;
+        c.packs = c.packs && pack(t->monom->exps, key, degree);
+        if (t == g.first) continue;
+        for (int v = 0; v < n_; ++v) c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
+    }
+    const Coeff one = 1;
+    Coeff inverse = 0;
+    algebra_.field().div(&one, g.first->coeff, &inverse);
+    c.inverse = static_cast<Word>(inverse);
+    c.serial = basis.serial(k);
+    return c;
+}
+
+bool HashReducer::pack(const std::int32_t* exps, Key& key, std::uint64_t& degree) const {
+    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
+    key = 0;
+    degree = 0;
+    for (int v = 0; v < n_; ++v) {
+        const std::int32_t e = exps[v];
+        if (e < 0 || e >= limit) return false;
+        key += static_cast<Key>(e) << shiftOf_[static_cast<std::size_t>(v)];
+        degree += static_cast<std::uint64_t>(e);
+    }
+    if (!graded_) degree = 0;
+    return true;
+}
+
+void HashReducer::unpack(Key key, std::int32_t* exps) const {
+    const Key mask = (Key{1} << bits_) - 1;
+    for (int v = 0; v < n_; ++v)
+        exps[v] = static_cast<std::int32_t>((key >> shiftOf_[static_cast<std::size_t>(v)]) & mask);
+}
+
+void HashReducer::reset() {
+    table_.assign(std::max(table_.size(), std::size_t{1} << kFirstTableBits), Slot{kFree, 0});
+    shift_ = 64 - std::countr_zero(table_.size());
+    used_ = 0;
+    heap_.clear();
+}
+
+void HashReducer::release() {
+    // A long polynomial's arrays are not kept for the next one.
+    if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
+    if (heap_.capacity() > kKeptSlots) std::vector<HeapEntry>().swap(heap_);
+    used_ = 0;
+    heap_.clear();
+}
+
+HashReducer::Slot& HashReducer::find(Key key) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = slotOf(key);
+    while (table_[at].key != kFree && table_[at].key != key) at = (at + 1) & mask;
+    return table_[at];
+}
+
+void HashReducer::grow() {
+    std::vector<Slot> old(table_.size() * 2, Slot{kFree, 0});
+    old.swap(table_);
+    --shift_;
+    for (const Slot& s : old)
+        if (s.key != kFree) find(s.key) = s;
+}
+
+void HashReducer::push(const HeapEntry& e) {
+    // Grown by half, not doubled: the heap is most of a long reduction's memory.
+    if (heap_.size() == heap_.capacity()) heap_.reserve(heap_.capacity() + heap_.capacity() / 2 + 64);
+    std::size_t hole = heap_.size();
+    heap_.push_back(e);
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!greater(e, heap_[parent])) break;
+        heap_[hole] = heap_[parent];
+        hole = parent;
+    }
+    heap_[hole] = e;
+}
+
+HashReducer::HeapEntry HashReducer::pop() {
+    const HeapEntry top = heap_.front();
+    const HeapEntry last = heap_.back();
+    heap_.pop_back();
+    const std::size_t n = heap_.size();
+    if (n == 0) return top;
+    std::size_t hole = 0;
+    for (;;) {
+        std::size_t child = 2 * hole + 1;
+        if (child >= n) break;
+        if (child + 1 < n && greater(heap_[child + 1], heap_[child])) ++child;
+        if (!greater(heap_[child], last)) break;
+        heap_[hole] = heap_[child];
+        hole = child;
+    }
+    heap_[hole] = last;
+    return top;
+}
+
+void HashReducer::add(Word c, Key key, std::uint64_t degree) {
+    Slot& s = find(key);
+    if (s.key != kFree) {
+        const Word sum = s.coeff + c;
+        const Word p = static_cast<Word>(algebra_.field().p());
+        s.coeff = sum >= p ? sum - p : sum;
+        return;
+    }
+    s = Slot{key, c};
+    push(entryOf(key, degree));
+    if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+}
+
+void HashReducer::erase(Slot& slot) {
+    // Backward-shift deletion: later members of the probe run move into the
+    // hole unless their home lies cyclically after it, so no marker is left
+    // and the table holds exactly the monomials in the heap.
+    const std::size_t mask = table_.size() - 1;
+    auto hole = static_cast<std::size_t>(&slot - table_.data());
+    std::size_t next = hole;
+    for (;;) {
+        next = (next + 1) & mask;
+        if (table_[next].key == kFree) break;
+        const std::size_t home = slotOf(table_[next].key);
+        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays) continue;
+        table_[hole] = table_[next];
+        hole = next;
+    }
+    table_[hole].key = kFree;
+    --used_;
+}
+
+bool HashReducer::popLead(Key& key, Word& coeff) {
+    while (!heap_.empty()) {
+        key = keyOf(pop());
+        // Every later term is smaller than this one: its slot goes now.
+        Slot& s = find(key);
+        coeff = s.coeff;
+        erase(s);
+        if (coeff != 0) return true;
+    }
+    return false;
+}
+
+void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
+    assert(P.first == nullptr);
+    Ring& ring = algebra_.ring();
+    CoeffField& field = algebra_.field();
+    Term** tail = &P.first;
+    auto append = [&](Key key, Word coeff) {
+        Monom* m = ring.newMonom();
+        unpack(key, m->exps);
+        Term* t = algebra_.newTerm(field.newCoeff(coeff), m);
+        *tail = t;
+        tail = &t->next;
+    };
+    if (leadKey != nullptr) append(*leadKey, leadCoeff);
+    Key key;
+    Word coeff;
+    while (popLead(key, coeff)) append(key, coeff);
+    release();
+    assert(algebra_.isCanonical(P));
+}
+
+bool HashReducer::load(const Poly& P) {
+    for (const Term* t = P.first; t != nullptr; t = t->next) {
+        Key key;
+        std::uint64_t degree;
+        if (!pack(t->monom->exps, key, degree)) return false;
+        add(static_cast<Word>(*t->coeff), key, degree);
+    }
+    return true;
+}
+
+bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps) {
+    Ring& ring = algebra_.ring();
+    const std::int32_t* b = g.poly->first->monom->exps;
+    Monom* q = ring.newMonom();
+    for (int i = 0; i < n_; ++i) q->exps[i] = leadExps[i] - b[i];
+    std::unique_ptr<Term, std::function<void(Term*)>> term(algebra_.newTerm(algebra_.field().newCoeff(c), q),
+                                                           [this](Term* x) { algebra_.freeTerm(x); });
+    std::unique_ptr<Poly, std::function<void(Poly*)>> product(algebra_.copyPoly(*g.poly),
+                                                              [this](Poly* x) { algebra_.deletePoly(x); });
+    algebra_.mulTerm(term.get(), *product);
+    // Every key first, so that a monomial that does not pack changes nothing.
+    keys_.clear();
+    degrees_.clear();
+    for (const Term* t = product->first; t != nullptr; t = t->next) {
+        Key key;
+        std::uint64_t degree;
+        if (!pack(t->monom->exps, key, degree)) return false;
+        keys_.push_back(key);
+        degrees_.push_back(degree);
+    }
+    // The product's lead is the lead being cancelled: it is left out.
+    std::size_t i = 1;
+    for (const Term* t = product->first->next; t != nullptr; t = t->next, ++i)
+        add(static_cast<Word>(*t->coeff), keys_[i], degrees_[i]);
+    return true;
+}
+
+int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
+    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
+    reset();
+    if (!load(*p.poly)) {
+        release();
+        return general_.topReduce(p, basis, work);
+    }
+    algebra_.clearPoly(*p.poly);
+
+    const FastMod mod(static_cast<Word>(algebra_.field().p()));
+    const Word prime = mod.p();
+    const bool commutative = algebra_.kind() == KindCommutative;
+    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
+    int steps = 0;
+    Key lead;
+    Word lc;
+    while (popLead(lead, lc)) {
+        unpack(lead, exps_.data());
+        const int k = basis.firstDivisor(exps_.data());
+        if (k < 0) {
+            writeBack(*p.poly, &lead, lc);
+            return steps;
+        }
+        const SyzPoly& g = basis.element(k);
+        const Cached& c = cached(basis, k);
+        bool fits = c.packs;
+        if (fits && commutative) {
+            // Each field of m * t stays inside its bits for every tail term t.
+            const std::int32_t* b = g.poly->first->monom->exps;
+            for (int v = 0; v < n_ && fits; ++v)
+                fits = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v] + c.most[static_cast<std::size_t>(v)] < limit;
+        }
+        if (fits && commutative) {
+            // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
+            const Word gamma = prime - mod.mul(lc, c.inverse);
+            const std::int32_t* b = g.poly->first->monom->exps;
+            Key gKey;
+            std::uint64_t gDegree;
+            pack(b, gKey, gDegree);
+            const Key mKey = lead - gKey;
+            std::uint64_t mDegree = 0;
+            if (graded_)
+                for (int v = 0; v < n_; ++v) mDegree += static_cast<std::uint64_t>(exps_[static_cast<std::size_t>(v)] - b[v]);
+            (this->*addTail_)(g.poly->first->next, gamma, mKey, mDegree);
+        } else if (fits) {
+            const Coeff lcp = static_cast<Coeff>(lc);
+            Coeff gamma = 0;
+            algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
+            algebra_.field().neg(&gamma);
+            try {
+                fits = algebraStep(g, static_cast<Word>(gamma), exps_.data());
+            } catch (...) {
+                writeBack(*p.poly, &lead, lc);
+                throw;
+            }
+        }
+        if (!fits) {
+            // Back to the linked form at this very step; the general reducer
+            // takes it from here.
+            writeBack(*p.poly, &lead, lc);
+            return steps + general_.topReduce(p, basis, work);
+        }
+        ++steps;
+        if (work != nullptr) *work += 1 + basis.length(k);
+    }
+    writeBack(*p.poly, nullptr, 0);
+    return steps;
+}
+
+} // namespace velmora

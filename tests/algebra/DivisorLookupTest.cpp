@@ -1,0 +1,61 @@
+// DivisorLookup answers "the earliest element whose lead divides m" exactly
+// as a scan of the leads does: its masks only ever skip non-divisors.
+#include "algebra/DivisorLookup.hpp"
+#include "support/PolyBuilder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using testing::makePoly;
+
+TEST(DivisorLookup, FindsTheEarliestDividingLeadLikeAScan) {
+    auto A = testing::makeAlgebra({"a", "b", "c"}, OrderDegRevLex);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> e(0, 5);
+    std::vector<SyzPoly*> polys;
+    for (int k = 0; k < 40; ++k)
+        polys.push_back(A->newSyzPoly(makePoly(*A, {{1, {e(rng), e(rng), e(rng)}}}), 0));
+    DivisorLookup lookup(A->ring());
+    for (std::size_t k = 0; k < polys.size(); ++k) lookup.sync(static_cast<int>(k), polys[k]);
+    for (int trial = 0; trial < 500; ++trial) {
+        const std::int32_t m[3] = {e(rng) + e(rng), e(rng) + e(rng), e(rng) + e(rng)};
+        int expected = -1;
+        for (std::size_t k = 0; k < polys.size() && expected < 0; ++k) {
+            const std::int32_t* lead = polys[k]->poly->first->monom->exps;
+            if (lead[0] <= m[0] && lead[1] <= m[1] && lead[2] <= m[2]) expected = static_cast<int>(k);
+        }
+        EXPECT_EQ(lookup.firstDivisor(m), expected);
+    }
+    for (SyzPoly* s : polys) A->freeSyzPoly(s);
+}
+
+TEST(DivisorLookup, FollowsTheListItIsSyncedWith) {
+    auto A = testing::makeAlgebra({"a", "b"}, OrderLex);
+    SyzPoly* x = A->newSyzPoly(makePoly(*A, {{1, {1, 0}}}), 0);
+    SyzPoly* y = A->newSyzPoly(makePoly(*A, {{1, {0, 1}}, {2, {0, 0}}}), 0);
+    DivisorLookup lookup(A->ring());
+    lookup.sync(0, x);
+    lookup.sync(1, y);
+    const std::int32_t ab[2] = {1, 1};
+    EXPECT_EQ(lookup.firstDivisor(ab), 0);
+    EXPECT_EQ(lookup.length(1), 2);
+    const std::uint64_t serialOfX = lookup.serial(0);
+    // The list now starts with y: entry 0 is made anew, its serial changes.
+    lookup.sync(0, y);
+    lookup.truncate(1);
+    EXPECT_EQ(lookup.size(), 1);
+    EXPECT_NE(lookup.serial(0), serialOfX);
+    EXPECT_EQ(lookup.firstDivisor(ab), 0);
+    const std::int32_t a[2] = {1, 0};
+    EXPECT_EQ(lookup.firstDivisor(a), -1);
+    A->freeSyzPoly(x);
+    A->freeSyzPoly(y);
+}
+
+} // namespace
+} // namespace velmora
