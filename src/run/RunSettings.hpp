@@ -29,7 +29,10 @@ struct RunSettings {
     static constexpr double kMaxSecondsPerByte = 4000.0;
     // Nanoseconds charged per unit of counted work (one reducer term
     // multiplied and merged, or one step) unless a run says otherwise.
-    static constexpr double kDefaultNanosPerUnit = 5.0;
+    // Chosen as the median, over the bench set run with one slave, of the
+    // measured processor time per counted unit on the machine the engine is
+    // developed on (13 to 45 ns, median 15).
+    static constexpr double kDefaultNanosPerUnit = 15.0;
     static constexpr double kMaxNanosPerUnit = 1e9;
 
     int numSlaves = kDefaultSlaves;

@@ -61,7 +61,7 @@ TEST(CountedRun, SameFileAndSettingsGiveTheSameReportUnderLoad) {
     EXPECT_EQ(reports[0], reports[1]);
     const std::vector<std::string> l = lines(reports[0]);
     EXPECT_EQ(l[4], "-- Time unit:   \tus");
-    EXPECT_EQ(l[5], "-- Cost model:  \tcounted, 5 ns per unit");
+    EXPECT_EQ(l[5], "-- Cost model:  \tcounted, 15 ns per unit");
 }
 
 TEST(CountedRun, OneSlaveReducesTheSamePairsWithTheSameStepsAsAMeasuredRun) {
