@@ -176,7 +176,12 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
                        where);
             sizes.push_back(size);
         }
-        return std::make_unique<Ring>(n, std::move(names), OrderProduct, m, std::move(sizes));
+        // Variables no block covers would be ignored by the order, which would
+        // then take distinct monomials for equal and merge them: they form one
+        // last block of their own, so the order stays total.
+        if (covered < n) sizes.push_back(static_cast<int>(n - covered));
+        const int blocks = static_cast<int>(sizes.size());
+        return std::make_unique<Ring>(n, std::move(names), OrderProduct, blocks, std::move(sizes));
     }
     int order = OrderDegRevLex;
     if (kind == "GLEX") order = OrderGlex;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 
 using namespace velmora;
@@ -86,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(Orders, EveryOrder,
                                            OrderCase{"Eliminate1", OrderEliminate, 1, {}},
                                            OrderCase{"Product1x2", OrderProduct, 2, {1, 2}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompleteBasis, ProductBlocksShortOfTheVariablesStillGiveATotalOrder) {
+    // Blocks that leave variables out once made distinct monomials compare
+    // equal: PRODUCT 1 1 never ended, PRODUCT 0 ended with the basis {1}.
+    // The ideal is not the whole ring; its reduced basis under the degree
+    // order is xy + y^2 + 1, x^2 + y, y^3 + y^2 - x + y.
+    for (const char* order : {"PRODUCT 1 1", "PRODUCT 0", "PRODUCT 1 0"}) {
+        SCOPED_TRACE(order);
+        InputFile file = readInputStream(
+            *std::make_unique<std::istringstream>(std::string("COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x y\n") +
+                                                  "ORDER " + order +
+                                                  "\nRING COMMUTATIVE\nNUMPOLYS 2\nFORMAT SYMBOLIC\n"
+                                                  "x*y + y^2 + 1\nx^2 + y\n"),
+            "p.in");
+        auto input = takeInputList(file);
+        Algebra& A = *input->algebra();
+        computeAndCheck(*input, 2);
+
+        GBasis run(*input, nullptr);
+        run.numSlaves = 2;
+        run.simulate();
+        for (const BasisElem* e : run.basis().elems()) {
+            const Poly& P = *e->syz->poly;
+            EXPECT_FALSE(P.first->next == nullptr && A.ring().degree(P.first->monom) == 0)
+                << "a constant in the basis";
+        }
+        std::vector<Poly*> reduced = {A.readPoly("x*y + y^2 + 1"), A.readPoly("x^2 + y"),
+                                      A.readPoly("y^3 + y^2 - x + y")};
+        EXPECT_TRUE(reducesToZero(A, {reduced.begin(), reduced.end()}, polysOf(run.basis())));
+        for (Poly* P : reduced) A.deletePoly(P);
+    }
+}
 
 TEST(CompleteBasis, OneSlaveAndManySlavesAgreeOnTheLeadingIdeal) {
     // The basis itself may differ with the number of slaves (reductions meet the
