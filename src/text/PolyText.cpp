@@ -25,7 +25,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::int32_t integerOf(const std::string& token, const LineTokens& tokens) {
     bool overflow = false;
-    const long long v = leadingInteger(token, &overflow);
+    const long long v = wholeInteger(token, tokens.where(), &overflow);
     if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
     return static_cast<std::int32_t>(v);
 }
