@@ -121,6 +121,15 @@ Monom* Ring::readMonomSymbolic(LineTokens& tokens) {
             if (*token == "+" || *token == "-") break;
             tokens.nextToken();
             const auto found = std::find(varNames_.begin(), varNames_.end(), *token);
+            if (found == varNames_.end() && *token == "1") {
+                // The factor 1 is the empty monomial: the printer writes a
+                // constant term as "7* 1", and what it writes must read back.
+                if (auto exponent = tokens.peekToken(); exponent && isDigit(exponent->front())) {
+                    tokens.nextToken();
+                    integerOf(*exponent, tokens);
+                }
+                continue;
+            }
             if (found == varNames_.end())
                 throw VelmoraError("error: no such variable: " + *token, tokens.where(),
                                    VelmoraError::Stream::Output, 0);

@@ -145,6 +145,21 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
     }
 }
 
+TEST_F(PolyText, TheFactorOneIsTheEmptyMonomial) {
+    // The printer writes a constant term as "7* 1"; the reader takes it back.
+    const struct {
+        const char* line;
+        std::initializer_list<TermSpec> terms;
+    } cases[] = {
+        {"7* 1", {{7, {0, 0, 0}}}},
+        {"3* x^2 y  +  y  + 5* 1 ", {{3, {2, 1, 0}}, {1, {0, 1, 0}}, {5, {0, 0, 0}}}},
+        {"32002* 1", {{-1, {0, 0, 0}}}},
+        {"2*1^4*x*y", {{2, {1, 1, 0}}}},
+        {"x 1 + 1", {{1, {1, 0, 0}}, {1, {0, 0, 0}}}},   // after a name, 1 stays its exponent
+    };
+    for (const auto& c : cases) EXPECT_EQ(readSymbolic(c.line), expected(c.terms)) << c.line;
+}
+
 TEST(PolyTextOrders, MonomialsTheOrderCannotTellApartStillMerge) {
     // A product order whose blocks leave y and z out compares y, z and y^2 z
     // equal; equal exponents must still meet and merge.
