@@ -1,5 +1,6 @@
 #include "shell/Document.hpp"
 
+#include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/GBasis.hpp"
 #include "shell/SlavesDialog.hpp"
@@ -86,10 +87,10 @@ bool Document::save(const QString& path) {
     if (!run_) return false;
     const QString out = reportPath(path, run_->numSlaves.load());
     if (out.isEmpty()) return false;
-    std::FILE* file = std::fopen(QFile::encodeName(out).constData(), "w");
-    if (file == nullptr) return false;
-    run_->writeReport(file);
-    const bool written = std::fclose(file) == 0;
+    // Whole or not at all: a failed write leaves an earlier report as it was.
+    const GBasis& run = *run_;
+    const bool written = writeFileAtomically(QFile::encodeName(out).toStdString(),
+                                             [&run](std::FILE* file) { run.writeReport(file); }) == 0;
     if (path != path_) {
         path_ = path;
         title_ = QFileInfo(path).fileName();
