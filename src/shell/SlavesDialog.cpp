@@ -2,6 +2,7 @@
 
 #include "shell/CommandIds.hpp"
 #include "shell/UserMessages.hpp"
+#include "simulation/RunSettings.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,10 @@ void SlavesDialog::accept() {
     const auto seconds = parseNumber(secondsPerByteEdit_->text());
     if (!seconds) {
         refuse(secondsPerByteEdit_, QStringLiteral("Please enter a number."));
+        return;
+    }
+    if (const char* problem = secondsPerByteProblem(*seconds)) {
+        refuse(secondsPerByteEdit_, QString::fromUtf8(problem));
         return;
     }
     numSlaves_ = static_cast<int>(*slaves);
