@@ -107,7 +107,7 @@ TEST(CheckCommand, MissingFileAndUsage) {
     const std::string dir = freshTempDir();
     const auto missing = runTool({"--check", "nothing.in"}, dir);
     EXPECT_EQ(missing.status, 255);
-    EXPECT_EQ(missing.err, "nothing.in: No such file or directory\n");
+    EXPECT_EQ(missing.err, "velmora-run: nothing.in: No such file or directory\n");
     EXPECT_EQ(missing.out, "");
     const auto usage = runTool({"--check"}, dir);
     EXPECT_EQ(usage.status, 2);
