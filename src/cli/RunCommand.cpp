@@ -2,13 +2,14 @@
 // master/slaves run and writes its report where the desktop program's Save
 // would, printing a short summary (or, for a list of slave counts, a speedup
 // table). A file that fails is reported and the next one computed; a signal
-// or the time limit stops the run under way cleanly (see StopSignals).
+// or the time limit stops the run under way cleanly (see StopWatch).
 #include "cli/Commands.hpp"
 
 #include "cli/Failure.hpp"
 #include "cli/Options.hpp"
 #include "cli/ProgressLine.hpp"
 #include "cli/StopSignals.hpp"
+#include "cli/StopWatch.hpp"
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/GBasis.hpp"

@@ -1,20 +1,8 @@
-// Clean stops of velmora-run. StopSignals catches SIGINT and SIGTERM while it
-// lives; the handler only records the signal (and gives the signal back its
-// default action, so a second one ends the tool at once). StopWatch, the
-// notifier every run of the tool gets, looks at that record and at the time
-// limit after each record of the run and asks the run to stop: it stops after
-// the pair being reduced and keeps what it reached, so its report is whole.
+// Clean stops of velmora-run: StopSignals catches SIGINT and SIGTERM while it
+// lives. The handler only records the signal (and gives the signal back its
+// default action, so a second one ends the tool at once); StopWatch, which
+// every run of the tool reports to, acts on the record between pairs.
 #pragma once
-
-#include "simulation/ViewNotifier.hpp"
-
-#include <chrono>
-#include <optional>
-#include <string>
-
-namespace velmora {
-class GBasis;
-}
 
 namespace velmora::cli {
 
@@ -27,41 +15,6 @@ public:
 
     // The signal that arrived first, 0 while none has.
     static int received();
-};
-
-// Why a run was stopped.
-struct StopReason {
-    int status = 0;          // the tool's exit status: 130 SIGINT, 143 SIGTERM, or the time limit's
-    std::string text;        // for the summary: "by SIGINT", "at the time limit of 2 s"
-};
-
-class StopWatch : public ViewNotifier {
-public:
-    // timeLimit: seconds from `start`, 0 for none.
-    StopWatch(std::chrono::steady_clock::time_point start, double timeLimit);
-
-    // The run to stop and the notifier that shows its progress (may be null;
-    // neither owned); set before the run starts, and null after it.
-    void attach(GBasis* run, ViewNotifier* inner) {
-        run_ = run;
-        inner_ = inner;
-    }
-
-    // Checks for a signal or the time limit; asks the attached run to stop
-    // the first time one is found. Returns the reason, if any.
-    const std::optional<StopReason>& check();
-    const std::optional<StopReason>& reason() const { return reason_; }
-
-    void notifyChanged() override;
-    void notifyFinished() override;
-
-private:
-    ViewNotifier* inner_ = nullptr;
-    std::chrono::steady_clock::time_point deadline_;
-    bool limited_;
-    double timeLimit_;
-    GBasis* run_ = nullptr;
-    std::optional<StopReason> reason_;
 };
 
 } // namespace velmora::cli
