@@ -57,18 +57,21 @@ int checkCommand(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --check FILE.in...\n", kProgram);
         return 2;
     }
+    // A file that fails is reported and the others are still read.
+    int status = 0;
     for (int i = 2; i < argc; ++i) {
         try {
             echo(argv[i], readInputFile(argv[i]));
         } catch (const VelmoraError& error) {
-            return reportFailure(error, kProgram);
+            status = reportFailure(error, kProgram);
+            if (error.onStandardOutput() && i + 1 < argc) std::fputc('\n', stdout);
         } catch (const std::bad_alloc&) {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, argv[i]);
-            return 255;
+            status = 255;
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace velmora::cli

@@ -11,7 +11,10 @@ int reportFailure(const velmora::VelmoraError& error, const std::string& program
         std::fwrite(error.text().data(), 1, error.text().size(), stdout);
         std::fflush(stdout);
     } else {
-        const std::string text = error.perrorForm();
+        // A failure of the system that names no line (a file that cannot be
+        // opened) says which program met it, as GNU tools do.
+        const bool system = error.where().empty() && error.systemError() != 0;
+        const std::string text = (system ? program + ": " : std::string()) + error.perrorForm();
         std::fwrite(text.data(), 1, text.size(), stderr);
     }
     std::fflush(stderr);

@@ -5,7 +5,9 @@
 //   - on the error stream, the line "velmora-run: FILE:LINE:" when the error
 //     names a place;
 //   - the text in perror form (text, ": ", the system's error text, line end)
-//     on the error stream, or, for an unknown variable of a symbolic line, the
+//     on the error stream, after "velmora-run: " for a failure of the system
+//     that names no line (velmora-run: FILE: No such file or directory),
+//     or, for an unknown variable of a symbolic line, the
 //     bare text without a line end on standard output;
 //   - exit status 255.
 #pragma once

@@ -1,11 +1,16 @@
 // The run mode of velmora-run: computes each input file with the simulated
 // master/slaves run and writes its report where the desktop program's Save
 // would, printing a short summary (or, for a list of slave counts, a speedup
-// table).
+// table). A file that fails is reported and the next one computed; a signal
+// or the time limit stops the run under way cleanly (see StopWatch).
 #include "cli/Commands.hpp"
 
 #include "cli/Failure.hpp"
+#include "cli/Options.hpp"
 #include "cli/ProgressLine.hpp"
+#include "cli/StopSignals.hpp"
+#include "cli/StopWatch.hpp"
+#include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "output/Report.hpp"
 #include "output/ReportFileName.hpp"
@@ -13,12 +18,11 @@
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
-#include <cerrno>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,110 +32,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr const char* kProgram = "velmora-run";
-constexpr int kUsageStatus = 2;
-constexpr int kMinSlaves = 1;
-constexpr int kMaxSlaves = 100;
-
-struct Options {
-    std::vector<int> slaveCounts{10};
-    bool slaveList = false;
-    double secondsPerByte = RunSettings::kDefaultSecondsPerByte;
-    std::string reportPath;
-    std::vector<std::string> files;
-};
-
-void printUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: %s [-n SLAVES] [-s SECONDS_PER_BYTE] [-o REPORT] FILE.in...\n"
-                 "       %s [--slaves N1,N2,...] [-s SECONDS_PER_BYTE] FILE.in...\n"
-                 "       %s --check FILE.in...\n"
-                 "Computes a Groebner basis of each file with a simulated master and SLAVES\n"
-                 "slaves (1 to 100, default 10; each message costs SECONDS_PER_BYTE per byte,\n"
-                 "default 3e-07, plus 0.0003 s) and writes the report to NAME.sSLAVES.out beside\n"
-                 "NAME.in, or to REPORT. --slaves runs each file once per count and prints a\n"
-                 "speedup table.\n",
-                 kProgram, kProgram, kProgram);
-}
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-    printUsage(stderr);
-    return kUsageStatus;
-}
-
-bool parseSlaves(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 3) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    out = std::atoi(text.c_str());
-    return out >= kMinSlaves && out <= kMaxSlaves;
-}
-
-bool parseReal(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(out);
-}
-
-bool endsWithIn(const std::string& path) {
-    return path.size() >= 3 && path.compare(path.size() - 3, 3, ".in") == 0;
-}
-
-// Returns 0 when the options are usable, else the usage status after the message.
-int parseOptions(int argc, char** argv, Options& opt) {
-    bool countGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "-h" || arg == "--help") {
-            printUsage(stdout);
-            return -1;
-        } else if (arg == "-n") {
-            if (!value(v) || !parseSlaves(v, opt.slaveCounts[0]))
-                return usageError("-n needs a number of slaves from 1 to 100");
-            if (opt.slaveList) return usageError("-n and --slaves exclude each other");
-            countGiven = true;
-        } else if (arg == "--slaves") {
-            if (countGiven) return usageError("-n and --slaves exclude each other");
-            if (!value(v)) return usageError("--slaves needs a list of slave counts, such as 1,2,4,8");
-            opt.slaveCounts.clear();
-            opt.slaveList = true;
-            std::size_t start = 0;
-            for (;;) {
-                const std::size_t comma = v.find(',', start);
-                int n = 0;
-                if (!parseSlaves(v.substr(start, comma - start), n))
-                    return usageError("--slaves needs a list of slave counts from 1 to 100, such as 1,2,4,8");
-                opt.slaveCounts.push_back(n);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-        } else if (arg == "-s") {
-            if (!value(v) || !parseReal(v, opt.secondsPerByte))
-                return usageError("-s needs a real number of seconds per byte");
-        } else if (arg == "-o") {
-            if (!value(v) || v.empty()) return usageError("-o needs a report file name");
-            opt.reportPath = v;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option " + arg);
-        } else {
-            opt.files.push_back(arg);
-        }
-    }
-    if (opt.files.empty()) return usageError("no input file");
-    for (const std::string& f : opt.files)
-        if (!endsWithIn(f)) return usageError(f + ": not an input file (the name must end in .in)");
-    if (!opt.reportPath.empty() && (opt.files.size() > 1 || opt.slaveCounts.size() > 1))
-        return usageError("-o names the report of one file computed once");
-    return 0;
-}
+constexpr int kReportStatus = 1;
 
 struct Outcome {
     int slaves;
@@ -139,24 +40,35 @@ struct Outcome {
     RunTime wall, computing, communication, idling;
     double speedup;
     std::string report;
+    bool reportWritten = false;
 };
 
-// Computes one file with one slave count and writes its report. Throws
-// VelmoraError on engine failures; returns false when the report cannot be written.
-bool computeOnce(const BasisList& input, const std::string& file, int slaves, const Options& opt,
-                 Outcome& out) {
+// Computes one file with one slave count and writes its report (whole or not
+// at all). Throws VelmoraError on engine failures; a stop leaves the report
+// of the state reached.
+Outcome computeOnce(const BasisList& input, const std::string& file, int slaves, const RunOptions& opt,
+                    StopWatch& watch) {
     std::unique_ptr<ProgressLine> progress;
     if (isatty(STDERR_FILENO))
         progress = std::make_unique<ProgressLine>(stderr, file + " (" + std::to_string(slaves) + " slaves)");
-    RunSettings settings;
+    RunSettings settings = opt.settings;
     settings.numSlaves = slaves;
-    settings.secondsPerByte = opt.secondsPerByte;
     Computation run(input, settings);
     if (progress) progress->attach(&run);
-    SimulatedRun driver;
-    run.run(driver, progress.get());
+    watch.attach(&run, progress.get());
+    // A stop asked for before the run began still leaves its report.
+    watch.check();
+    try {
+        SimulatedRun driver;
+        run.run(driver, &watch);
+    } catch (...) {
+        watch.attach(nullptr, nullptr);
+        throw;
+    }
+    watch.attach(nullptr, nullptr);
 
     const RunRecord& record = run.record();
+    Outcome out;
     out.slaves = slaves;
     out.basisSize = run.gbasis().basis().size();
     out.pairs = record.spairsReduced();
@@ -168,70 +80,123 @@ bool computeOnce(const BasisList& input, const std::string& file, int slaves, co
     out.speedup = record.estimatedSpeedup();
     out.report = opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath;
 
-    std::FILE* f = std::fopen(out.report.c_str(), "w");
-    if (f == nullptr) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(errno));
-        return false;
-    }
-    writeReport(f, run, symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense);
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(errno));
-        return false;
-    }
-    return true;
+    const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
+    if (const int error = writeFileAtomically(out.report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
+        error != 0)
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(error));
+    else
+        out.reportWritten = true;
+    return out;
 }
 
-void printSummary(const std::string& file, const Outcome& o, double secondsPerByte) {
-    std::printf("%s: %d slaves, %g s per byte\n", file.c_str(), o.slaves, secondsPerByte);
+void printStopped(const std::optional<StopReason>& reason) {
+    if (reason) std::printf("  stopped             %s; the report shows the state reached\n", reason->text.c_str());
+}
+
+// The run's settings as the summary's first line gives them: the cost of a
+// byte and, where not the defaults, the time unit and the cost model.
+std::string settingsText(const RunSettings& s) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%g s per byte", s.secondsPerByte);
+    std::string out = text;
+    if (s.timeUnit != TimeUnit::Milliseconds) out += std::string(", times in ") + unitName(s.timeUnit);
+    if (s.costSource == CostSource::Counted) {
+        std::snprintf(text, sizeof text, ", counted cost %g ns per unit", s.nanosPerUnit);
+        out += text;
+    }
+    return out;
+}
+
+void printSummary(const std::string& file, const Outcome& o, const RunSettings& settings,
+                  const std::optional<StopReason>& stopped) {
+    std::printf("%s: %d slaves, %s\n", file.c_str(), o.slaves, settingsText(settings).c_str());
     std::printf("  basis size          %d\n", o.basisSize);
     std::printf("  pairs reduced       %d\n", o.pairs);
     std::printf("  reduction steps     %d\n", o.steps);
-    std::printf("  wall time           %lf s\n", reportSeconds(o.wall));
-    std::printf("  computing time      %lf s\n", reportSeconds(o.computing));
-    std::printf("  communication time  %lf s\n", reportSeconds(o.communication));
-    std::printf("  idling time         %lf s\n", reportSeconds(o.idling));
+    const auto seconds = [&settings](RunTime t) { return reportSeconds(t, settings.timeUnit); };
+    std::printf("  wall time           %lf s\n", seconds(o.wall));
+    std::printf("  computing time      %lf s\n", seconds(o.computing));
+    std::printf("  communication time  %lf s\n", seconds(o.communication));
+    std::printf("  idling time         %lf s\n", seconds(o.idling));
     std::printf("  speedup             %lf\n", o.speedup);
     std::printf("  report              %s\n", o.report.c_str());
+    printStopped(stopped);
 }
 
-void printTable(const std::string& file, const std::vector<Outcome>& rows, double secondsPerByte) {
-    std::printf("%s: basis size %d, %g s per byte\n", file.c_str(), rows.front().basisSize, secondsPerByte);
-    std::printf("%6s %12s %14s %14s %12s %10s  %s\n", "slaves", "wall (s)", "computing (s)", "communic. (s)",
-                "idling (s)", "speedup", "report");
+// The sweep's table: beside the estimated speedup (computing over wall time of
+// one run) the measured one, the first count's wall time over this count's.
+void printTable(const std::string& file, const std::vector<Outcome>& rows, const RunSettings& settings,
+                const std::optional<StopReason>& stopped) {
+    const auto seconds = [&settings](RunTime t) { return reportSeconds(t, settings.timeUnit); };
+    std::printf("%s: basis size %d, %s\n", file.c_str(), rows.front().basisSize, settingsText(settings).c_str());
+    std::printf("%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)", "communic. (s)",
+                "idling (s)", "speedup", "measured", "report");
+    const double firstWall = seconds(rows.front().wall);
     for (const Outcome& o : rows)
-        std::printf("%6d %12lf %14lf %14lf %12lf %10lf  %s\n", o.slaves, reportSeconds(o.wall),
-                    reportSeconds(o.computing), reportSeconds(o.communication), reportSeconds(o.idling),
-                    o.speedup, o.report.c_str());
+        std::printf("%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, seconds(o.wall), seconds(o.computing),
+                    seconds(o.communication), seconds(o.idling), o.speedup, firstWall / seconds(o.wall),
+                    o.report.c_str());
+    printStopped(stopped);
 }
 
 } // namespace
 
 int runCommand(int argc, char** argv) {
-    Options opt;
-    if (const int status = parseOptions(argc, argv, opt); status != 0) return status < 0 ? 0 : status;
+    const auto start = std::chrono::steady_clock::now();
+    RunOptions opt;
+    if (const int status = parseRunOptions(argc, argv, opt); status >= 0) return status;
 
-    try {
-        for (const std::string& file : opt.files) {
+    StopSignals signals;
+    StopWatch watch(start, opt.timeLimit);
+    bool inputFailed = false;
+    bool reportFailed = false;
+    std::size_t computedOrTried = 0;
+    for (std::size_t k = 0; k < opt.files.size() && !watch.check(); ++k) {
+        computedOrTried = k + 1;
+        const std::string& file = opt.files[k];
+        const bool more = k + 1 < opt.files.size();
+        try {
             InputFile read = readInputFile(file);
             BasisList input(read.algebra.get());
             input.adopt(read.polys);
 
             std::vector<Outcome> rows;
             for (int slaves : opt.slaveCounts) {
-                Outcome o;
-                if (!computeOnce(input, file, slaves, opt, o)) return 1;
-                rows.push_back(o);
+                rows.push_back(computeOnce(input, file, slaves, opt, watch));
+                reportFailed = reportFailed || !rows.back().reportWritten;
+                if (watch.reason()) break;
             }
             if (opt.slaveList)
-                printTable(file, rows, opt.secondsPerByte);
+                printTable(file, rows, opt.settings, watch.reason());
             else
-                printSummary(file, rows.front(), opt.secondsPerByte);
+                printSummary(file, rows.front(), opt.settings, watch.reason());
             std::fflush(stdout);
+        } catch (const VelmoraError& e) {
+            reportFailure(e, kProgram);
+            inputFailed = true;
+            // The unknown variable's text has no line end: the next file starts a line of its own.
+            if (e.onStandardOutput() && more) {
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            }
+        } catch (const std::bad_alloc&) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, file.c_str());
+            inputFailed = true;
         }
-    } catch (const VelmoraError& e) {
-        return reportFailure(e, kProgram);
     }
-    return 0;
+    if (const auto& reason = watch.reason()) {
+        // Files the stop kept from being computed are named, so none is thought done.
+        std::string skipped;
+        for (std::size_t k = 0; k < opt.files.size(); ++k)
+            if (k >= computedOrTried) skipped += " " + opt.files[k];
+        if (!skipped.empty())
+            std::fprintf(stderr, "%s: stopped %s; not computed:%s\n", kProgram, reason->text.c_str(),
+                         skipped.c_str());
+        return reason->status;
+    }
+    if (inputFailed) return 255;
+    return reportFailed ? kReportStatus : 0;
 }
 
 } // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include "core/VelmoraError.hpp"
 
 #include <cassert>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,7 @@ FStash::~FStash() {
 
 void FStash::newChunk() {
     auto* c = static_cast<char*>(std::malloc(static_cast<std::size_t>(chunkSize_)));
-    if (c == nullptr) fail("FStash: malloc error");
+    if (c == nullptr) failSystem("FStash: malloc error", ENOMEM);
     chunks_.push_back(c);
     chunk_ = c;
     next_ = c;
@@ -38,7 +39,7 @@ void FStash::newChunk() {
 // The chunk bookkeeping still runs so that counts stay observable.
 void* FStash::alloc() {
     void* b = std::malloc(static_cast<std::size_t>(blockSize_));
-    if (b == nullptr) fail("FStash: malloc error");
+    if (b == nullptr) failSystem("FStash: malloc error", ENOMEM);
     live_.insert(b);
     ++inUse_;
     return b;

@@ -18,7 +18,11 @@ VelmoraError VelmoraError::located(const std::string& where) const {
 }
 
 void fail(const std::string& text, const std::string& where) {
-    throw VelmoraError(text, where);
+    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
+}
+
+void failSystem(const std::string& text, int errnum) {
+    throw VelmoraError(text, {}, VelmoraError::Stream::Error, errnum);
 }
 
 } // namespace velmora

@@ -37,7 +37,11 @@ private:
     int systemError_;
 };
 
-// Throws VelmoraError with the text on the error stream.
+// Throws VelmoraError with the text on the error stream. The failure is the
+// engine's own, not the system's: its perror form ends in the text of error 0,
+// like every message about bad input, whatever errno holds by then.
 [[noreturn]] void fail(const std::string& text, const std::string& where = {});
+// The same for a failure of the system, which names its cause: errnum.
+[[noreturn]] void failSystem(const std::string& text, int errnum);
 
 } // namespace velmora

@@ -15,12 +15,17 @@ long long unitsPerSecond(TimeUnit unit) {
     return unit == TimeUnit::Microseconds ? 1000000 : 1000;
 }
 
+const char* secondsPerByteProblem(double secondsPerByte) {
+    // Written so that NaN is refused too.
+    if (!(secondsPerByte >= 0)) return "Seconds per byte must not be negative.";
+    if (!(secondsPerByte <= RunSettings::kMaxSecondsPerByte))
+        return "Seconds per byte must be at most 4000: larger message costs could not be kept exact.";
+    return nullptr;
+}
+
 void RunSettings::check() const {
     char text[128];
-    if (!(secondsPerByte >= 0.0 && secondsPerByte <= kMaxSecondsPerByte)) {
-        std::snprintf(text, sizeof text, "seconds per byte must be a number from 0 to %g", kMaxSecondsPerByte);
-        fail(text);
-    }
+    if (const char* problem = secondsPerByteProblem(secondsPerByte)) fail(problem);
     if (!(nanosPerUnit >= 0.0 && nanosPerUnit <= kMaxNanosPerUnit)) {
         std::snprintf(text, sizeof text, "nanoseconds per unit of work must be a number from 0 to %g",
                       kMaxNanosPerUnit);

@@ -15,6 +15,12 @@ enum class TimeUnit { Milliseconds, Microseconds };
 // a run depend on nothing but its input and settings.
 enum class CostSource { Measured, Counted };
 
+// Null when secondsPerByte can be a run's setting; otherwise the message that
+// refuses it, the same for the batch tool, the settings dialog and the engine.
+// A negative cost would make messages end before they start; beyond the
+// largest cost the run's times could no longer be exact.
+const char* secondsPerByteProblem(double secondsPerByte);
+
 // "ms" or "us".
 const char* unitName(TimeUnit unit);
 // Units per second: 1000 or 1000000.

@@ -1,5 +1,6 @@
 #include "shell/Document.hpp"
 
+#include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "output/ReportFileName.hpp"
 #include "output/Report.hpp"
@@ -85,10 +86,11 @@ bool Document::save(const QString& path) {
     if (!computation_) return false;
     const QString out = reportPath(path, computation_->settings().numSlaves);
     if (out.isEmpty()) return false;
-    std::FILE* file = std::fopen(QFile::encodeName(out).constData(), "w");
-    if (file == nullptr) return false;
-    writeReport(file, *computation_, symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense);
-    const bool written = std::fclose(file) == 0;
+    // Whole or not at all: a failed write leaves an earlier report as it was.
+    const Computation& run = *computation_;
+    const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
+    const bool written = writeFileAtomically(QFile::encodeName(out).toStdString(),
+                                             [&run, form](std::FILE* file) { writeReport(file, run, form); }) == 0;
     if (path != path_) {
         path_ = path;
         title_ = QFileInfo(path).fileName();

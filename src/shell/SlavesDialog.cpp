@@ -2,6 +2,7 @@
 
 #include "shell/CommandIds.hpp"
 #include "shell/UserMessages.hpp"
+#include "run/RunSettings.hpp"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -186,6 +187,10 @@ void SlavesDialog::accept() {
     const auto seconds = parseNumber(secondsPerByteEdit_->text());
     if (!seconds) {
         refuse(secondsPerByteEdit_, QStringLiteral("Please enter a number."));
+        return;
+    }
+    if (const char* problem = secondsPerByteProblem(*seconds)) {
+        refuse(secondsPerByteEdit_, QString::fromUtf8(problem));
         return;
     }
     const bool counted = costSourceBox_->currentIndex() == 1;

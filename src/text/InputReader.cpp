@@ -72,7 +72,8 @@ int digitValue(char c) {
 // decimal digits, octal digits after a leading 0, or hexadecimal digits after
 // 0x. Reading stops at the first character that is no digit of the base.
 // False when the word does not start with a number.
-bool baseInteger(const std::string& word, std::int64_t& value, bool& overflow) {
+// `rest` is what follows the digits (empty for a whole number).
+bool baseInteger(const std::string& word, std::int64_t& value, bool& overflow, std::string_view& rest) {
     std::size_t i = 0;
     bool negative = false;
     if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
@@ -95,6 +96,7 @@ bool baseInteger(const std::string& word, std::int64_t& value, bool& overflow) {
         }
     }
     value = negative ? -v : v;
+    if (i < word.size()) rest = std::string_view(word).substr(i);
     if (value > kInt32Max || value < kInt32Min) overflow = true;
     return true;
 }
@@ -116,7 +118,9 @@ std::int32_t readWordNumber(LineSource& source, const std::string& keyword) {
     const std::vector<std::string> words = readWordLine(source, keyword, true);
     std::int64_t value = 0;
     bool overflow = false;
-    if (!baseInteger(words[1], value, overflow)) refuse(keyword + " expected\n", source.where());
+    std::string_view rest;
+    if (!baseInteger(words[1], value, overflow, rest)) refuse(keyword + " expected\n", source.where());
+    if (!rest.empty()) refuse(gluedNumberText(words[1], rest), source.where());
     if (overflow) refuse("number does not fit 32 bits: " + words[1] + "\n", source.where());
     return static_cast<std::int32_t>(value);
 }
@@ -142,7 +146,7 @@ std::string requiredToken(LineTokens& tokens, const std::string& keyword) {
 std::int32_t requiredInteger(LineTokens& tokens, const std::string& keyword) {
     const std::string token = requiredToken(tokens, keyword);
     bool overflow = false;
-    const long long value = leadingInteger(token, &overflow);
+    const long long value = wholeInteger(token, tokens.where(), &overflow);
     if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
     return static_cast<std::int32_t>(value);
 }
@@ -177,7 +181,12 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
                        where);
             sizes.push_back(size);
         }
-        return std::make_unique<Ring>(n, std::move(names), OrderProduct, m, std::move(sizes));
+        // Variables no block covers would be ignored by the order, which would
+        // then take distinct monomials for equal and merge them: they form one
+        // last block of their own, so the order stays total.
+        if (covered < n) sizes.push_back(static_cast<int>(n - covered));
+        const int blocks = static_cast<int>(sizes.size());
+        return std::make_unique<Ring>(n, std::move(names), OrderProduct, blocks, std::move(sizes));
     }
     int order = OrderDegRevLex;
     if (kind == "GLEX") order = OrderGlex;

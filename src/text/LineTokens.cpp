@@ -1,5 +1,7 @@
 #include "text/LineTokens.hpp"
 
+#include "core/VelmoraError.hpp"
+
 #include <cstdint>
 #include <limits>
 
@@ -65,6 +67,25 @@ long long leadingInteger(std::string_view token, bool* overflow) {
     if (value > kLimit - 1 || value < -kLimit) tooLarge = true;
     if (overflow != nullptr) *overflow = tooLarge;
     return value;
+}
+
+std::string_view afterDigits(std::string_view token) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    if (i == digits) return {};
+    return token.substr(i);
+}
+
+std::string gluedNumberText(std::string_view token, std::string_view rest) {
+    return "number followed by \"" + std::string(rest) + "\" in \"" + std::string(token) + "\"\n";
+}
+
+long long wholeInteger(std::string_view token, const std::string& where, bool* overflow) {
+    if (const std::string_view rest = afterDigits(token); !rest.empty())
+        throw VelmoraError(gluedNumberText(token, rest), where, VelmoraError::Stream::Error, 0);
+    return leadingInteger(token, overflow);
 }
 
 } // namespace velmora

@@ -46,4 +46,17 @@ private:
 // the value does not fit 32 bits.
 long long leadingInteger(std::string_view token, bool* overflow = nullptr);
 
+// What follows the digits of a token that starts with a number (optional sign,
+// then at least one decimal digit); empty when the token is a whole number or
+// does not start with one.
+std::string_view afterDigits(std::string_view token);
+
+// leadingInteger of a token that must be a whole number: a token whose digits
+// go on with other characters ("2y", "3.5") is refused with VelmoraError
+// naming `where`, so that no letter glued to a number is silently dropped.
+long long wholeInteger(std::string_view token, const std::string& where, bool* overflow = nullptr);
+
+// The text that refuses such a token: number followed by "REST" in "TOKEN".
+std::string gluedNumberText(std::string_view token, std::string_view rest);
+
 } // namespace velmora

@@ -27,7 +27,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::int32_t integerOf(const std::string& token, const LineTokens& tokens) {
     bool overflow = false;
-    const long long v = leadingInteger(token, &overflow);
+    const long long v = wholeInteger(token, tokens.where(), &overflow);
     if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
     return static_cast<std::int32_t>(v);
 }
@@ -124,6 +124,15 @@ Monom* readMonomSymbolic(Ring& ring, LineTokens& tokens) {
             if (*token == "+" || *token == "-") break;
             tokens.nextToken();
             const auto found = std::find(varNames.begin(), varNames.end(), *token);
+            if (found == varNames.end() && *token == "1") {
+                // The factor 1 is the empty monomial: the printer writes a
+                // constant term as "7* 1", and what it writes must read back.
+                if (auto exponent = tokens.peekToken(); exponent && isDigit(exponent->front())) {
+                    tokens.nextToken();
+                    integerOf(*exponent, tokens);
+                }
+                continue;
+            }
             if (found == varNames.end())
                 throw VelmoraError("error: no such variable: " + *token, tokens.where(),
                                    VelmoraError::Stream::Output, 0);

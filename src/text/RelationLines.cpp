@@ -39,7 +39,7 @@ std::vector<int> readRelationList(LineTokens& tokens, int n, const std::string& 
                      " found\n",
                  where);
         bool overflow = false;
-        const long long entry = leadingInteger(*token, &overflow);
+        const long long entry = wholeInteger(*token, where, &overflow);
         if (overflow) refuse("relation list: number out of range: " + *token + "\n", where);
         if (entry >= n)
             refuse("relation list: entry " + std::to_string(entry) + " names no variable (" + std::to_string(n) +

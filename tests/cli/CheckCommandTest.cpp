@@ -56,8 +56,13 @@ TEST(CheckCommand, OrderParametersAndAlgebraKindAreEchoed) {
     writeWholeFile(dir + "/e.in", sampleWith(5, "ORDER ELIMINATE 1 7"));
     writeWholeFile(dir + "/p.in", sampleWith(5, "ORDER PRODUCT 2 1 2"));
     writeWholeFile(dir + "/w.in", sampleWith(6, "RING WALGEBRA -1 -1 -1"));
-    const auto r = runTool({"--check", "e.in", "p.in", "w.in"}, dir);
+    writeWholeFile(dir + "/short.in", sampleWith(5, "ORDER PRODUCT 1 1"));
+    const auto r = runTool({"--check", "e.in", "p.in", "w.in", "short.in"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
+    // Variables no block covers show as the last block.
+    EXPECT_NE(r.out.find("file short.in\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER PRODUCT 2 1 2\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\nORDER ELIMINATE 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nORDER PRODUCT 2 1 2\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("file w.in\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING WALGEBRA\n"),
@@ -107,7 +112,7 @@ TEST(CheckCommand, MissingFileAndUsage) {
     const std::string dir = freshTempDir();
     const auto missing = runTool({"--check", "nothing.in"}, dir);
     EXPECT_EQ(missing.status, 255);
-    EXPECT_EQ(missing.err, "nothing.in: No such file or directory\n");
+    EXPECT_EQ(missing.err, "velmora-run: nothing.in: No such file or directory\n");
     EXPECT_EQ(missing.out, "");
     const auto usage = runTool({"--check"}, dir);
     EXPECT_EQ(usage.status, 2);

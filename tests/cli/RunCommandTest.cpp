@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ std::vector<std::string> linesOf(const std::string& text) {
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         out.push_back(text.substr(start, end - start));
     if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+// The blank-separated fields of a line.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; in >> f;) out.push_back(f);
     return out;
 }
 
@@ -132,10 +141,21 @@ TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
     for (int k = 0; k < 3; ++k) {
         const std::string name = "k.s" + std::to_string(counts[k]) + ".out";
         EXPECT_TRUE(matches(out[static_cast<std::size_t>(k + 2)],
-                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{6}){4} +(-?nan|[0-9]+\\.[0-9]{6})  " +
+                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{6}){4}( +(-?nan|[0-9]+\\.[0-9]{6})){2}  " +
                                 "k\\.s" + std::to_string(counts[k]) + "\\.out"))
             << out[static_cast<std::size_t>(k + 2)];
         EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/" + name), counts[k]), counts[k]);
+    }
+    EXPECT_TRUE(matches(out[1], "slaves +wall \\(s\\) .* speedup +measured  report")) << out[1];
+    // The measured speedup is the first count's wall time over this count's.
+    const auto wallOf = [&](std::size_t row) { return std::stod(fields(out[row])[1]); };
+    for (std::size_t row = 2; row < 5; ++row) {
+        const std::string measured = fields(out[row])[6];
+        if (wallOf(row) == 0) {
+            EXPECT_TRUE(measured.find("nan") != std::string::npos || measured.find("inf") != std::string::npos);
+        } else {
+            EXPECT_NEAR(std::stod(measured), wallOf(2) / wallOf(row), 1e-5) << out[row];
+        }
     }
 }
 
@@ -156,16 +176,26 @@ TEST(RunCommand, BadArgumentsGiveUsageAndStatus2) {
         {"s.txt"},
         {"-o", "r.out", "s.in", "t.in"},
         {"-o", "r.out", "--slaves", "1,2", "s.in"},
+        {"-s", "-1", "s.in"},
+        {"--time-limit", "0", "s.in"},
+        {"--time-limit=soon", "s.in"},
+        {"--bogus=1", "s.in"},
+        {"--slaves"},
     };
     for (const auto& args : cases) {
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         const auto r = runTool(args, dir);
         EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(r.err.rfind("velmora-run: ", 0), 0u) << shown << r.err;
-        EXPECT_NE(r.err.find("usage: velmora-run"), std::string::npos) << shown;
+        // One line naming the error, then the hint to --help; not the whole usage.
+        EXPECT_TRUE(matches(r.err, "velmora-run: [^\n]+\nTry 'velmora-run --help' for more information\\.\n"))
+            << shown << r.err;
         EXPECT_EQ(r.out, "") << shown;
     }
+    EXPECT_EQ(runTool({"-s", "-1", "s.in"}, dir).err,
+              "velmora-run: -s -1: Seconds per byte must not be negative.\n"
+              "Try 'velmora-run --help' for more information.\n");
+    EXPECT_EQ(runTool({"--bogus=1", "s.in"}, dir).err.substr(0, 35), "velmora-run: unknown option --bogus");
     EXPECT_EQ(readWholeFile(dir + "/s.s10.out"), "");   // nothing was computed
 }
 
@@ -191,13 +221,76 @@ TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 
-    // A failing file stops the tool: the files before it are computed, the ones after are not.
+}
+
+TEST(RunCommand, AFailingFileDoesNotStopTheOthers) {
+    const std::string dir = freshTempDir();
+    std::string badHeader = kSample;
+    badHeader.replace(badHeader.find("CHAR"), 4, "char");
+    writeWholeFile(dir + "/header.in", badHeader);
+    std::string unknown = kSample;
+    unknown.replace(unknown.find("y*z^2"), 5, "w*z^2");
+    writeWholeFile(dir + "/unknown.in", unknown);
     writeWholeFile(dir + "/good.in", kSample);
     writeWholeFile(dir + "/later.in", kSample);
-    r = runTool({"good.in", "header.in", "later.in"}, dir);
+
+    const auto r = runTool({"good.in", "header.in", "missing.in", "unknown.in", "later.in"}, dir);
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find("good.in: 10 slaves"), std::string::npos);
-    EXPECT_EQ(r.out.find("later.in"), std::string::npos);
+    // Each failure with its place, in file order.
+    EXPECT_EQ(r.err,
+              "velmora-run: header.in:2:\nCHAR expected\n: Success\n"
+              "velmora-run: missing.in: No such file or directory\n"
+              "velmora-run: unknown.in:10:\n");
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 21u) << r.out;
+    EXPECT_EQ(out[0], "good.in: 10 slaves, 3e-07 s per byte");
+    EXPECT_EQ(out[10], "error: no such variable: w");
+    EXPECT_EQ(out[11], "later.in: 10 slaves, 3e-07 s per byte");
+    EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/good.s10.out"), 10), 10);
+    EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/later.s10.out"), 10), 10);
+
+    // --check goes on the same way.
+    const auto check = runTool({"--check", "missing.in", "good.in"}, dir);
+    EXPECT_EQ(check.status, 255);
+    EXPECT_EQ(check.err, "velmora-run: missing.in: No such file or directory\n");
+    EXPECT_EQ(check.out.rfind("file good.in\n", 0), 0u) << check.out;
+}
+
+TEST(RunCommand, GnuOptionForms) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/s.in", kSample);
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+        const char* report;
+    } cases[] = {
+        {{"-n4", "s.in"}, "s.in: 4 slaves, 3e-07 s per byte", "s.s4.out"},
+        {{"-n", "4", "s.in"}, "s.in: 4 slaves, 3e-07 s per byte", "s.s4.out"},
+        {{"--count=5", "s.in"}, "s.in: 5 slaves, 3e-07 s per byte", "s.s5.out"},
+        {{"s.in", "-n", "6"}, "s.in: 6 slaves, 3e-07 s per byte", "s.s6.out"},
+        {{"-s1e-05", "-n2", "s.in"}, "s.in: 2 slaves, 1e-05 s per byte", "s.s2.out"},
+        {{"--seconds-per-byte=0", "-n2", "s.in"}, "s.in: 2 slaves, 0 s per byte", "s.s2.out"},
+        {{"--output=mine.txt", "-n3", "s.in"}, "s.in: 3 slaves, 3e-07 s per byte", "mine.txt"},
+        {{"-omine2.txt", "s.in"}, "s.in: 10 slaves, 3e-07 s per byte", "mine2.txt"},
+        {{"--slaves=2,4", "s.in"}, "s.in: basis size 3, 3e-07 s per byte", "s.s4.out"},
+        {{"--slaves", "2,4", "--", "s.in"}, "s.in: basis size 3, 3e-07 s per byte", "s.s4.out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::remove((dir + "/" + c.report).c_str());
+        const auto r = runTool(c.args, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(linesOf(r.out).at(0), c.firstLine);
+        EXPECT_NE(readWholeFile(dir + "/" + c.report), "");
+    }
+    auto r = runTool({"--version"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(matches(r.out, "velmora-run [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out;
+    r = runTool({"--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: velmora-run", 0), 0u);
+    for (const char* documented : {"--time-limit", "--output", "--slaves", "--version", "124", "130", "143", "255"})
+        EXPECT_NE(r.out.find(documented), std::string::npos) << documented;
 }
 
 TEST(RunCommand, UnwritableReportFails) {

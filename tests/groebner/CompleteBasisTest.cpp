@@ -7,6 +7,7 @@
 #include "support/GroebnerCheck.hpp"
 #include "support/NcAlgebraBuilder.hpp"
 #include "text/InputReader.hpp"
+#include "text/PolyText.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -192,6 +194,33 @@ TEST(CompleteBasisSlaves, OneSlaveAndManySlavesAgreeOnTheLeadingIdeal) {
     const BasisList& manyBasis = many->gbasis().basis();
     EXPECT_TRUE(reducesToZero(A, polysOf(oneBasis), polysOf(manyBasis)));
     EXPECT_TRUE(reducesToZero(A, polysOf(manyBasis), polysOf(oneBasis)));
+}
+
+TEST(CompleteBasisOrders, ProductBlocksShortOfTheVariablesStillGiveATotalOrder) {
+    // Blocks that leave variables out once made distinct monomials compare
+    // equal: PRODUCT 1 1 never ended, PRODUCT 0 ended with the basis {1}.
+    // The ideal is not the whole ring; its reduced basis under the degree
+    // order is xy + y^2 + 1, x^2 + y, y^3 + y^2 - x + y.
+    for (const char* order : {"PRODUCT 1 1", "PRODUCT 0", "PRODUCT 1 0"}) {
+        SCOPED_TRACE(order);
+        std::istringstream text(std::string("COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x y\nORDER ") + order +
+                                "\nRING COMMUTATIVE\nNUMPOLYS 2\nFORMAT SYMBOLIC\nx*y + y^2 + 1\nx^2 + y\n");
+        Input in;
+        in.file = readInputStream(text, "p.in");
+        in.list = takeInputList(in.file);
+        Algebra& A = *in.list->algebra();
+        const auto c = simulated(*in.list, 2);
+        const std::vector<const Poly*> basis = polysOf(c->gbasis().basis());
+        EXPECT_TRUE(isGroebnerBasis(A, basis));
+        EXPECT_TRUE(reducesToZero(A, polysOf(*in.list), basis));
+        for (const Poly* P : basis)
+            EXPECT_FALSE(P->first->next == nullptr && A.ring().degree(P->first->monom) == 0) << "a constant in the basis";
+        std::vector<PolyPtr> reduced;
+        for (const char* line : {"x*y + y^2 + 1", "x^2 + y", "y^3 + y^2 - x + y"}) reduced.emplace_back(A, readPoly(A, line));
+        std::vector<const Poly*> expected;
+        for (const PolyPtr& P : reduced) expected.push_back(P.get());
+        EXPECT_TRUE(reducesToZero(A, expected, basis));
+    }
 }
 
 } // namespace

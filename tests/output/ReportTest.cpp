@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -171,6 +173,60 @@ TEST(Report, SecondsUseTheSinglePrecisionFactor) {
     run.simulate();
     EXPECT_EQ(run.record().wallTime(), 12345);
     EXPECT_EQ(lines(reportText(*run.g))[8], "-- 12.345001 sec of walltime to compute GB    ");
+}
+
+// Every basis element a report prints reads back, in the report's own form,
+// to the same polynomial: a line copied from a report into an input file works.
+TEST(ReportText, BasisElementsReadBackInBothForms) {
+    for (const char* example : {"katsura4.in", "sample-dense.in", "weyl2.in"}) {
+        SCOPED_TRACE(example);
+        InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + example);
+        BasisList input(file.algebra.get());
+        input.adopt(file.polys);
+        RunSettings settings;
+        settings.numSlaves = 2;
+        Computation c(input, settings);
+        SimulatedRun driver;
+        c.run(driver, nullptr);
+        const GBasis& g = c.gbasis();
+        Algebra& A = *g.algebra();
+
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        writeReport(f, c, file.symbolic ? TextForm::Symbolic : TextForm::Dense);
+        std::rewind(f);
+        std::vector<std::string> printed;
+        char line[1 << 16];
+        bool inElement = false;
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            std::string text(line);
+            text.pop_back();
+            if (text == " (") {
+                inElement = true;
+            } else if (text == " )") {
+                inElement = false;
+            } else if (inElement) {
+                printed.push_back(text.substr(1));
+            }
+        }
+        std::fclose(f);
+
+        const auto& elems = g.basis().elems();
+        ASSERT_EQ(printed.size(), elems.size());
+        bool constantSeen = false;
+        for (std::size_t i = 0; i < elems.size(); ++i) {
+            const PolyPtr back(A, file.symbolic ? readPoly(A, printed[i]) : readPolyDense(A, printed[i]));
+            std::string want, got;
+            printPolyDense(A, want, *elems[i]->syz->poly);
+            printPolyDense(A, got, *back);
+            EXPECT_EQ(got, want) << printed[i];
+            constantSeen = constantSeen || printed[i].find("* 1 ") != std::string::npos;
+        }
+        // The case that once failed: a constant term with a coefficient.
+        if (file.symbolic) {
+            EXPECT_TRUE(constantSeen);
+        }
+    }
 }
 
 } // namespace

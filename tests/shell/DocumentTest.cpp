@@ -1,10 +1,14 @@
 #include "groebner/GBasis.hpp"
 #include "shell/Document.hpp"
+#include "simulation/SimulatedRun.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using velmora::shell::Document;
 using namespace velmora::testing;
@@ -90,6 +94,43 @@ TEST(Document, SaveWritesTheReportBesideTheInputOnly) {
     EXPECT_FALSE(doc.save(dir.filePath("result.txt")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     EXPECT_EQ(doc.path(), input);
+}
+
+// Save writes to a temporary file and renames it into place only when it is
+// complete: a write that fails (here the file size limit, as on a full disk)
+// leaves the earlier report whole and no temporary file behind.
+TEST(Document, SaveThatFailsLeavesTheEarlierReportWhole) {
+    QTemporaryDir dir;
+    const QString input = copyExample(dir, "katsura4.in", "k.in");
+    Document doc;
+    ASSERT_TRUE(doc.open(input, nullptr));
+    changeSettings(doc, [](velmora::RunSettings& s) { s.numSlaves = 3; });
+    ASSERT_TRUE(doc.save(input));
+    const QString report = dir.filePath("k.s3.out");
+    const QByteArray earlier = readAll(report);
+    ASSERT_GT(earlier.size(), 256);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    {
+        // A longer report, which must not replace the earlier one in part.
+        velmora::SimulatedRun driver;
+        doc.computation()->run(driver, nullptr);
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved256 = doc.save(input);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved256);
+    EXPECT_EQ(readAll(report), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    ASSERT_TRUE(doc.save(input));   // and with room again, the new report replaces it
+    EXPECT_NE(readAll(report), earlier);
 }
 
 TEST(Document, FileNewHasNoRunToComputeSetOrSave) {

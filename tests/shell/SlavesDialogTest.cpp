@@ -47,6 +47,9 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
         {"5", "abc", "Please enter a number.", false},
         {"5", "", "Please enter a number.", false},
         {"5", "nan", "Please enter a number.", false},
+        // A negative cost made the chart's queue curve run backwards in time.
+        {"5", "-1e-7", "Seconds per byte must not be negative.", false},
+        {"5", "-2.5", "Seconds per byte must not be negative.", false},
     };
     for (const Case& c : cases) {
         MessageCapture messages;
@@ -69,7 +72,7 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
 
 TEST(SlavesDialog, AcceptsTheRangeEndsAndAnyNumber) {
     struct Case { const char* slaves; const char* seconds; int n; double spb; };
-    const Case cases[] = {{"1", "1e-12", 1, 1e-12}, {" 100 ", "-2.5", 100, -2.5}, {"+7", "0", 7, 0.0}};
+    const Case cases[] = {{"1", "1e-12", 1, 1e-12}, {" 100 ", "2.5", 100, 2.5}, {"3", "-0", 3, 0.0}, {"+7", "0", 7, 0.0}};
     for (const Case& c : cases) {
         MessageCapture messages;
         SlavesDialog dlg(10, 3e-07);

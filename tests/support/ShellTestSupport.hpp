@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 namespace velmora::testing {
@@ -61,6 +63,21 @@ inline const QTemporaryDir& scratchSettings() {
     (void)set;
     return dir;
 }
+
+// Every test starts from clean settings: what one test (or an earlier repeat
+// of it, under --gtest_repeat) stored must not reach the next.
+class CleanSettingsBeforeEachTest final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        scratchSettings();
+        QSettings settings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+        settings.clear();
+        settings.sync();
+    }
+};
+
+inline const bool cleanSettingsRegistered =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new CleanSettingsBeforeEachTest), true);
 
 inline QString examplePath(const char* name) {
     return QStringLiteral(VELMORA_SOURCE_DIR "/examples/") + QString::fromLatin1(name);

@@ -87,6 +87,13 @@ TEST(InputReader, HeaderVariants) {
          2147483647, 3, OrderGlex, 0, {}},
         {{"COEFFRING Zp", "CHAR 2", "NUMVAR 0", "VARNAMES", "ORDER ELIMINATE abc", "RING R"},
          2, 0, OrderEliminate, 0, {}},
+        // Variables no block covers form one last block.
+        {{"COEFFRING Zp", "CHAR 7", "NUMVAR 5", "VARNAMES a b c d e", "ORDER PRODUCT 2 1 1", "RING R"},
+         7, 5, OrderProduct, 3, {1, 1, 3}},
+        {{"COEFFRING Zp", "CHAR 7", "NUMVAR 2", "VARNAMES x y", "ORDER PRODUCT 0", "RING R"},
+         7, 2, OrderProduct, 1, {2}},
+        {{"COEFFRING Zp", "CHAR 7", "NUMVAR 0", "VARNAMES", "ORDER PRODUCT 0", "RING R"},
+         7, 0, OrderProduct, 0, {}},
     };
     for (const auto& c : cases) {
         auto lines = c.header;
@@ -144,6 +151,15 @@ TEST(InputReader, BadFilesAreRefusedWithTheirLineAndText) {
         {sampleWith(5, "ORDER PRODUCT -1"), "PRODUCT -1: the number of blocks is negative\n", "t.in:5"},
         {sampleWith(5, "ORDER PRODUCT 2 -1 2"), "PRODUCT: block 1 has a negative size -1\n", "t.in:5"},
         {sampleWith(5, "ORDER PRODUCT 2 2 2"), "PRODUCT: the block sizes add up to more than the 3 variables\n", "t.in:5"},
+        // A number with letters glued to it (whole numbers in the accepted bases still read).
+        {sampleWith(2, "CHAR 7x"), "number followed by \"x\" in \"7x\"\n", "t.in:2"},
+        {sampleWith(3, "NUMVAR 08"), "number followed by \"8\" in \"08\"\n", "t.in:3"},
+        {sampleWith(3, "NUMVAR 0x3g"), "number followed by \"g\" in \"0x3g\"\n", "t.in:3"},
+        {sampleWith(5, "ORDER ELIMINATE 2x"), "number followed by \"x\" in \"2x\"\n", "t.in:5"},
+        {sampleWith(5, "ORDER PRODUCT 2 1y 2"), "number followed by \"y\" in \"1y\"\n", "t.in:5"},
+        {sampleWith(7, "NUMPOLYS 2polys"), "number followed by \"polys\" in \"2polys\"\n", "t.in:7"},
+        {sampleWith(9, "x^2y + 1"), "number followed by \"y\" in \"2y\"\n", "t.in:9"},
+        {sampleWith(9, "3y + x"), "number followed by \"y\" in \"3y\"\n", "t.in:9"},
         // The polynomial section.
         {sampleWith(7, "NUMPOLYS 3"), "the file ends before polynomial 3 of 3\n", "t.in:11"},
         {sampleWith(10, "y*z^2 + 2*x +"), "term expected after \"+\"\n", "t.in:10"},

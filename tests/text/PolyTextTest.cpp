@@ -71,7 +71,6 @@ TEST_F(PolyText, SymbolicLinesRead) {
         {"- -x", {{1, {1, 0, 0}}}},
         {"+ -3*y", {{32000, {0, 1, 0}}}},
         {"-3*y", {{32000, {0, 1, 0}}}},
-        {"2x", {{2, {0, 0, 0}}}},
         {"7", {{7, {0, 0, 0}}}},
         // Coefficients are reduced into 0..p-1 and zero terms are dropped.
         {"-32004*x", {{32002, {1, 0, 0}}}},
@@ -123,6 +122,13 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
         {true, "{({1,0,0},5),({1})}", "incomplete term: 3 exponents and a coefficient expected\n", false},
         {true, "{({-1,0,0},5)}", "negative exponent: -1\n", false},
         {true, "{({1,0,0},2147483648)}", "number does not fit 32 bits: 2147483648\n", false},
+        // Letters glued to a number were dropped: x^2y read as x^2, 3y as 3.
+        {false, "x^2y + 1", "number followed by \"y\" in \"2y\"\n", false},
+        {false, "3y + x", "number followed by \"y\" in \"3y\"\n", false},
+        {false, "-3y + x", "number followed by \"y\" in \"-3y\"\n", false},
+        {false, "2.5*x", "number followed by \".5\" in \"2.5\"\n", false},
+        {true, "{({2z,1,0},5)}", "number followed by \"z\" in \"2z\"\n", false},
+        {true, "{({2,1,0},5x)}", "number followed by \"x\" in \"5x\"\n", false},
     };
     const std::vector<int> before = inUse();
     for (const auto& c : cases) {
@@ -137,6 +143,21 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
         }
         EXPECT_EQ(inUse(), before) << c.line;
     }
+}
+
+TEST_F(PolyText, TheFactorOneIsTheEmptyMonomial) {
+    // The printer writes a constant term as "7* 1"; the reader takes it back.
+    const struct {
+        const char* line;
+        std::initializer_list<TermSpec> terms;
+    } cases[] = {
+        {"7* 1", {{7, {0, 0, 0}}}},
+        {"3* x^2 y  +  y  + 5* 1 ", {{3, {2, 1, 0}}, {1, {0, 1, 0}}, {5, {0, 0, 0}}}},
+        {"32002* 1", {{-1, {0, 0, 0}}}},
+        {"2*1^4*x*y", {{2, {1, 1, 0}}}},
+        {"x 1 + 1", {{1, {1, 0, 0}}, {1, {0, 0, 0}}}},   // after a name, 1 stays its exponent
+    };
+    for (const auto& c : cases) EXPECT_EQ(readSymbolic(c.line), expected(c.terms)) << c.line;
 }
 
 TEST(PolyTextOrders, MonomialsTheOrderCannotTellApartStillMerge) {

@@ -39,10 +39,10 @@ TEST(ReadRelationList, TakesTheFirstNIntegersOfATokenLine) {
         {"2 3 -1 -1", {2, 3, -1, -1}},
         {"{2,3,-1,-1}", {2, 3, -1, -1}},
         {" 2,\t3 ,-1\r-1 7 8 extra", {2, 3, -1, -1}},
-        {"+2 3x -1abc -", {2, 3, -1, 0}},
+        {"+2 3 -1 -", {2, 3, -1, 0}},
         {"x 3 -1 -1", {0, 3, -1, -1}},
         // Parentheses separate nothing on token lines: "(2" starts with no digit.
-        {"(2 3) -1 -1", {0, 3, -1, -1}},
+        {"(2 3 -1 -1", {0, 3, -1, -1}},
         {"02 -0 -99999 -1", {2, 0, -99999, -1}},
     };
     for (const auto& c : cases) {
@@ -154,6 +154,10 @@ TEST(NonCommutativeHeader, BadRelationLinesAreRefusedNamingFileAndLine) {
          "relation list: entry 7 names no variable (4 variables)\n"},
         {"RING PBW_ALGEBRA\n2 3 -1 -1\n", "nc.in:8", "relation list: 4 integers expected, 0 found\n"},
         {"RING PBW_ALGEBRA\n", "nc.in:7", "relation list: 4 integers expected, 0 found\n"},
+        {"RING WALGEBRA 2 3x -1 -1\nNUMPOLYS 0\nFORMAT SYMBOLIC\n", "nc.in:6",
+         "number followed by \"x\" in \"3x\"\n"},
+        {"RING PBW_ALGEBRA\n2 3 -1 -1\n-1 -1 -1 -1d\nNUMPOLYS 0\nFORMAT SYMBOLIC\n", "nc.in:8",
+         "number followed by \"d\" in \"-1d\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ring);

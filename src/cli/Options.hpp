@@ -1,0 +1,35 @@
+// The options of velmora-run's run mode, read with getopt_long so that the
+// GNU forms work: -n4, -n 4, --slaves=2,4, --slaves 2,4, --output=FILE, and
+// options after the files.
+#pragma once
+
+#include "run/RunSettings.hpp"
+
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+struct RunOptions {
+    std::vector<int> slaveCounts{10};
+    bool slaveList = false;              // --slaves: a sweep with a table
+    RunSettings settings;                // -s, --unit, --cost; the slave count comes from the list
+    std::string reportPath;              // -o; empty: beside the input
+    double timeLimit = 0;                // --time-limit in seconds; 0: none
+    std::vector<std::string> files;
+};
+
+// The status a run stopped by --time-limit ends with (that of timeout(1)).
+constexpr int kTimeLimitStatus = 124;
+// The status of a usage error.
+constexpr int kUsageStatus = 2;
+
+// Reads the options. Returns -1 when the files are to be computed; otherwise
+// the status to end with, after printing what was asked (--help, --version)
+// or one line naming the usage error and a hint to --help.
+int parseRunOptions(int argc, char** argv, RunOptions& options);
+
+// The text of --help.
+void printUsage();
+
+} // namespace velmora::cli

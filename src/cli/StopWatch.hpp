@@ -1,0 +1,55 @@
+// StopWatch: the notifier every run of velmora-run reports to. After each
+// record of the run it looks for a stop signal (StopSignals) and at the time
+// limit, and asks the run to stop: the run stops after the pair being reduced
+// and keeps what it reached, so its report is whole. Passes every notice on
+// to the progress display, if any.
+#pragma once
+
+#include "run/ViewNotifier.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace velmora {
+class Computation;
+}
+
+namespace velmora::cli {
+
+// Why a run was stopped.
+struct StopReason {
+    int status = 0;          // the tool's exit status: 130 SIGINT, 143 SIGTERM, or the time limit's
+    std::string text;        // for the summary: "by SIGINT", "at the time limit of 2 s"
+};
+
+class StopWatch : public ViewNotifier {
+public:
+    // timeLimit: seconds from `start`, 0 for none.
+    StopWatch(std::chrono::steady_clock::time_point start, double timeLimit);
+
+    // The run to stop and the notifier that shows its progress (may be null;
+    // neither owned); set before the run starts, and null after it.
+    void attach(Computation* run, ViewNotifier* inner) {
+        run_ = run;
+        inner_ = inner;
+    }
+
+    // Checks for a signal or the time limit; asks the attached run to stop
+    // the first time one is found. Returns the reason, if any.
+    const std::optional<StopReason>& check();
+    const std::optional<StopReason>& reason() const { return reason_; }
+
+    void notifyChanged() override;
+    void notifyFinished() override;
+
+private:
+    ViewNotifier* inner_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_;
+    bool limited_;
+    double timeLimit_;
+    Computation* run_ = nullptr;
+    std::optional<StopReason> reason_;
+};
+
+} // namespace velmora::cli
