@@ -112,6 +112,28 @@ TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
     EXPECT_EQ("-- " + out[2].substr(out[2].find_last_of(' ') + 1) + " s-pairs reduced    ", rl[6]);
 }
 
+// A counted microsecond run: its settings in the summary and the report,
+// and the same report again from a second run.
+TEST(RunCommand, CountedMicrosecondRunsRepeatExactly) {
+    const std::string dir = freshTempDir();
+    const std::string example = readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
+    writeWholeFile(dir + "/k.in", example);
+    const auto first = runTool({"--unit=us", "--cost", "counted:20", "-n3", "k.in"}, dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(linesOf(first.out)[0], "k.in: 3 slaves, 3e-07 s per byte, times in us, counted cost 20 ns per unit");
+    const std::string report = readWholeFile(dir + "/k.s3.out");
+    const std::vector<std::string> rl = linesOf(report);
+    EXPECT_EQ(rl[4], "-- Time unit:   \tus");
+    EXPECT_EQ(rl[5], "-- Cost model:  \tcounted, 20 ns per unit");
+    const auto second = runTool({"--unit", "us", "--cost=counted:20", "-n", "3", "k.in"}, dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(readWholeFile(dir + "/k.s3.out"), report);
+    // The defaults spelt out give the default report's parameters.
+    ASSERT_EQ(runTool({"--unit=ms", "--cost=measured", "-n3", "k.in"}, dir).status, 0);
+    EXPECT_EQ(linesOf(readWholeFile(dir + "/k.s3.out"))[4], "--------------- MAIN RESULTS --------------------------");
+}
+
 TEST(RunCommand, DefaultsAndExplicitReportName) {
     const std::string dir = freshTempDir();
     writeWholeFile(dir + "/a.in", kSample);
@@ -181,6 +203,12 @@ TEST(RunCommand, BadArgumentsGiveUsageAndStatus2) {
         {"--time-limit=soon", "s.in"},
         {"--bogus=1", "s.in"},
         {"--slaves"},
+        {"-s", "5000", "s.in"},
+        {"--unit", "ns", "s.in"},
+        {"--cost", "guessed", "s.in"},
+        {"--cost=counted:", "s.in"},
+        {"--cost=counted:-1", "s.in"},
+        {"--cost=counted:2e9", "s.in"},
     };
     for (const auto& args : cases) {
         std::string shown;
