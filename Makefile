@@ -6,7 +6,17 @@ JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/katsura5.in
 PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
 
-.PHONY: all deps build run test gui bench clean
+# Sanitizer builds and fuzzing, each in a build folder of its own.
+SAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := input_reader byte_form relation_lines
+FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
+# The run, the notifier and the document: the tests where threads meet.
+TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|Stops
+
+.PHONY: all deps build run test gui bench clean sanitize tsan fuzz
 
 all: build
 
@@ -29,6 +39,41 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The engine, the batch tool and their tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (any finding fails the test that met it).
+sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the tests where threads meet; tests/tsan.supp names
+# the reports that lie wholly inside Qt's own (uninstrumented) libraries.
+# die_after_fork=0: QProcess forks a test to start the batch tool, whose child only execs.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_simulation test_shell test_cli velmora-run
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0" \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=1200), with clang's
+# libFuzzer, ASan and UBSan. Seeds come from examples/ and tests/fuzz/; new
+# corpus entries stay in $(FUZZ_BUILD)/corpus, findings in $(FUZZ_BUILD)/artifacts
+# (copy each into tests/fuzz/TARGET/ with the fix that mends it).
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+	  -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_make_seeds $(addprefix fuzz_,$(FUZZ_TARGETS))
+	$(FUZZ_BUILD)/fuzz_make_seeds $(FUZZ_BUILD)/seeds examples/*.in
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -max_len=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t/ $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t tests/fuzz/$$t \
+	    || exit 1; \
+	done
 
 gui: build
 	$(BUILD)/velmora $(FILE)
