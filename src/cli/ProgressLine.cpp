@@ -30,17 +30,17 @@ void ProgressLine::notifyFinished() {
 void ProgressLine::show() {
     if (run_ == nullptr) return;
     int pairs, queue, basis;
-    RunTime simulated;
+    double simulated;
     {
         std::lock_guard<std::mutex> lock(run_->mutex());
         pairs = run_->record().spairsReduced();
         queue = run_->gbasis().queueCount();
         basis = run_->gbasis().basis().size();
-        simulated = run_->record().wallTime();
+        simulated = run_->record().seconds(run_->record().wallTime());
     }
     char text[256];
     const int n = std::snprintf(text, sizeof text, "%s: %d pairs done, queue %d, basis %d, %.3f s simulated",
-                                label_.c_str(), pairs, queue, basis, reportSeconds(simulated));
+                                label_.c_str(), pairs, queue, basis, simulated);
     const std::size_t width = n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0;
     // Pad over the rest of a longer previous line.
     std::fprintf(out_, "\r%s%*s", text, static_cast<int>(shownWidth_ > width ? shownWidth_ - width : 0), "");
