@@ -36,6 +36,13 @@ public:
     std::int32_t power(std::int32_t a, std::int32_t e) const;
     // out = a / b. Throws VelmoraError("division by 0\n") when b holds 0.
     void div(const Coeff* a, const Coeff* b, Coeff* out) const;
+    // 1 / b, by div (so a zero b fails the same way).
+    Coeff inverse(const Coeff* b) const {
+        const Coeff one = 1;
+        Coeff out = 0;
+        div(&one, b, &out);
+        return out;
+    }
     // Gives the cell back to the pool.
     void release(Coeff* c);
 

@@ -151,10 +151,7 @@ const GeobucketReducer::Cached& GeobucketReducer::cached(const DivisorLookup& ba
         const Poly& g = *basis.element(k).poly;
         c.rows.clear();
         c.usable = toRows(g, c.rows);
-        const Coeff one = 1;
-        Coeff inverse = 0;
-        algebra_.field().div(&one, g.first->coeff, &inverse);
-        c.inverse = static_cast<Word>(inverse);
+        c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
         c.serial = basis.serial(k);
     }
     return c;

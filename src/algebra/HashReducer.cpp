@@ -95,10 +95,7 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
         if (t == g.first) continue;
         for (int v = 0; v < n_; ++v) c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
     }
-    const Coeff one = 1;
-    Coeff inverse = 0;
-    algebra_.field().div(&one, g.first->coeff, &inverse);
-    c.inverse = static_cast<Word>(inverse);
+    c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
     return c;
 }
