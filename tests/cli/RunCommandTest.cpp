@@ -227,14 +227,20 @@ TEST(RunCommand, BadArgumentsGiveUsageAndStatus2) {
     EXPECT_EQ(readWholeFile(dir + "/s.s10.out"), "");   // nothing was computed
 }
 
-TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
-    const std::string dir = freshTempDir();
+// Two inputs that fail: header.in on its header ("char" for CHAR), unknown.in
+// on a variable the ring does not have.
+void writeFailingInputs(const std::string& dir) {
     std::string badHeader = kSample;
     badHeader.replace(badHeader.find("CHAR"), 4, "char");
     writeWholeFile(dir + "/header.in", badHeader);
     std::string unknown = kSample;
     unknown.replace(unknown.find("y*z^2"), 5, "w*z^2");
     writeWholeFile(dir + "/unknown.in", unknown);
+}
+
+TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
+    const std::string dir = freshTempDir();
+    writeFailingInputs(dir);
 
     auto r = runTool({"header.in"}, dir);
     EXPECT_EQ(r.status, 255);
@@ -248,17 +254,11 @@ TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
     r = runTool({"missing.in"}, dir);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
-
 }
 
 TEST(RunCommand, AFailingFileDoesNotStopTheOthers) {
     const std::string dir = freshTempDir();
-    std::string badHeader = kSample;
-    badHeader.replace(badHeader.find("CHAR"), 4, "char");
-    writeWholeFile(dir + "/header.in", badHeader);
-    std::string unknown = kSample;
-    unknown.replace(unknown.find("y*z^2"), 5, "w*z^2");
-    writeWholeFile(dir + "/unknown.in", unknown);
+    writeFailingInputs(dir);
     writeWholeFile(dir + "/good.in", kSample);
     writeWholeFile(dir + "/later.in", kSample);
 
