@@ -19,6 +19,7 @@ struct BasisElem {
     SyzPoly* syz = nullptr;          // owned
     ByteForm bytes;                  // the message it arrived in; empty for input elements
     std::vector<SPair*> pairs;       // not owned; in order of creation
+    std::int32_t number = -1;        // place in the order elements joined the basis; -1 before
 
     const Monom* lead() const { return syz->poly->first->monom; }
 };

@@ -58,6 +58,7 @@ void GBasis::newBasis() {
 
         for (SPair* p : fresh.pairs()) queue_.insert(p);
         fresh.releaseAll();
+        q->number = nextNumber_++;
         if (basisLock_ != nullptr) {
             std::lock_guard<std::mutex> lock(*basisLock_);
             basis_.add(q);

@@ -43,6 +43,9 @@ public:
     // Brings queueCount() up to date after the queue changed.
     void updateQueueCount() { queueCount_ = queue_.count(); }
 
+    // The number the next element to join the basis will get.
+    std::int32_t nextNumber() const { return nextNumber_; }
+
 private:
     Algebra* algebra_;
     EngineOptions options_;
@@ -51,6 +54,7 @@ private:
     SPairs queue_;
     BasisList basis_;
     std::atomic<int> queueCount_{0};
+    std::int32_t nextNumber_ = 0;
 };
 
 } // namespace velmora

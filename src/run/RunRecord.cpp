@@ -56,11 +56,13 @@ RunTime checkedAdd(RunTime a, RunTime b) {
 
 } // namespace
 
-void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit) {
+void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit, std::int64_t broadcastBytes) {
     // Built whole, then swapped in: no reader sees a timeline without its
     // initial event.
     std::vector<SlaveTimeline> timelines(static_cast<std::size_t>(std::max(0, slaves)));
-    for (SlaveTimeline& t : timelines) t.append({0, broadcastEnd, ReceivingUpdates});
+    RunEvent broadcast{0, broadcastEnd, ReceivingUpdates};
+    broadcast.bytes = broadcastBytes;
+    for (SlaveTimeline& t : timelines) t.append(broadcast);
     slaves_.swap(timelines);
     master_.clear();
     computingTime_ = 0;

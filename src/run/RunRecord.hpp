@@ -25,10 +25,26 @@ enum RunEventKind : std::int32_t {
     QueueLength = 6,
 };
 
+// What a reduction came to, on its Reducing and SendingResults events.
+enum class ReductionOutcome : std::int8_t { None = 0, Nonzero = 1, Zero = 2 };
+
+// One interval of a slave's timeline and what it was about. The arguments do
+// not enter the report's event lines; traces and tool tips show them.
 struct RunEvent {
     RunTime start;
     RunTime end;
     std::int32_t kind;
+    // The pair's two basis element numbers (ReceivingData, Reducing,
+    // SendingResults), or the new element's number in `first` (a
+    // ReceivingUpdates after the broadcast); -1 where there is none.
+    std::int32_t first = -1;
+    std::int32_t second = -1;
+    // Reduction steps (Reducing).
+    std::int32_t steps = 0;
+    ReductionOutcome outcome = ReductionOutcome::None;
+    // The message's size in bytes (every kind but Reducing; the whole
+    // broadcast on the first event of a timeline).
+    std::int64_t bytes = 0;
 };
 
 struct MasterEvent {
@@ -69,7 +85,8 @@ public:
     // Starts the record of a run with `slaves` timelines, each opening with
     // the initial broadcast [0, broadcastEnd], times in `unit`. Clears what
     // an earlier start left.
-    void start(int slaves, RunTime broadcastEnd, TimeUnit unit = TimeUnit::Milliseconds);
+    void start(int slaves, RunTime broadcastEnd, TimeUnit unit = TimeUnit::Milliseconds,
+               std::int64_t broadcastBytes = 0);
     bool started() const { return started_; }
     TimeUnit unit() const { return unit_; }
     // A time of this record in seconds, as the report shows it.

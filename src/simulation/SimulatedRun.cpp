@@ -89,7 +89,7 @@ void Pass::run() {
     const RunTime t0 = cost_.messageTime(broadcast);
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
-        record_.start(slaves_, t0, c_.settings().timeUnit);
+        record_.start(slaves_, t0, c_.settings().timeUnit, broadcast);
     }
     now_ = t0;
 
@@ -134,7 +134,11 @@ void Pass::handOut(int slave, SPair& p) {
     }
     const RunTime start = now_;
     const RunTime received = later(start, cost_.messageTime(size));
-    record(slave, {start, received, ReceivingData});
+    RunEvent event{start, received, ReceivingData};
+    event.first = p.first->number;
+    event.second = p.second->number;
+    event.bytes = size;
+    record(slave, event);
     p.slave = slave;
 
     // A counted run reads no clock: nothing of the machine enters it.
@@ -147,15 +151,32 @@ void Pass::handOut(int slave, SPair& p) {
     }
     const RunTime reduced = later(received, cost_.reductionTime(after - before, done.work));
 
-    record(slave, {received, reduced, Reducing});
-    record(slave, {reduced, later(reduced, cost_.messageTime(messageSize(p.bytes))), SendingResults});
+    event.outcome = p.state == ReducedToZero ? ReductionOutcome::Zero : ReductionOutcome::Nonzero;
+    event.start = received;
+    event.end = reduced;
+    event.kind = Reducing;
+    event.steps = done.steps;
+    event.bytes = 0;
+    record(slave, event);
+    event.start = reduced;
+    event.bytes = messageSize(p.bytes);
+    event.end = later(reduced, cost_.messageTime(event.bytes));
+    event.kind = SendingResults;
+    event.steps = 0;
+    record(slave, event);
 }
 
 void Pass::accept(const BasisElem& e, int headSlave) {
-    const RunTime t = cost_.messageTime(messageSize(e.bytes));
+    const int size = messageSize(e.bytes);
+    const RunTime t = cost_.messageTime(size);
+    // newBasis, next, takes e in first.
+    const std::int32_t number = gbasis_.nextNumber();
     for (int k = 0; k < slaves_; ++k) {
         const RunTime from = std::max(now_, lastEnd(k));
-        record(k, {from, later(from, t), ReceivingUpdates});
+        RunEvent update{from, later(from, t), ReceivingUpdates};
+        update.first = number;
+        update.bytes = size;
+        record(k, update);
     }
     now_ = lastEnd(headSlave);
     gbasis_.newBasis();

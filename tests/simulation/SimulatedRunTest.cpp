@@ -228,6 +228,59 @@ TEST(SimulatedRun, RealClockRunIsConsistent) {
     EXPECT_EQ(r.masterTimeline().back().queueLength, 0);
 }
 
+// The events' arguments tell the same story as the record's counters: the
+// steps add up, every hand-out names a pair of elements that existed, the
+// outcomes count the accepted elements, and the messages have their sizes.
+TEST(SimulatedRun, EventArgumentsMatchTheRun) {
+    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
+    auto input = takeInputList(file);
+    RunSettings settings;
+    settings.numSlaves = 3;
+    settings.costSource = CostSource::Counted;
+    Computation c(*input, settings);
+    SimulatedRun driver;
+    c.run(driver, nullptr);
+    const RunRecord& r = c.record();
+    const int elements = c.gbasis().basis().size();
+
+    long steps = 0;
+    for (int i = 0; i < r.timelineCount(); ++i) {
+        const SlaveTimeline& t = r.timeline(i);
+        int updates = 0;
+        EXPECT_GT(t.at(0).bytes, 0);
+        for (int k = 1; k < t.size(); ++k) {
+            const RunEvent& e = t.at(k);
+            if (e.kind == ReceivingUpdates) {
+                // Every slave gets the new elements in the order they joined.
+                EXPECT_EQ(e.first, input->size() + updates++);
+                EXPECT_GT(e.bytes, 0);
+                continue;
+            }
+            EXPECT_GE(e.second, 0);
+            EXPECT_LT(e.second, e.first);
+            EXPECT_LT(e.first, elements);
+            if (e.kind == ReceivingData) {
+                EXPECT_GT(e.bytes, 0);
+                EXPECT_EQ(e.outcome, ReductionOutcome::None);
+                continue;
+            }
+            // Reducing and SendingResults of one hand-out agree.
+            EXPECT_NE(e.outcome, ReductionOutcome::None);
+            if (e.kind == Reducing) {
+                steps += e.steps;
+                EXPECT_EQ(e.bytes, 0);
+                ASSERT_LT(k + 1, t.size());
+                EXPECT_EQ(t.at(k + 1).outcome, e.outcome);
+                EXPECT_EQ(t.at(k + 1).first, e.first);
+            } else {
+                EXPECT_GT(e.bytes, 0);
+            }
+        }
+        EXPECT_EQ(updates, elements - input->size());
+    }
+    EXPECT_EQ(steps, r.reductionsMade());
+}
+
 TEST(SimulatedRun, ReadersDuringTheRunSeeAConsistentState) {
     InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
     auto input = takeInputList(file);
