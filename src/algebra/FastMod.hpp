@@ -1,6 +1,9 @@
 // FastMod: products modulo the field's prime p < 2^31 without a division
-// instruction. The quotient is estimated in double precision, which is off
-// by at most one for operands below p; the remainder's range check repairs it.
+// instruction. For p < 2^16 a product fits 32 bits and its remainder is two
+// multiplications by a precomputed 64-bit inverse (Lemire, Kaser and Kurz,
+// "Faster remainder by direct computation", 2019). Larger primes estimate
+// the quotient in double precision, which is off by at most one for
+// operands below p; the remainder's range check repairs it.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +12,18 @@ namespace velmora {
 
 class FastMod {
 public:
-    explicit FastMod(std::uint32_t p) : p_(p), inverse_(1.0 / static_cast<double>(p)) {}
+    explicit FastMod(std::uint32_t p)
+        : p_(p), inverse_(1.0 / static_cast<double>(p)),
+          magic_(p < (std::uint32_t{1} << 16) ? ~std::uint64_t{0} / p + 1 : 0) {}
 
     std::uint32_t p() const { return p_; }
     // a * b mod p. Precondition: a, b < p.
     std::uint32_t mul(std::uint32_t a, std::uint32_t b) const {
+        if (magic_ != 0) {
+            __extension__ using Wide = unsigned __int128;
+            const std::uint64_t fraction = magic_ * (a * b);
+            return static_cast<std::uint32_t>((static_cast<Wide>(fraction) * p_) >> 64);
+        }
         const std::uint64_t x = std::uint64_t{a} * b;
         // Below 2^62, so the signed conversion (one instruction) is exact enough.
         const auto q = static_cast<std::uint64_t>(
@@ -32,6 +42,7 @@ public:
 private:
     std::uint32_t p_;
     double inverse_;
+    std::uint64_t magic_;   // 2^64 / p rounded up, for p < 2^16; else 0
 };
 
 } // namespace velmora

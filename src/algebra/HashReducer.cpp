@@ -26,43 +26,28 @@ bool greater(const auto& a, const auto& b) {
 
 } // namespace
 
-template <int N, bool Reversed>
-void HashReducer::addTail(const Term* first, Word gamma, Key mKey, std::uint64_t mDegree) {
+void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
     const FastMod mod(static_cast<Word>(algebra_.field().p()));
-    const int n = N > 0 ? N : n_;
-    const int bits = N > 0 ? std::min(64 / (N > 0 ? N : 1), 30) : bits_;
-    const bool graded = graded_;
-    for (const Term* t = first; t != nullptr; t = t->next) {
-        const std::int32_t* x = t->monom->exps;
-        Key key = mKey;
-        std::uint64_t degree = mDegree;
-#pragma GCC unroll 16
-        for (int v = 0; v < n; ++v) {
-            key += static_cast<Key>(x[v]) << (bits * (Reversed ? v : n - 1 - v));
-            degree += static_cast<std::uint64_t>(x[v]);
+    for (const Packed& t : tail) {
+        const Key key = mKey + t.key;
+        const Word c = mod.mul(gamma, t.coeff);
+        Slot& s = find(key);
+        if (s.key != kFree) {
+            s.coeff = mod.add(s.coeff, c);
+            continue;
         }
-        add(mod.mul(gamma, static_cast<Word>(*t->coeff)), key, graded ? degree : 0);
+        s = Slot{key, c};
+        push(entryOf(key, degreeOf(key)));
+        if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
     }
 }
 
-auto HashReducer::chooseAddTail(int n, bool reversed) -> void (HashReducer::*)(const Term*, Word, Key, std::uint64_t) {
-    using Fn = void (HashReducer::*)(const Term*, Word, Key, std::uint64_t);
-    static constexpr Fn plain[] = {
-        &HashReducer::addTail<0, false>,  &HashReducer::addTail<1, false>,  &HashReducer::addTail<2, false>,
-        &HashReducer::addTail<3, false>,  &HashReducer::addTail<4, false>,  &HashReducer::addTail<5, false>,
-        &HashReducer::addTail<6, false>,  &HashReducer::addTail<7, false>,  &HashReducer::addTail<8, false>,
-        &HashReducer::addTail<9, false>,  &HashReducer::addTail<10, false>, &HashReducer::addTail<11, false>,
-        &HashReducer::addTail<12, false>,
-    };
-    static constexpr Fn reversedKeys[] = {
-        &HashReducer::addTail<0, true>,  &HashReducer::addTail<1, true>,  &HashReducer::addTail<2, true>,
-        &HashReducer::addTail<3, true>,  &HashReducer::addTail<4, true>,  &HashReducer::addTail<5, true>,
-        &HashReducer::addTail<6, true>,  &HashReducer::addTail<7, true>,  &HashReducer::addTail<8, true>,
-        &HashReducer::addTail<9, true>,  &HashReducer::addTail<10, true>, &HashReducer::addTail<11, true>,
-        &HashReducer::addTail<12, true>,
-    };
-    const auto at = static_cast<std::size_t>(n) < std::size(plain) ? static_cast<std::size_t>(n) : 0;
-    return reversed ? reversedKeys[at] : plain[at];
+std::uint64_t HashReducer::degreeOf(Key key) const {
+    if (!graded_) return 0;
+    const Key mask = (Key{1} << bits_) - 1;
+    std::uint64_t degree = 0;
+    for (int v = 0; v < n_; ++v, key >>= bits_) degree += key & mask;
+    return degree;
 }
 
 HashReducer::HashReducer(Algebra& algebra)
@@ -77,7 +62,6 @@ HashReducer::HashReducer(Algebra& algebra)
         // LEX and GLEX look at x_0 first, DEGREVLEX at x_{n-1} (the smaller
         // exponent winning): that variable gets the top field.
         for (int v = 0; v < n_; ++v) shiftOf_.push_back(bits_ * (reversedKeys_ ? v : n_ - 1 - v));
-        addTail_ = chooseAddTail(n_, reversedKeys_);
     }
 }
 
@@ -88,13 +72,17 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);
     c.packs = true;
+    c.tail.clear();
     for (const Term* t = g.first; t != nullptr; t = t->next) {
         Key key;
         std::uint64_t degree;
         c.packs = c.packs && pack(t->monom->exps, key, degree);
         if (t == g.first) continue;
+        if (c.packs) c.tail.push_back({key, static_cast<Word>(*t->coeff)});
         for (int v = 0; v < n_; ++v) c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
     }
+    if (!c.packs) c.tail.clear();
+    c.tail.shrink_to_fit();
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
     return c;
@@ -324,11 +312,7 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
             Key gKey;
             std::uint64_t gDegree;
             pack(b, gKey, gDegree);
-            const Key mKey = lead - gKey;
-            std::uint64_t mDegree = 0;
-            if (graded_)
-                for (int v = 0; v < n_; ++v) mDegree += static_cast<std::uint64_t>(exps_[static_cast<std::size_t>(v)] - b[v]);
-            (this->*addTail_)(g.poly->first->next, gamma, mKey, mDegree);
+            addTail(c.tail, gamma, lead - gKey);
         } else if (fits) {
             const Coeff lcp = static_cast<Coeff>(lc);
             Coeff gamma = 0;

@@ -19,9 +19,11 @@
 // to GeobucketReducer from the step reached, which in turn leaves to the
 // classic step what it cannot represent. Weyl and PBW products are made by
 // the algebra's mulTerm and then added term by term. Of each basis element
-// only its leading inverse and per-variable tail maxima are kept, so the
-// basis is not stored twice; nothing here touches the pools, and the working
-// arrays are given back after each polynomial.
+// its leading inverse, per-variable tail maxima and its tail as one array of
+// (key, coefficient) are kept: a step reads the reducer as one stream
+// instead of chasing a term, a monomial and a coefficient per term. Nothing
+// here touches the pools, and the working arrays are given back after each
+// polynomial.
 #pragma once
 
 #include "algebra/GeobucketReducer.hpp"
@@ -41,12 +43,18 @@ private:
     using Key = std::uint64_t;
     using Word = std::uint32_t;
 
-    // What a step needs of a basis element besides its terms.
+    // 12 bytes: the degree is read off the key, and only for a new monomial.
+    struct [[gnu::packed]] Packed {
+        Key key;
+        Word coeff;
+    };
+    // What a step needs of a basis element.
     struct Cached {
         std::uint64_t serial = 0;
         bool packs = false;               // every exponent fits its field
         Word inverse = 0;                 // 1 / leading coefficient
         std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
+        std::vector<Packed> tail;         // the tail's terms in order, when they pack
     };
     // 12 bytes: the table is the largest thing a long reduction holds.
     struct [[gnu::packed]] Slot {
@@ -68,6 +76,8 @@ private:
         return {static_cast<Word>(degree), reversedKeys_ ? ~key : key};
     }
     Key keyOf(const HeapEntry& e) const { return reversedKeys_ ? ~e.order : e.order; }
+    // The sum of the key's fields when the order is graded, else 0.
+    std::uint64_t degreeOf(Key key) const;
     std::size_t slotOf(Key key) const { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift_); }
     Slot& find(Key key);
     void reset();
@@ -84,11 +94,8 @@ private:
     // Writes the lead (when given) and every live term into P, in order.
     void writeBack(Poly& P, const Key* leadKey, Word leadCoeff);
     bool load(const Poly& P);
-    // p += gamma * m * tail(g) for the commutative product, m given by its
-    // key and degree. N > 0: that many variables, known to the compiler.
-    template <int N, bool Reversed>
-    void addTail(const Term* first, Word gamma, Key mKey, std::uint64_t mDegree);
-    static auto chooseAddTail(int n, bool reversed) -> void (HashReducer::*)(const Term*, Word, Key, std::uint64_t);
+    // p += gamma * m * tail(g) for the commutative product, m given by its key.
+    void addTail(const std::vector<Packed>& tail, Word gamma, Key mKey);
     // The Weyl and PBW step; false (nothing added) when a monomial does not pack.
     bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps);
 
@@ -97,7 +104,6 @@ private:
     int n_;
     int bits_ = 0;                        // per variable; 0 when keys cannot be used
     std::vector<int> shiftOf_;            // bit position of each variable's field
-    void (HashReducer::*addTail_)(const Term*, Word, Key, std::uint64_t) = nullptr;
     bool graded_ = false;
     bool reversedKeys_ = false;           // DEGREVLEX: the smaller key is the greater monomial
     std::vector<Cached> cache_;

@@ -1,5 +1,7 @@
 #include "groebner/SPairs.hpp"
 
+#include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/BasisList.hpp"
 
@@ -10,11 +12,62 @@ namespace velmora {
 
 namespace {
 
-// Removes every occurrence of pair from list; returns how many there were.
-std::size_t eraseAll(std::vector<SPair*>& list, const SPair* pair) {
-    auto old = list.size();
-    list.erase(std::remove(list.begin(), list.end(), pair), list.end());
-    return old - list.size();
+// Removes pair from a member's list; false when it is not there. A pair is
+// listed once per member, and the pairs dropped most often (by the lcm
+// criterion) are the newest: the search starts at the back.
+bool eraseFromMember(std::vector<SPair*>& list, const SPair* pair) {
+    const auto at = std::find(list.rbegin(), list.rend(), pair);
+    if (at == list.rend()) return false;
+    list.erase(std::next(at).base());
+    return true;
+}
+
+// s times the term m, a new term owned by the handle.
+TermPtr multiplied(Algebra& alg, const Term* m, const Term* s) {
+    TermPtr t(alg, alg.copyTerm(s));
+    alg.field().mul(m->coeff, t->coeff);
+    std::int32_t* e = t->monom->exps;
+    const std::int32_t* a = m->monom->exps;
+    for (int i = 0; i < alg.ring().numVars(); ++i)
+        if (__builtin_add_overflow(e[i], a[i], &e[i])) failExponentOverflow();
+    return t;
+}
+
+// f * tail(A) + g * tail(B) in one merge, for commutative polynomials: the
+// leads' products cancel, and nothing is copied only to be multiplied and
+// merged again. The same polynomial as the general way: equal monomials
+// sum, zero sums go.
+void commutativeSPoly(Algebra& alg, const Term* f, const Poly& A, const Term* g, const Poly& B, Poly& out) {
+    const Ring& ring = alg.ring();
+    Term** tail = &out.first;
+    const Term* a = A.first->next;
+    const Term* b = B.first->next;
+    TermPtr fa = a != nullptr ? multiplied(alg, f, a) : TermPtr();
+    TermPtr gb = b != nullptr ? multiplied(alg, g, b) : TermPtr();
+    auto append = [&](TermPtr& t) {
+        *tail = t.release();
+        tail = &(*tail)->next;
+    };
+    while (fa || gb) {
+        const int c = !gb ? 1 : !fa ? -1 : ring.compare(fa->monom, gb->monom);
+        if (c == 1) {
+            append(fa);
+            a = a->next;
+            if (a != nullptr) fa = multiplied(alg, f, a);
+        } else if (c == -1) {
+            append(gb);
+            b = b->next;
+            if (b != nullptr) gb = multiplied(alg, g, b);
+        } else {
+            alg.field().add(gb->coeff, fa->coeff, fa->coeff);
+            if (*fa->coeff != 0) append(fa); else fa.reset();
+            gb.reset();
+            a = a->next;
+            b = b->next;
+            if (a != nullptr) fa = multiplied(alg, f, a);
+            if (b != nullptr) gb = multiplied(alg, g, b);
+        }
+    }
 }
 
 // Releases a polynomial that may be null.
@@ -75,8 +128,8 @@ SPair* SPairs::nextWaiting() {
 }
 
 void SPairs::pop(SPair* pair) {
-    if (eraseAll(pair->first->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
-    if (eraseAll(pair->second->pairs, pair) == 0) fail("SPairs::pop : s-pair missing");
+    if (!eraseFromMember(pair->first->pairs, pair)) fail("SPairs::pop : s-pair missing");
+    if (!eraseFromMember(pair->second->pairs, pair)) fail("SPairs::pop : s-pair missing");
     // The queue is sorted by degree: past the pair's own degree it cannot be.
     for (auto it = pairs_.begin(); it != pairs_.end() && (*it)->lcmDegree <= pair->lcmDegree;) {
         if (*it == pair) {
@@ -129,6 +182,14 @@ SyzPoly* SPairs::makeSPoly(const SPair& pair) {
     }
     Term* f = alg.newTerm(fc, fm);
     Term* g = alg.newTerm(gc, gm);
+
+    if (alg.kind() == KindCommutative && A.count == 0 && B.count == 0) {
+        const TermPtr fh(alg, f), gh(alg, g);
+        SyzPolyPtr R(alg, alg.newSyzPoly(alg.newPoly(), 0));
+        commutativeSPoly(alg, f, *A.poly, g, *B.poly, *R->poly);
+        VELMORA_ASSERT(alg.isCanonical(*R->poly));
+        return R.release();
+    }
 
     SyzPoly* R = alg.newSyzPoly(alg.newPoly(), A.count);
     Poly* T = alg.newPoly();

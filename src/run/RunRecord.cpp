@@ -3,6 +3,8 @@
 #include "core/VelmoraError.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace velmora {
 
@@ -61,7 +63,8 @@ void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit, std::int6
     // initial event.
     std::vector<SlaveTimeline> timelines(static_cast<std::size_t>(std::max(0, slaves)));
     RunEvent broadcast{0, broadcastEnd, ReceivingUpdates};
-    broadcast.bytes = broadcastBytes;
+    // One message is at most 2^31 - 1 bytes; a larger broadcast shows as that.
+    broadcast.bytes = static_cast<std::int32_t>(std::min<std::int64_t>(broadcastBytes, INT32_MAX));
     for (SlaveTimeline& t : timelines) t.append(broadcast);
     slaves_.swap(timelines);
     master_.clear();

@@ -11,6 +11,7 @@
 #include "run/RunSettings.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace velmora {
@@ -29,7 +30,8 @@ enum RunEventKind : std::int32_t {
 enum class ReductionOutcome : std::int8_t { None = 0, Nonzero = 1, Zero = 2 };
 
 // One interval of a slave's timeline and what it was about. The arguments do
-// not enter the report's event lines; traces and tool tips show them.
+// not enter the report's event lines; traces and tool tips show them. Kept to
+// 40 bytes: a long run records millions.
 struct RunEvent {
     RunTime start;
     RunTime end;
@@ -41,11 +43,13 @@ struct RunEvent {
     std::int32_t second = -1;
     // Reduction steps (Reducing).
     std::int32_t steps = 0;
-    ReductionOutcome outcome = ReductionOutcome::None;
     // The message's size in bytes (every kind but Reducing; the whole
     // broadcast on the first event of a timeline).
-    std::int64_t bytes = 0;
+    std::int32_t bytes = 0;
+    ReductionOutcome outcome = ReductionOutcome::None;
 };
+
+static_assert(sizeof(RunEvent) == 40);
 
 struct MasterEvent {
     RunTime time;
@@ -58,7 +62,7 @@ public:
     void append(const RunEvent& e);
     int size() const { return static_cast<int>(events_.size()); }
     const RunEvent& at(int i) const { return events_[static_cast<std::size_t>(i)]; }
-    const std::vector<RunEvent>& events() const { return events_; }
+    const std::deque<RunEvent>& events() const { return events_; }
     // End of the last event (0 when empty).
     RunTime lastEnd() const { return events_.empty() ? 0 : events_.back().end; }
 
@@ -68,7 +72,9 @@ public:
     int lastStartingAtOrBefore(RunTime t) const;
 
 private:
-    std::vector<RunEvent> events_;
+    // A deque: growing never copies the events, so a long timeline's peak
+    // is its size, not twice its capacity.
+    std::deque<RunEvent> events_;
     // True while starts and ends never decrease along the timeline: the
     // searches may then bisect.
     bool monotone_ = true;

@@ -1,7 +1,11 @@
 #include "algebra/CoeffField.hpp"
+#include "algebra/FastMod.hpp"
 #include "core/VelmoraError.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 using namespace velmora;
 
@@ -106,3 +110,19 @@ TEST(CoeffField, IsPrimeBounds) {
 }
 
 } // namespace
+
+// Both remainder paths (the 32-bit one below 2^16, the double estimate
+// above) against the division they replace, at the edges and at random.
+TEST(FastMod, ProductsMatchTheRemainderOfDivision) {
+    const std::uint32_t primes[] = {2, 3, 7, 251, 32003, 65521, 65537, 1000003, 2147483647};
+    std::mt19937 random(7);
+    for (std::uint32_t p : primes) {
+        const FastMod mod(p);
+        std::vector<std::uint32_t> operands = {0, 1, p - 1, p / 2, p > 2 ? p - 2 : 0};
+        for (int i = 0; i < 200; ++i) operands.push_back(static_cast<std::uint32_t>(random() % p));
+        for (std::uint32_t a : operands)
+            for (std::uint32_t b : operands)
+                ASSERT_EQ(mod.mul(a, b), static_cast<std::uint32_t>(std::uint64_t{a} * b % p))
+                    << a << " * " << b << " mod " << p;
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -159,6 +160,49 @@ TEST_F(SPairsTest, SPolynomialTable) {
         EXPECT_TRUE(A->isCanonical(*s->poly));
         EXPECT_EQ(s->count, 0);
         A->freeSyzPoly(s);
+    }
+}
+
+// The s-polynomial against its definition, -LC(B)*(L/LM(A))*A +
+// LC(A)*(L/LM(B))*B, formed with the algebra's own products and sums: random
+// pairs under every graded and ungraded order, with shared tail monomials
+// (small exponents) so that sums and cancellations happen.
+TEST(SPolynomial, MatchesTheDefinitionOnRandomPairs) {
+    for (int order : {OrderLex, OrderGlex, OrderDegRevLex}) {
+        auto R = makeAlgebra({"x", "y", "z", "w"}, order, 7);
+        std::mt19937 rng(static_cast<unsigned>(order));
+        for (int round = 0; round < 200; ++round) {
+            BasisList list(R.get());
+            list.add(makeElem(*R, randomPoly(*R, rng, 1 + round % 9, 3)));
+            list.add(makeElem(*R, randomPoly(*R, rng, 1 + round % 7, 3)));
+            BasisElem* a = list.elems()[0];
+            BasisElem* b = list.elems()[1];
+            if (a->syz->poly->isZero() || b->syz->poly->isZero()) continue;
+            SPairs q(R.get());
+            SPair* pair = q.makePair(a, b);
+            SyzPolyPtr s(*R, q.makeSPoly(*pair));
+
+            const Term* la = a->syz->poly->first;
+            const Term* lb = b->syz->poly->first;
+            TermPtr f(*R, makeTerm(*R, 0, {0, 0, 0, 0}));
+            TermPtr g(*R, makeTerm(*R, 0, {0, 0, 0, 0}));
+            *f->coeff = *lb->coeff;
+            R->field().neg(f->coeff);
+            *g->coeff = *la->coeff;
+            for (int i = 0; i < 4; ++i) {
+                f->monom->exps[i] = pair->lcm->exps[i] - la->monom->exps[i];
+                g->monom->exps[i] = pair->lcm->exps[i] - lb->monom->exps[i];
+            }
+            PolyPtr want(*R, R->copyPoly(*a->syz->poly));
+            R->mulTerm(f.get(), *want);
+            PolyPtr other(*R, R->copyPoly(*b->syz->poly));
+            R->mulTerm(g.get(), *other);
+            R->addPoly(*other, *want);
+            ASSERT_EQ(dump(*R, *s->poly), dump(*R, *want)) << "order " << order << " round " << round;
+            ASSERT_TRUE(R->isCanonical(*s->poly));
+            q.pop(pair);
+            q.freePair(pair);
+        }
     }
 }
 
