@@ -74,10 +74,13 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     c.packs = true;
     c.tail.clear();
     for (const Term* t = g.first; t != nullptr; t = t->next) {
-        Key key;
-        std::uint64_t degree;
+        Key key = 0;
+        std::uint64_t degree = 0;
         c.packs = c.packs && pack(t->monom->exps, key, degree);
-        if (t == g.first) continue;
+        if (t == g.first) {
+            c.leadKey = key;
+            continue;
+        }
         if (c.packs) c.tail.push_back({key, static_cast<Word>(*t->coeff)});
         for (int v = 0; v < n_; ++v) c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
     }
@@ -308,11 +311,7 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
         if (fits && commutative) {
             // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
             const Word gamma = prime - mod.mul(lc, c.inverse);
-            const std::int32_t* b = g.poly->first->monom->exps;
-            Key gKey;
-            std::uint64_t gDegree;
-            pack(b, gKey, gDegree);
-            addTail(c.tail, gamma, lead - gKey);
+            addTail(c.tail, gamma, lead - c.leadKey);
         } else if (fits) {
             const Coeff lcp = static_cast<Coeff>(lc);
             Coeff gamma = 0;

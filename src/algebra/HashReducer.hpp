@@ -53,6 +53,7 @@ private:
         std::uint64_t serial = 0;
         bool packs = false;               // every exponent fits its field
         Word inverse = 0;                 // 1 / leading coefficient
+        Key leadKey = 0;                  // when it packs
         std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
         std::vector<Packed> tail;         // the tail's terms in order, when they pack
     };
