@@ -28,17 +28,28 @@ bool greater(const auto& a, const auto& b) {
 
 void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
     const FastMod mod(static_cast<Word>(algebra_.field().p()));
+    // The table's place and size in registers; only grow() changes them.
+    Slot* table = table_.data();
+    std::size_t mask = table_.size() - 1;
+    std::size_t limit = kMaxLoadTenths * table_.size();
     for (const Packed& t : tail) {
         const Key key = mKey + t.key;
         const Word c = mod.mul(gamma, t.coeff);
-        Slot& s = find(key);
+        std::size_t at = slotOf(key);
+        while (table[at].key != kFree && table[at].key != key) at = (at + 1) & mask;
+        Slot& s = table[at];
         if (s.key != kFree) {
             s.coeff = mod.add(s.coeff, c);
             continue;
         }
         s = Slot{key, c};
         push(entryOf(key, degreeOf(key)));
-        if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+        if (10 * ++used_ > limit) {
+            grow();
+            table = table_.data();
+            mask = table_.size() - 1;
+            limit = kMaxLoadTenths * table_.size();
+        }
     }
 }
 
