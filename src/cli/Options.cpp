@@ -21,7 +21,7 @@ constexpr int kMinSlaves = 1;
 constexpr int kMaxSlaves = 100;
 
 // Values of the long options that have no short form.
-enum LongOnly { OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost };
+enum LongOnly { OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptFormat = 300, OptTrace, OptChart, OptPlot };
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(), kProgram);
@@ -58,6 +58,10 @@ std::string valueMessage(int option) {
     case OptTimeLimit: return "--time-limit needs a number of seconds greater than 0";
     case OptUnit: return "--unit needs ms or us";
     case OptCost: return "--cost needs measured, counted or counted:NANOSECONDS_PER_UNIT (0 to 1e9)";
+    case OptFormat: return "--format needs text, csv or json";
+    case OptTrace: return "--trace needs a file name";
+    case OptChart: return "--chart needs a file name";
+    case OptPlot: return "--plot needs a file name";
     default: return "an option needs a value";
     }
 }
@@ -87,6 +91,14 @@ void printUsage() {
                 "                                nanoseconds per unit (counted, default 15): a\n"
                 "                                counted run gives the same report on any\n"
                 "                                machine at any load\n"
+                "      --format=text|csv|json    the summary or the sweep's table as text (the\n"
+                "                                default), CSV or one JSON document\n"
+                "      --trace=FILE.json         the run as a trace for Perfetto or\n"
+                "                                chrome://tracing (one file computed once)\n"
+                "      --chart=FILE.svg          the run's chart as an SVG image (one file\n"
+                "                                computed once)\n"
+                "      --plot=FILE.svg           with --slaves: the speedup study as an SVG\n"
+                "                                plot (one file)\n"
                 "  -h, --help                    show this text\n"
                 "      --version                 show the version\n"
                 "\n"
@@ -107,6 +119,10 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         {"time-limit", required_argument, nullptr, OptTimeLimit},
         {"unit", required_argument, nullptr, OptUnit},
         {"cost", required_argument, nullptr, OptCost},
+        {"format", required_argument, nullptr, OptFormat},
+        {"trace", required_argument, nullptr, OptTrace},
+        {"chart", required_argument, nullptr, OptChart},
+        {"plot", required_argument, nullptr, OptPlot},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, OptVersion},
         {nullptr, 0, nullptr, 0},
@@ -174,6 +190,15 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
                 return usageError(valueMessage(c));
             }
             break;
+        case OptFormat:
+            if (!parseSummaryFormat(value, opt.format)) return usageError(valueMessage(c));
+            break;
+        case OptTrace:
+        case OptChart:
+        case OptPlot:
+            if (value.empty()) return usageError(valueMessage(c));
+            (c == OptTrace ? opt.tracePath : c == OptChart ? opt.chartPath : opt.plotPath) = value;
+            break;
         case OptTimeLimit:
             if (!parseReal(value, opt.timeLimit) || opt.timeLimit <= 0) return usageError(valueMessage(c));
             break;
@@ -193,6 +218,12 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         if (!endsWithIn(f)) return usageError(f + ": not an input file (the name must end in .in)");
     if (!opt.reportPath.empty() && (opt.files.size() > 1 || opt.slaveCounts.size() > 1))
         return usageError("-o names the report of one file computed once");
+    if (!opt.tracePath.empty() && (opt.files.size() > 1 || opt.slaveCounts.size() > 1))
+        return usageError("--trace names the trace of one file computed once");
+    if (!opt.chartPath.empty() && (opt.files.size() > 1 || opt.slaveCounts.size() > 1))
+        return usageError("--chart names the chart of one file computed once");
+    if (!opt.plotPath.empty() && (!opt.slaveList || opt.files.size() > 1))
+        return usageError("--plot draws the --slaves study of one file");
     return -1;
 }
 

@@ -3,6 +3,7 @@
 // options after the files.
 #pragma once
 
+#include "output/SummaryTable.hpp"
 #include "run/RunSettings.hpp"
 
 #include <string>
@@ -17,6 +18,11 @@ struct RunOptions {
     std::string reportPath;              // -o; empty: beside the input
     double timeLimit = 0;                // --time-limit in seconds; 0: none
     std::vector<std::string> files;
+    // Outputs besides the report, off unless asked for.
+    SummaryFormat format = SummaryFormat::Text;   // --format
+    std::string tracePath;                        // --trace: one file computed once
+    std::string chartPath;                        // --chart: one file computed once
+    std::string plotPath;                         // --plot: with --slaves, one file
 };
 
 // The status a run stopped by --time-limit ends with (that of timeout(1)).

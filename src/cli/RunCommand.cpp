@@ -1,7 +1,8 @@
 // The run mode of velmora-run: computes each input file with the simulated
 // master/slaves run and writes its report where the desktop program's Save
 // would, printing a short summary (or, for a list of slave counts, a speedup
-// table). A file that fails is reported and the next one computed; a signal
+// table) as text, CSV or JSON; on request also the run's trace, its chart and
+// the sweep's speedup plot. A file that fails is reported and the next one computed; a signal
 // or the time limit stops the run under way cleanly (see StopWatch).
 #include "cli/Commands.hpp"
 
@@ -14,11 +15,16 @@
 #include "core/VelmoraError.hpp"
 #include "output/Report.hpp"
 #include "output/ReportFileName.hpp"
+#include "output/SummaryTable.hpp"
+#include "output/TraceExport.hpp"
+#include "chart/ChartExport.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,17 +41,25 @@ constexpr const char* kProgram = "velmora-run";
 constexpr int kReportStatus = 1;
 
 struct Outcome {
-    int slaves;
-    int basisSize, pairs, steps;
-    RunTime wall, computing, communication, idling;
-    double speedup;
-    std::string report;
+    SummaryRow row;
     bool reportWritten = false;
+    bool outputsWritten = true;   // the trace and chart, where asked for
 };
 
+// Writes one output file whole or not at all; false (after saying why) on failure.
+bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    bool wrote = true;
+    const int error = writeFileAtomically(path, [&](std::FILE* f) { wrote = write(f); });
+    if (error != 0 || !wrote) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error != 0 ? error : EIO));
+        return false;
+    }
+    return true;
+}
+
 // Computes one file with one slave count and writes its report (whole or not
-// at all). Throws VelmoraError on engine failures; a stop leaves the report
-// of the state reached.
+// at all), and its trace and chart where asked for. Throws VelmoraError on
+// engine failures; a stop leaves the report of the state reached.
 Outcome computeOnce(const BasisList& input, const std::string& file, int slaves, const RunOptions& opt,
                     StopWatch& watch) {
     std::unique_ptr<ProgressLine> progress;
@@ -67,76 +81,35 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
     }
     watch.attach(nullptr, nullptr);
 
-    const RunRecord& record = run.record();
     Outcome out;
-    out.slaves = slaves;
-    out.basisSize = run.gbasis().basis().size();
-    out.pairs = record.spairsReduced();
-    out.steps = record.reductionsMade();
-    out.wall = record.wallTime();
-    out.computing = record.computingTime();
-    out.communication = record.communicationTime();
-    out.idling = record.idlingTime(run.reportedSlaves());
-    out.speedup = record.estimatedSpeedup();
-    out.report = opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath;
+    out.row = summaryRow(run, file, opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath);
+    if (const auto& reason = watch.reason()) out.row.stopped = reason->text;
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
-    if (const int error = writeFileAtomically(out.report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
+    if (const int error =
+            writeFileAtomically(out.row.report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
         error != 0)
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.report.c_str(), std::strerror(error));
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.row.report.c_str(), std::strerror(error));
     else
         out.reportWritten = true;
+    if (!opt.tracePath.empty())
+        out.outputsWritten = writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, run, file); });
+    if (!opt.chartPath.empty())
+        out.outputsWritten = writeOutput(opt.chartPath, [&](std::FILE* f) {
+            const std::string svg = chart::runChartSvg(run);
+            return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+        }) && out.outputsWritten;
     return out;
 }
 
-void printStopped(const std::optional<StopReason>& reason) {
-    if (reason) std::printf("  stopped             %s; the report shows the state reached\n", reason->text.c_str());
-}
-
-// The run's settings as the summary's first line gives them: the cost of a
-// byte and, where not the defaults, the time unit and the cost model.
-std::string settingsText(const RunSettings& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%g s per byte", s.secondsPerByte);
-    std::string out = text;
-    if (s.timeUnit != TimeUnit::Milliseconds) out += std::string(", times in ") + unitName(s.timeUnit);
-    if (s.costSource == CostSource::Counted) {
-        std::snprintf(text, sizeof text, ", counted cost %g ns per unit", s.nanosPerUnit);
-        out += text;
-    }
-    return out;
-}
-
-void printSummary(const std::string& file, const Outcome& o, const RunSettings& settings,
-                  const std::optional<StopReason>& stopped) {
-    std::printf("%s: %d slaves, %s\n", file.c_str(), o.slaves, settingsText(settings).c_str());
-    std::printf("  basis size          %d\n", o.basisSize);
-    std::printf("  pairs reduced       %d\n", o.pairs);
-    std::printf("  reduction steps     %d\n", o.steps);
-    const auto seconds = [&settings](RunTime t) { return reportSeconds(t, settings.timeUnit); };
-    std::printf("  wall time           %lf s\n", seconds(o.wall));
-    std::printf("  computing time      %lf s\n", seconds(o.computing));
-    std::printf("  communication time  %lf s\n", seconds(o.communication));
-    std::printf("  idling time         %lf s\n", seconds(o.idling));
-    std::printf("  speedup             %lf\n", o.speedup);
-    std::printf("  report              %s\n", o.report.c_str());
-    printStopped(stopped);
-}
-
-// The sweep's table: beside the estimated speedup (computing over wall time of
-// one run) the measured one, the first count's wall time over this count's.
-void printTable(const std::string& file, const std::vector<Outcome>& rows, const RunSettings& settings,
-                const std::optional<StopReason>& stopped) {
-    const auto seconds = [&settings](RunTime t) { return reportSeconds(t, settings.timeUnit); };
-    std::printf("%s: basis size %d, %s\n", file.c_str(), rows.front().basisSize, settingsText(settings).c_str());
-    std::printf("%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)", "communic. (s)",
-                "idling (s)", "speedup", "measured", "report");
-    const double firstWall = seconds(rows.front().wall);
-    for (const Outcome& o : rows)
-        std::printf("%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, seconds(o.wall), seconds(o.computing),
-                    seconds(o.communication), seconds(o.idling), o.speedup, firstWall / seconds(o.wall),
-                    o.report.c_str());
-    printStopped(stopped);
+// The speedup study of one file's rows as an SVG plot.
+bool writePlot(const std::string& path, const std::vector<SummaryRow>& rows) {
+    std::vector<chart::SpeedupPoint> points;
+    for (const SummaryRow& r : rows) points.push_back({r.slaves, r.speedup, rowSeconds(r, r.wall)});
+    return writeOutput(path, [&](std::FILE* f) {
+        const std::string svg = chart::speedupPlotSvg(points, rows.empty() ? std::string() : rows.front().file);
+        return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    });
 }
 
 } // namespace
@@ -151,6 +124,8 @@ int runCommand(int argc, char** argv) {
     bool inputFailed = false;
     bool reportFailed = false;
     std::size_t computedOrTried = 0;
+    bool csvHeaderWritten = false;
+    std::vector<std::vector<SummaryRow>> jsonRows;
     for (std::size_t k = 0; k < opt.files.size() && !watch.check(); ++k) {
         computedOrTried = k + 1;
         const std::string& file = opt.files[k];
@@ -160,16 +135,29 @@ int runCommand(int argc, char** argv) {
             BasisList input(read.algebra.get());
             input.adopt(read.polys);
 
-            std::vector<Outcome> rows;
+            std::vector<SummaryRow> rows;
             for (int slaves : opt.slaveCounts) {
-                rows.push_back(computeOnce(input, file, slaves, opt, watch));
-                reportFailed = reportFailed || !rows.back().reportWritten;
+                const Outcome o = computeOnce(input, file, slaves, opt, watch);
+                rows.push_back(o.row);
+                reportFailed = reportFailed || !o.reportWritten || !o.outputsWritten;
                 if (watch.reason()) break;
             }
-            if (opt.slaveList)
-                printTable(file, rows, opt.settings, watch.reason());
-            else
-                printSummary(file, rows.front(), opt.settings, watch.reason());
+            if (!opt.plotPath.empty()) reportFailed = !writePlot(opt.plotPath, rows) || reportFailed;
+            switch (opt.format) {
+            case SummaryFormat::Text:
+                if (opt.slaveList) writeSweepText(stdout, rows);
+                else writeSummaryText(stdout, rows.front());
+                break;
+            case SummaryFormat::Csv:
+                if (!csvHeaderWritten) writeSummaryCsvHeader(stdout, opt.slaveList);
+                csvHeaderWritten = true;
+                writeSummaryCsvRows(stdout, rows, opt.slaveList);
+                break;
+            case SummaryFormat::Json:
+                // One document for all files, written at the end.
+                jsonRows.push_back(rows);
+                break;
+            }
             std::fflush(stdout);
         } catch (const VelmoraError& e) {
             reportFailure(e, kProgram);
@@ -184,6 +172,10 @@ int runCommand(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, file.c_str());
             inputFailed = true;
         }
+    }
+    if (opt.format == SummaryFormat::Json) {
+        writeSummaryJson(stdout, jsonRows, opt.slaveList);
+        std::fflush(stdout);
     }
     if (const auto& reason = watch.reason()) {
         // Files the stop kept from being computed are named, so none is thought done.

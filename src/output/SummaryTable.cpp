@@ -1,0 +1,198 @@
+#include "output/SummaryTable.hpp"
+
+#include "output/JsonText.hpp"
+#include "run/Computation.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+namespace velmora {
+
+namespace {
+
+// The run's settings as the text's first line gives them: the cost of a byte
+// and, where not the defaults, the time unit and the cost model.
+std::string settingsText(const RunSettings& s) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%g s per byte", s.secondsPerByte);
+    std::string out = text;
+    if (s.timeUnit != TimeUnit::Milliseconds) out += std::string(", times in ") + unitName(s.timeUnit);
+    if (s.costSource == CostSource::Counted) {
+        std::snprintf(text, sizeof text, ", counted cost %g ns per unit", s.nanosPerUnit);
+        out += text;
+    }
+    return out;
+}
+
+void printStopped(std::FILE* out, const std::string& stopped) {
+    if (!stopped.empty())
+        std::fprintf(out, "  stopped             %s; the report shows the state reached\n", stopped.c_str());
+}
+
+const char* costName(const RunSettings& s) {
+    return s.costSource == CostSource::Counted ? "counted" : "measured";
+}
+
+std::string shortest(double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// Six decimals, as the text prints them; empty when not a number.
+std::string fixed(double v) {
+    if (!std::isfinite(v)) return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lf", v);
+    return buf;
+}
+
+std::string csvField(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+} // namespace
+
+bool parseSummaryFormat(const std::string& name, SummaryFormat& format) {
+    if (name == "text") format = SummaryFormat::Text;
+    else if (name == "csv") format = SummaryFormat::Csv;
+    else if (name == "json") format = SummaryFormat::Json;
+    else return false;
+    return true;
+}
+
+SummaryRow summaryRow(const Computation& c, const std::string& file, const std::string& report) {
+    std::lock_guard<std::mutex> lock(c.mutex());
+    const RunRecord& r = c.record();
+    SummaryRow row;
+    row.file = file;
+    row.slaves = c.reportedSlaves();
+    row.settings = c.settings();
+    row.settings.timeUnit = r.started() ? r.unit() : row.settings.timeUnit;
+    row.basisSize = c.gbasis().basis().size();
+    row.pairs = r.spairsReduced();
+    row.steps = r.reductionsMade();
+    row.wall = r.wallTime();
+    row.computing = r.computingTime();
+    row.communication = r.communicationTime();
+    row.idling = r.idlingTime(row.slaves);
+    row.speedup = r.estimatedSpeedup();
+    row.report = report;
+    return row;
+}
+
+double rowSeconds(const SummaryRow& row, RunTime t) {
+    return reportSeconds(t, row.settings.timeUnit);
+}
+
+double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
+    return rowSeconds(reference, reference.wall) / rowSeconds(row, row.wall);
+}
+
+void writeSummaryText(std::FILE* out, const SummaryRow& o) {
+    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves, settingsText(o.settings).c_str());
+    std::fprintf(out, "  basis size          %d\n", o.basisSize);
+    std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
+    std::fprintf(out, "  reduction steps     %d\n", o.steps);
+    std::fprintf(out, "  wall time           %lf s\n", rowSeconds(o, o.wall));
+    std::fprintf(out, "  computing time      %lf s\n", rowSeconds(o, o.computing));
+    std::fprintf(out, "  communication time  %lf s\n", rowSeconds(o, o.communication));
+    std::fprintf(out, "  idling time         %lf s\n", rowSeconds(o, o.idling));
+    std::fprintf(out, "  speedup             %lf\n", o.speedup);
+    std::fprintf(out, "  report              %s\n", o.report.c_str());
+    printStopped(out, o.stopped);
+}
+
+void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
+    if (rows.empty()) return;
+    const SummaryRow& first = rows.front();
+    std::fprintf(out, "%s: basis size %d, %s\n", first.file.c_str(), first.basisSize,
+                 settingsText(first.settings).c_str());
+    std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
+                 "communic. (s)", "idling (s)", "speedup", "measured", "report");
+    for (const SummaryRow& o : rows)
+        std::fprintf(out, "%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, rowSeconds(o, o.wall),
+                     rowSeconds(o, o.computing), rowSeconds(o, o.communication), rowSeconds(o, o.idling), o.speedup,
+                     measuredSpeedup(first, o), o.report.c_str());
+    printStopped(out, rows.back().stopped);
+}
+
+void writeSummaryCsvHeader(std::FILE* out, bool sweep) {
+    std::fputs("file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,basis_size,pairs_reduced,"
+               "reduction_steps,wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,",
+               out);
+    if (sweep) std::fputs("measured_speedup,reference_slaves,", out);
+    std::fputs("report,stopped\n", out);
+}
+
+void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep) {
+    for (const SummaryRow& o : rows) {
+        const RunSettings& s = o.settings;
+        std::string line = csvField(o.file) + "," + std::to_string(o.slaves) + "," + shortest(s.secondsPerByte) + "," +
+                           shortest(s.latency) + "," + unitName(s.timeUnit) + "," + costName(s) + "," +
+                           (s.costSource == CostSource::Counted ? shortest(s.nanosPerUnit) : std::string()) + "," +
+                           std::to_string(o.basisSize) + "," + std::to_string(o.pairs) + "," +
+                           std::to_string(o.steps) + "," + fixed(rowSeconds(o, o.wall)) + "," +
+                           fixed(rowSeconds(o, o.computing)) + "," + fixed(rowSeconds(o, o.communication)) + "," +
+                           fixed(rowSeconds(o, o.idling)) + "," + fixed(o.speedup) + ",";
+        if (sweep)
+            line += fixed(measuredSpeedup(rows.front(), o)) + "," + std::to_string(rows.front().slaves) + ",";
+        line += csvField(o.report) + "," + csvField(o.stopped) + "\n";
+        std::fputs(line.c_str(), out);
+    }
+}
+
+void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>& files, bool sweep) {
+    std::string o = "{\"runs\": [";
+    bool firstRow = true;
+    for (const std::vector<SummaryRow>& rows : files) {
+        for (const SummaryRow& row : rows) {
+            const RunSettings& s = row.settings;
+            o += firstRow ? "\n  {" : ",\n  {";
+            firstRow = false;
+            const auto field = [&o](const char* name) {
+                o += '"';
+                o += name;
+                o += "\": ";
+            };
+            field("file"); appendJsonString(o, row.file); o += ", ";
+            field("slaves"); appendJsonInt(o, row.slaves); o += ", ";
+            field("seconds_per_byte"); appendJsonReal(o, s.secondsPerByte); o += ", ";
+            field("latency_s"); appendJsonReal(o, s.latency); o += ", ";
+            field("time_unit"); appendJsonString(o, unitName(s.timeUnit)); o += ", ";
+            field("cost"); appendJsonString(o, costName(s)); o += ", ";
+            field("ns_per_unit");
+            if (s.costSource == CostSource::Counted) appendJsonReal(o, s.nanosPerUnit);
+            else o += "null";
+            o += ", ";
+            field("basis_size"); appendJsonInt(o, row.basisSize); o += ", ";
+            field("pairs_reduced"); appendJsonInt(o, row.pairs); o += ", ";
+            field("reduction_steps"); appendJsonInt(o, row.steps); o += ", ";
+            field("wall_time_s"); appendJsonFixed(o, rowSeconds(row, row.wall)); o += ", ";
+            field("computing_time_s"); appendJsonFixed(o, rowSeconds(row, row.computing)); o += ", ";
+            field("communication_time_s"); appendJsonFixed(o, rowSeconds(row, row.communication)); o += ", ";
+            field("idling_time_s"); appendJsonFixed(o, rowSeconds(row, row.idling)); o += ", ";
+            field("estimated_speedup"); appendJsonFixed(o, row.speedup); o += ", ";
+            if (sweep) {
+                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(rows.front(), row)); o += ", ";
+                field("reference_slaves"); appendJsonInt(o, rows.front().slaves); o += ", ";
+            }
+            field("report"); appendJsonString(o, row.report); o += ", ";
+            field("stopped");
+            if (row.stopped.empty()) o += "null";
+            else appendJsonString(o, row.stopped);
+            o += '}';
+        }
+    }
+    o += firstRow ? "]}\n" : "\n]}\n";
+    std::fputs(o.c_str(), out);
+}
+
+} // namespace velmora

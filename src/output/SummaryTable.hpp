@@ -1,0 +1,67 @@
+// The short summaries of computed runs, one row per input file and slave
+// count: every figure of the report's statistics, the settings and where the
+// report went — as the batch tool's text, as CSV for a spreadsheet, or as
+// JSON for a notebook. A sweep over slave counts also gives, beside the
+// estimated speedup of each run, the measured one: the wall time of the
+// file's first run over that of this run.
+//
+// Each row is made from a finished (or stopped) computation with summaryRow;
+// the writers only format rows, so any run driver can use them.
+#pragma once
+
+#include "run/RunRecord.hpp"
+#include "run/RunSettings.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class Computation;
+
+struct SummaryRow {
+    std::string file;
+    int slaves = 0;
+    RunSettings settings;
+    int basisSize = 0;
+    int pairs = 0;
+    int steps = 0;
+    RunTime wall = 0;
+    RunTime computing = 0;
+    RunTime communication = 0;
+    RunTime idling = 0;
+    double speedup = 0;      // estimated: computing over wall time
+    std::string report;      // the report's path
+    std::string stopped;     // why the run stopped early; empty when it ended
+};
+
+enum class SummaryFormat { Text, Csv, Json };
+
+// "text", "csv" or "json"; false for anything else.
+bool parseSummaryFormat(const std::string& name, SummaryFormat& format);
+
+// The row of a computation (takes c.mutex() itself); times in the run's unit.
+SummaryRow summaryRow(const Computation& c, const std::string& file, const std::string& report);
+// Seconds of a time of the row, as every format prints them.
+double rowSeconds(const SummaryRow& row, RunTime t);
+// The measured speedup of `row` against `reference` (the file's first run):
+// wall(reference) / wall(row); not a number when either wall time is 0.
+double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row);
+
+// Text: the summary of one run, or a sweep's table (rows of one file).
+void writeSummaryText(std::FILE* out, const SummaryRow& row);
+void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows);
+
+// CSV (RFC 4180, a header line first). A sweep's rows carry two more
+// columns, measured_speedup and reference_slaves. Empty fields stand for
+// figures that are not numbers (a speedup with a wall time of 0).
+void writeSummaryCsvHeader(std::FILE* out, bool sweep);
+// The rows of one file: the first is the sweep's reference.
+void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep);
+
+// JSON: one document {"runs": [...]} with an object per row; null for
+// figures that are not numbers. `files` holds the rows of each file.
+void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>& files, bool sweep);
+
+} // namespace velmora
