@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -41,9 +42,16 @@ void appendJsonReal(std::string& out, double v) {
         out += "null";
         return;
     }
+    out += shortestReal(v);
+}
+
+std::string shortestReal(double v) {
+    // Fifteen digits read back exactly for every setting a person types
+    // (0.0003, not 3e-04 nor 0.00029999999999999997); seventeen otherwise.
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
 }
 
 void appendJsonFixed(std::string& out, double v) {

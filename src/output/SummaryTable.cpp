@@ -3,7 +3,6 @@
 #include "output/JsonText.hpp"
 #include "run/Computation.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 
@@ -35,9 +34,7 @@ const char* costName(const RunSettings& s) {
 }
 
 std::string shortest(double v) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return shortestReal(v);
 }
 
 // Six decimals, as the text prints them; empty when not a number.

@@ -1,0 +1,101 @@
+#include "output/SummaryTable.hpp"
+
+#include "support/MiniJson.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace velmora;
+using velmora::testing::Json;
+using velmora::testing::JsonReader;
+
+namespace {
+
+std::string written(const std::function<void(std::FILE*)>& write) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    write(f);
+    std::fclose(f);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+SummaryRow row(int slaves, RunTime wall, RunTime computing) {
+    SummaryRow r;
+    r.file = "dir/a \"b\",c.in";
+    r.slaves = slaves;
+    r.settings.numSlaves = slaves;
+    r.basisSize = 7;
+    r.pairs = 12;
+    r.steps = 40;
+    r.wall = wall;
+    r.computing = computing;
+    r.communication = 3;
+    r.idling = wall * slaves - 3 - computing;
+    r.speedup = static_cast<double>(static_cast<float>(computing * 0.001f)) /
+                static_cast<double>(static_cast<float>(wall * 0.001f));
+    r.report = "dir/a.s" + std::to_string(slaves) + ".out";
+    return r;
+}
+
+TEST(SummaryTable, FormatNames) {
+    SummaryFormat f = SummaryFormat::Text;
+    EXPECT_TRUE(parseSummaryFormat("csv", f));
+    EXPECT_EQ(f, SummaryFormat::Csv);
+    EXPECT_TRUE(parseSummaryFormat("json", f));
+    EXPECT_EQ(f, SummaryFormat::Json);
+    EXPECT_TRUE(parseSummaryFormat("text", f));
+    EXPECT_EQ(f, SummaryFormat::Text);
+    for (const char* bad : {"", "CSV", "xml", "json "}) EXPECT_FALSE(parseSummaryFormat(bad, f)) << bad;
+}
+
+// A wall time of 0 has no speedup: the text prints what printf makes of it,
+// CSV an empty field and JSON null; names with quotes and commas survive.
+TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
+    std::vector<SummaryRow> rows = {row(1, 0, 0), row(2, 500, 100)};
+    rows[1].stopped = "at the time limit";
+
+    const std::string csv = written([&](std::FILE* f) {
+        writeSummaryCsvHeader(f, true);
+        writeSummaryCsvRows(f, rows, true);
+    });
+    const std::string expected =
+        "file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,basis_size,pairs_reduced,reduction_steps,"
+        "wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,measured_speedup,"
+        "reference_slaves,report,stopped\n"
+        "\"dir/a \"\"b\"\",c.in\",1,3e-07,0.0003,ms,measured,,7,12,40,0.000000,0.000000,0.003000,-0.003000,,,1,"
+        "dir/a.s1.out,\n"
+        "\"dir/a \"\"b\"\",c.in\",2,3e-07,0.0003,ms,measured,,7,12,40,0.500000,0.100000,0.003000,0.897000,0.200000,"
+        "0.000000,1,dir/a.s2.out,at the time limit\n";
+    EXPECT_EQ(csv, expected);
+
+    const Json doc = JsonReader::parse(written([&](std::FILE* f) { writeSummaryJson(f, {rows}, true); }));
+    ASSERT_EQ(doc["runs"].array.size(), 2u);
+    EXPECT_EQ(doc["runs"][0]["file"].string, "dir/a \"b\",c.in");
+    EXPECT_TRUE(doc["runs"][0]["estimated_speedup"].isNull());
+    EXPECT_TRUE(doc["runs"][0]["measured_speedup"].isNull());
+    EXPECT_TRUE(doc["runs"][0]["stopped"].isNull());
+    EXPECT_EQ(doc["runs"][1]["stopped"].string, "at the time limit");
+    EXPECT_EQ(doc["runs"][1]["idling_time_s"].number, 0.897);
+    EXPECT_TRUE(doc["runs"][1]["ns_per_unit"].isNull());
+
+    const std::string empty = written([&](std::FILE* f) { writeSummaryJson(f, {}, false); });
+    EXPECT_EQ(JsonReader::parse(empty)["runs"].array.size(), 0u);
+}
+
+TEST(SummaryTable, MeasuredSpeedupAgainstTheFirstRun) {
+    const SummaryRow first = row(2, 724, 100);
+    const SummaryRow later = row(8, 248, 100);
+    EXPECT_NEAR(measuredSpeedup(first, later), 724.0 / 248.0, 1e-5);
+    EXPECT_EQ(measuredSpeedup(first, first), 1.0);
+    EXPECT_TRUE(std::isnan(measuredSpeedup(row(1, 0, 0), row(2, 0, 0))));
+}
+
+} // namespace
