@@ -1,12 +1,15 @@
 #include "shell/ChartView.hpp"
 
+#include "chart/ChartHitTest.hpp"
 #include "chart/ChartPainter.hpp"
 #include "chart/RecordChartSource.hpp"
 #include "shell/QPainterCanvas.hpp"
 #include "run/Computation.hpp"
 #include "shell/Document.hpp"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,12 +43,14 @@ ChartView::~ChartView() {
 void ChartView::setRange(RunTime start, RunTime end) {
     range_.set(start, end);
     update();
+    emit rangeChanged();
 }
 
 bool ChartView::showWholeRun() {
     const RunTime wall = wallTime();
     if (wall <= 0 || !range_.showWhole(wall)) return false;
     update();
+    emit rangeChanged();
     return true;
 }
 
@@ -74,6 +79,36 @@ void ChartView::onRunNotify(bool finished) {
     ++acceptedNotices_;
     range_.follow(wall);
     update();
+    emit rangeChanged();
+}
+
+QString ChartView::toolTipAt(QPoint p) const {
+    const Computation* run = document_ ? document_->computation() : nullptr;
+    if (run == nullptr || !layout_) return {};
+    std::lock_guard lock(run->mutex());
+    const RunRecord& record = run->record();
+    if (!record.started()) return {};
+    const RecordChartSource source(record);
+    const chart::ChartHit hit = chart::eventAt(source, range_, *layout_, p.x(), p.y());
+    if (!hit.found()) return {};
+    return QString::fromStdString(
+        chart::describeEvent(hit.slave, hit.index, record.timeline(hit.slave).at(hit.index), record.unit()));
+}
+
+bool ChartView::event(QEvent* event) {
+    // The tool tip is a window of its own: showing it repaints nothing here.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QStringList ChartView::summaryLines() const {
@@ -112,6 +147,8 @@ void ChartView::paintEvent(QPaintEvent*) {
     std::lock_guard lock(run->mutex());
     if (!run->record().started()) return;
     const RecordChartSource source(run->record());
+    if (run->record().timelineCount() > 0)
+        layout_.emplace(width(), height(), run->record().timelineCount(), canvas.textExtent("Legend:").height);
     chart::ChartOptions options = options_;
     options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
     chartRect_ = ChartPainter(source, range_, canvas, options).paint();
@@ -124,7 +161,10 @@ void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
         bool moved = false;
         if (event->button() == Qt::LeftButton) moved = range_.zoomIn(x, width(), wall);
         else if (event->button() == Qt::RightButton) moved = range_.zoomOut(x, width(), wall);
-        if (moved) update();
+        if (moved) {
+            update();
+            emit rangeChanged();
+        }
     }
     QWidget::mouseDoubleClickEvent(event);
 }
@@ -145,6 +185,7 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     }
     range_.key(key, std::max(1, event->count()), wall);
     update();
+    emit rangeChanged();
 }
 
 } // namespace velmora::shell

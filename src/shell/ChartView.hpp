@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/ChartCanvas.hpp"
+#include "chart/ChartLayout.hpp"
 #include "chart/ChartPainter.hpp"
 #include "chart/ChartRange.hpp"
 #include "chart/RedrawThrottle.hpp"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -57,11 +60,22 @@ public:
     // once the run has started, and for a document made by File New.
     QStringList summaryLines() const;
 
+    // The tool tip for client point p: the interval drawn there (slave, kind,
+    // start, end and length in the run's unit, pair, bytes or steps), or an
+    // empty text where there is none. Uses the layout of the last paint.
+    QString toolTipAt(QPoint p) const;
+
+signals:
+    // The shown range moved (zoom, keys, following the run, setRange).
+    void rangeChanged();
+
+public:
     // A run notice: moves the range to the run's current end and repaints,
     // at most once per calendar second unless the run has ended.
     void onRunNotify(bool finished) override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +89,8 @@ private:
     ChartRange range_;
     RedrawThrottle throttle_;
     ChartRect chartRect_;
+    // The layout of the last chart paint, for the tool tips.
+    std::optional<chart::ChartLayout> layout_;
     chart::ChartOptions options_;
     int acceptedNotices_ = 0;
     int receivedNotices_ = 0;

@@ -22,6 +22,9 @@ inline constexpr int ID_COMPUTE_AGAIN = 32776;
 inline constexpr int ID_VIEW_LABELS = 32777;
 inline constexpr int ID_VIEW_WHOLE_RUN = 32778;
 inline constexpr int ID_VIEW_COLOUR_BLIND = 32779;
+inline constexpr int ID_FILE_EXPORT_TRACE = 32780;
+inline constexpr int ID_VIEW_SLAVE_STATISTICS = 32781;
+inline constexpr int ID_VIEW_SPEEDUP_STUDY = 32782;
 
 // Standard commands.
 inline constexpr int ID_FILE_NEW = 57600;

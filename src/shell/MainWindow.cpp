@@ -6,6 +6,13 @@
 #include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
 #include "shell/ShellIcons.hpp"
+#include "shell/SlaveStatisticsView.hpp"
+#include "shell/SpeedupStudyWindow.hpp"
+#include "chart/ChartExport.hpp"
+#include "chart/SvgCanvas.hpp"
+#include "chart/RecordChartSource.hpp"
+#include "core/AtomicFile.hpp"
+#include "output/TraceExport.hpp"
 #include "shell/UserMessages.hpp"
 #include "run/Computation.hpp"
 
@@ -13,6 +20,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+
+#include <mutex>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,6 +61,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         // The keys move the chart at once, without a click into it first.
         if (auto* f = qobject_cast<DocumentWindow*>(w)) f->view()->setFocus(Qt::ActiveWindowFocusReason);
+        if (statisticsView_ != nullptr) statisticsView_->setView(activeView());
         updateCommands();
     });
 
@@ -58,6 +69,17 @@ MainWindow::MainWindow(QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+
+    statisticsView_ = new SlaveStatisticsView(this);
+    statisticsDock_ = new QDockWidget(QStringLiteral("Slave statistics"), this);
+    statisticsDock_->setObjectName(QStringLiteral("SlaveStatistics"));
+    statisticsDock_->setWidget(statisticsView_);
+    addDockWidget(Qt::RightDockWidgetArea, statisticsDock_);
+    statisticsDock_->hide();
+    connect(statisticsDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        action(ID_VIEW_SLAVE_STATISTICS)->setChecked(statisticsDock_->isVisible() || visible);
+        if (visible) statisticsView_->refresh();
+    });
     resize(1000, 720);
     updateCommands();
 }
@@ -112,6 +134,10 @@ void MainWindow::createActions() {
     a->setIcon(ShellIcons::exportChart());
     connect(a, &QAction::triggered, this, &MainWindow::onExportChart);
 
+    a = makeAction(ID_FILE_EXPORT_TRACE, QStringLiteral("Export &trace..."),
+                   QStringLiteral("Save the run as a trace for Perfetto or chrome://tracing"), QStringLiteral("Export trace"));
+    connect(a, &QAction::triggered, this, &MainWindow::onExportTrace);
+
     a = makeAction(ID_COMPUTE, QStringLiteral("Compute Grobner basis "), QStringLiteral("Compute Grobner basis"),
                    QStringLiteral("Compute Grobner basis"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -162,6 +188,16 @@ void MainWindow::createActions() {
         applyChartOptions();
     });
 
+    a = makeAction(ID_VIEW_SLAVE_STATISTICS, QStringLiteral("Slave &statistics"),
+                   QStringLiteral("Show each slave's pairs, computing, communication and idle time"),
+                   QStringLiteral("Slave statistics"));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this](bool on) { statisticsDock_->setVisible(on); });
+    a = makeAction(ID_VIEW_SPEEDUP_STUDY, QStringLiteral("Speedup s&tudy..."),
+                   QStringLiteral("Compute the file with several numbers of slaves and plot the speedup"),
+                   QStringLiteral("Speedup study"));
+    connect(a, &QAction::triggered, this, [this] { openSpeedupStudy(); });
+
     a = makeAction(ID_WINDOW_NEW, QStringLiteral("&New Window"), QStringLiteral("Open another window for the active document"),
                    QStringLiteral("New Window"));
     connect(a, &QAction::triggered, this, [this] { newWindow(activeDocument()); });
@@ -204,6 +240,7 @@ void MainWindow::createMenus() {
     editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
     editMenu_->addSeparator();
     editMenu_->addAction(action(ID_SLAVES));
+    editMenu_->addAction(action(ID_VIEW_SPEEDUP_STUDY));
 
     viewMenu_ = new QMenu(QStringLiteral("&View"), this);
     viewMenu_->addAction(action(ID_VIEW_TOOLBAR));
@@ -245,6 +282,8 @@ void MainWindow::rebuildFileMenus() {
     fileMenuDoc_->clear();
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT})
         fileMenuDoc_->addAction(action(id));
+    // Only a document with a run has a trace to give.
+    if (runCommandsShown_) fileMenuDoc_->addAction(action(ID_FILE_EXPORT_TRACE));
     fileMenuDoc_->addSeparator();
     fileMenuDoc_->addAction(action(ID_COMPUTE));
     fileMenuDoc_->addAction(action(ID_COMPUTE_AGAIN));
@@ -282,6 +321,9 @@ void MainWindow::showMenus(bool documentOpen) {
     menusBuilt_ = true;
     menusForDocument_ = documentOpen;
     menuBar()->clear();
+    // The per-slave table belongs to a document's chart: offered with a document.
+    viewMenu_->removeAction(action(ID_VIEW_SLAVE_STATISTICS));
+    if (documentOpen) viewMenu_->addAction(action(ID_VIEW_SLAVE_STATISTICS));
     if (documentOpen) {
         menuBar()->addMenu(fileMenuDoc_);
         menuBar()->addMenu(editMenu_);
@@ -482,6 +524,26 @@ void MainWindow::slavesActive() {
 bool MainWindow::exportChart(const QString& path) {
     shell::ChartView* v = activeView();
     if (v == nullptr || path.isEmpty()) return false;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        // The same chart drawn by the same painter into SVG, at the view's size.
+        const Computation* run = v->document()->computation();
+        std::string svg;
+        if (run != nullptr) {
+            std::lock_guard lock(run->mutex());
+            if (run->record().started()) {
+                chart::ChartOptions options = v->options();
+                options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+                svg = chart::runChartSvg(chart::RecordChartSource(run->record()), v->range(), options, v->width(),
+                                         v->height());
+            }
+        }
+        if (svg.empty()) svg = chart::SvgCanvas(v->width(), v->height()).document();
+        if (writeFileAtomically(path.toStdString(),
+                                [&svg](std::FILE* f) { std::fwrite(svg.data(), 1, svg.size(), f); }) == 0)
+            return true;
+        UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     if (v->grab().save(path, "PNG")) return true;
     UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
     return false;
@@ -493,8 +555,43 @@ void MainWindow::onExportChart() {
     QString suggestion = doc->path().isEmpty() ? doc->title() : doc->path();
     if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export chart"), suggestion + QStringLiteral(".png"),
-                                                      QStringLiteral("PNG images (*.png)"));
+                                                      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
     exportChart(path);
+}
+
+bool MainWindow::exportTrace(const QString& path) {
+    Document* doc = activeDocument();
+    const Computation* run = doc != nullptr ? doc->computation() : nullptr;
+    if (run == nullptr || path.isEmpty()) return false;
+    const std::string input = QFileInfo(doc->path()).fileName().toStdString();
+    bool written = false;
+    const int error = writeFileAtomically(path.toStdString(),
+                                          [&](std::FILE* f) { written = writeTrace(f, *run, input); });
+    if (error == 0 && written) {
+        statusBar()->showMessage(QStringLiteral("Trace saved to %1").arg(QFileInfo(path).fileName()), kNoteMs);
+        return true;
+    }
+    UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void MainWindow::onExportTrace() {
+    Document* doc = activeDocument();
+    if (doc == nullptr || doc->computation() == nullptr) return;
+    QString suggestion = doc->path();
+    if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export trace"), suggestion + QStringLiteral(".trace.json"),
+                                                      QStringLiteral("Trace files (*.json)"));
+    exportTrace(path);
+}
+
+SpeedupStudyWindow* MainWindow::openSpeedupStudy() {
+    Document* doc = activeDocument();
+    if (doc == nullptr || doc->computation() == nullptr || doc->path().isEmpty()) return nullptr;
+    auto* study = new SpeedupStudyWindow(doc->path(), doc->computation()->settings(), doc->computation()->options(), this);
+    study->setAttribute(Qt::WA_DeleteOnClose);
+    study->show();
+    return study;
 }
 
 void MainWindow::onOpen() {
@@ -550,6 +647,14 @@ void MainWindow::updateCommands() {
     action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
     action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
     action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->computation() != nullptr);
+    const bool hasRun = hasDoc && doc->computation() != nullptr;
+    action(ID_FILE_EXPORT_TRACE)->setEnabled(hasRun);
+    action(ID_VIEW_SPEEDUP_STUDY)->setEnabled(hasRun && !doc->path().isEmpty());
+    if (hasRun != runCommandsShown_) {
+        runCommandsShown_ = hasRun;
+        rebuildFileMenus();
+    }
+    if (statisticsView_ != nullptr) statisticsView_->setView(view);
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);

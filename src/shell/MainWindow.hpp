@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -27,6 +28,8 @@ namespace velmora::shell {
 class ChartView;
 class DocumentWindow;
 class Document;
+class SlaveStatisticsView;
+class SpeedupStudyWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -61,7 +64,17 @@ public:
     bool saveActiveAs();
     void computeActive();
     void slavesActive();
+    // The chart as shown: SVG for a name ending in ".svg", PNG otherwise.
     bool exportChart(const QString& path);
+    // The active document's run as a trace for Perfetto or chrome://tracing;
+    // false (after a message box) when it cannot be written, or without a run.
+    bool exportTrace(const QString& path);
+    // View Slave statistics: the dock with the per-slave table of the active view.
+    QDockWidget* slaveStatisticsDock() const { return statisticsDock_; }
+    SlaveStatisticsView* slaveStatistics() const { return statisticsView_; }
+    // Edit Speedup study: a study window on the active document's file, with
+    // its settings; null without an opened file.
+    SpeedupStudyWindow* openSpeedupStudy();
     // File Compute again: the active document's file in a new document and
     // window, the settings dialog (starting from that document's settings),
     // and on OK its run. The active document stays as it is. Null on Cancel
@@ -94,6 +107,7 @@ private:
     void arrangeIcons();
     void onOpen();
     void onExportChart();
+    void onExportTrace();
     void onAbout();
     void documentClosed(Document* doc);
     DocumentWindow* makeFrame(Document* doc);
@@ -114,6 +128,10 @@ private:
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QList<QAction*> windowListActions_;
+    QDockWidget* statisticsDock_ = nullptr;
+    SlaveStatisticsView* statisticsView_ = nullptr;
+    // Whether the document menus offer the commands that need a run.
+    bool runCommandsShown_ = false;
     std::vector<Document*> documents_;
     int untitledCount_ = 0;
     bool menusForDocument_ = false;

@@ -1,0 +1,295 @@
+#include "shell/SpeedupStudyWindow.hpp"
+
+#include "core/AtomicFile.hpp"
+#include "core/VelmoraError.hpp"
+#include "run/Computation.hpp"
+#include "shell/SpeedupPlotView.hpp"
+#include "shell/UserMessages.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "text/InputReader.hpp"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora::shell {
+
+struct SpeedupStudyWindow::Input {
+    InputFile file;
+    std::unique_ptr<BasisList> list;
+};
+
+namespace {
+
+QTableWidgetItem* figureItem(double value) {
+    auto* item = new QTableWidgetItem(std::isfinite(value) ? QString::number(value, 'f', 6) : QStringLiteral("n/a"));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettings& settings,
+                                       const EngineOptions& options, QWidget* parent)
+    : QDialog(parent),
+      path_(inputPath),
+      settings_(settings),
+      options_(options),
+      counts_(new QLineEdit(QStringLiteral("1,2,4,8"), this)),
+      startButton_(new QPushButton(QStringLiteral("&Start"), this)),
+      stopButton_(new QPushButton(QStringLiteral("S&top"), this)),
+      savePlotButton_(new QPushButton(QStringLiteral("Save &plot..."), this)),
+      saveTableButton_(new QPushButton(QStringLiteral("Save t&able..."), this)),
+      progress_(new QProgressBar(this)),
+      status_(new QLabel(this)),
+      table_(new QTableWidget(0, 7, this)),
+      plot_(new SpeedupPlotView(this)) {
+    setWindowTitle(QStringLiteral("Speedup study - %1").arg(QFileInfo(inputPath).fileName()));
+    setModal(false);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Slave &counts:"), this));
+    static_cast<QLabel*>(top->itemAt(0)->widget())->setBuddy(counts_);
+    top->addWidget(counts_, 1);
+    top->addWidget(startButton_);
+    top->addWidget(stopButton_);
+    top->addWidget(progress_, 1);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Slaves"), QStringLiteral("Wall (s)"), QStringLiteral("Computing (s)"),
+                                       QStringLiteral("Communication (s)"), QStringLiteral("Idle (s)"),
+                                       QStringLiteral("Estimated speedup"), QStringLiteral("Measured speedup")});
+    table_->verticalHeader()->setVisible(false);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(plot_);
+    split->addWidget(table_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(savePlotButton_);
+    bottom->addWidget(saveTableButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    stopButton_->setEnabled(false);
+    savePlotButton_->setEnabled(false);
+    saveTableButton_->setEnabled(false);
+    status_->setText(QStringLiteral("Choose the slave counts and start."));
+    plot_->setPoints({}, QFileInfo(inputPath).fileName());
+    connect(startButton_, &QPushButton::clicked, this, [this] { start(); });
+    connect(stopButton_, &QPushButton::clicked, this, &SpeedupStudyWindow::stop);
+    connect(savePlotButton_, &QPushButton::clicked, this, &SpeedupStudyWindow::onSavePlot);
+    connect(saveTableButton_, &QPushButton::clicked, this, &SpeedupStudyWindow::onSaveTable);
+    resize(760, 620);
+}
+
+SpeedupStudyWindow::~SpeedupStudyWindow() {
+    stop();
+    joinWorker();
+}
+
+bool SpeedupStudyWindow::parseCounts(const QString& text, std::vector<int>& counts) {
+    counts.clear();
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 100) return false;
+        counts.push_back(n);
+    }
+    return !counts.empty();
+}
+
+bool SpeedupStudyWindow::start() {
+    if (running_) return false;
+    std::vector<int> counts;
+    if (!parseCounts(counts_->text(), counts)) {
+        UserMessages::warn(this, QStringLiteral("Please enter slave counts from 1 to 100, separated by commas, such as 1,2,4,8."));
+        return false;
+    }
+    joinWorker();
+    auto input = std::make_unique<Input>();
+    // Reading a file sets the text form of every report; this second reading
+    // of the document's own file must not change it.
+    const bool form = symbolicForm.load();
+    try {
+        input->file = readInputFile(path_.toStdString());
+    } catch (const VelmoraError& e) {
+        symbolicForm.store(form);
+        UserMessages::warn(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    symbolicForm.store(form);
+    input->list = std::make_unique<BasisList>(input->file.algebra.get());
+    input->list->adopt(input->file.polys);
+    input_ = std::move(input);
+
+    rows_.clear();
+    table_->setRowCount(0);
+    plot_->setPoints({}, QFileInfo(path_).fileName());
+    progress_->setRange(0, static_cast<int>(counts.size()));
+    progress_->setValue(0);
+    running_ = true;
+    stopRequested_ = false;
+    startButton_->setEnabled(false);
+    counts_->setEnabled(false);
+    stopButton_->setEnabled(true);
+    savePlotButton_->setEnabled(false);
+    saveTableButton_->setEnabled(false);
+    worker_ = std::thread([this, counts] { work(counts); });
+    return true;
+}
+
+void SpeedupStudyWindow::stop() {
+    stopRequested_ = true;
+    std::lock_guard lock(currentMutex_);
+    if (current_ != nullptr) current_->requestStop();
+}
+
+void SpeedupStudyWindow::joinWorker() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void SpeedupStudyWindow::work(std::vector<int> counts) {
+    QString failure;
+    for (std::size_t k = 0; k < counts.size() && !stopRequested_; ++k) {
+        const int slaves = counts[k];
+        QMetaObject::invokeMethod(this, [this, slaves, k, n = counts.size()] {
+            runStarted(slaves, static_cast<int>(k), static_cast<int>(n));
+        }, Qt::QueuedConnection);
+        RunSettings settings = settings_;
+        settings.numSlaves = slaves;
+        try {
+            Computation run(*input_->list, settings, options_);
+            {
+                std::lock_guard lock(currentMutex_);
+                current_ = &run;
+                if (stopRequested_) run.requestStop();
+            }
+            SimulatedRun driver;
+            try {
+                run.run(driver, nullptr);
+            } catch (...) {
+                std::lock_guard lock(currentMutex_);
+                current_ = nullptr;
+                throw;
+            }
+            {
+                std::lock_guard lock(currentMutex_);
+                current_ = nullptr;
+            }
+            // A run cut short is not a point of the study.
+            if (run.stopRequested()) break;
+            SummaryRow row = summaryRow(run, QFileInfo(path_).fileName().toStdString(), std::string());
+            QMetaObject::invokeMethod(this, [this, row] { runFinished(row); }, Qt::QueuedConnection);
+        } catch (const VelmoraError& e) {
+            failure = QString::fromStdString(e.what());
+            break;
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("Out of memory.");
+            break;
+        }
+    }
+    QMetaObject::invokeMethod(this, [this, failure] { ended(failure); }, Qt::QueuedConnection);
+}
+
+void SpeedupStudyWindow::runStarted(int slaves, int index, int total) {
+    status_->setText(QStringLiteral("Computing with %1 slaves (%2 of %3)...").arg(slaves).arg(index + 1).arg(total));
+}
+
+void SpeedupStudyWindow::runFinished(const SummaryRow& row) {
+    rows_.push_back(row);
+    const SummaryRow& first = rows_.front();
+    const int r = table_->rowCount();
+    table_->insertRow(r);
+    auto* slaves = new QTableWidgetItem(QString::number(row.slaves));
+    slaves->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table_->setItem(r, 0, slaves);
+    table_->setItem(r, 1, figureItem(rowSeconds(row, row.wall)));
+    table_->setItem(r, 2, figureItem(rowSeconds(row, row.computing)));
+    table_->setItem(r, 3, figureItem(rowSeconds(row, row.communication)));
+    table_->setItem(r, 4, figureItem(rowSeconds(row, row.idling)));
+    table_->setItem(r, 5, figureItem(row.speedup));
+    table_->setItem(r, 6, figureItem(measuredSpeedup(first, row)));
+    std::vector<chart::SpeedupPoint> points;
+    for (const SummaryRow& s : rows_) points.push_back({s.slaves, s.speedup, rowSeconds(s, s.wall)});
+    plot_->setPoints(std::move(points), QFileInfo(path_).fileName());
+    progress_->setValue(static_cast<int>(rows_.size()));
+    savePlotButton_->setEnabled(true);
+    saveTableButton_->setEnabled(true);
+}
+
+void SpeedupStudyWindow::ended(const QString& failure) {
+    joinWorker();
+    input_.reset();
+    running_ = false;
+    startButton_->setEnabled(true);
+    counts_->setEnabled(true);
+    stopButton_->setEnabled(false);
+    if (!failure.isEmpty()) {
+        status_->setText(QStringLiteral("The study failed."));
+        UserMessages::warn(this, failure);
+    } else if (stopRequested_ && rows_.size() < static_cast<std::size_t>(progress_->maximum())) {
+        status_->setText(QStringLiteral("Stopped after %1 runs.").arg(rows_.size()));
+    } else {
+        status_->setText(QStringLiteral("Done: %1 runs.").arg(rows_.size()));
+    }
+    emit studyEnded();
+}
+
+bool SpeedupStudyWindow::savePlot(const QString& path) {
+    if (path.isEmpty()) return false;
+    if (plot_->save(path)) return true;
+    UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+bool SpeedupStudyWindow::saveTable(const QString& path) {
+    if (path.isEmpty()) return false;
+    const std::vector<SummaryRow> rows = rows_;
+    const int error = writeFileAtomically(path.toStdString(), [&rows](std::FILE* f) {
+        writeSummaryCsvHeader(f, true);
+        writeSummaryCsvRows(f, rows, true);
+    });
+    if (error == 0) return true;
+    UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void SpeedupStudyWindow::onSavePlot() {
+    QString base = path_;
+    if (base.endsWith(QStringLiteral(".in"))) base.chop(3);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save plot"), base + QStringLiteral(".speedup.png"),
+                                                      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
+    savePlot(path);
+}
+
+void SpeedupStudyWindow::onSaveTable() {
+    QString base = path_;
+    if (base.endsWith(QStringLiteral(".in"))) base.chop(3);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save table"), base + QStringLiteral(".speedup.csv"),
+                                                      QStringLiteral("CSV files (*.csv)"));
+    saveTable(path);
+}
+
+void SpeedupStudyWindow::closeEvent(QCloseEvent* event) {
+    // Closing stops the study; the window stays until its worker has ended.
+    stop();
+    QDialog::closeEvent(event);
+}
+
+} // namespace velmora::shell
