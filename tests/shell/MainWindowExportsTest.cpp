@@ -1,0 +1,136 @@
+// The main window's commands for the run's outputs: File Export trace, the
+// chart exported as SVG, View Slave statistics and Edit Speedup study.
+#include "output/TraceExport.hpp"
+#include "shell/ChartView.hpp"
+#include "shell/CommandIds.hpp"
+#include "shell/Document.hpp"
+#include "shell/MainWindow.hpp"
+#include "shell/SlaveStatisticsView.hpp"
+#include "shell/SpeedupStudyWindow.hpp"
+#include "support/MiniJson.hpp"
+#include "support/MiniXml.hpp"
+#include "support/QtTestApp.hpp"
+#include "support/ShellTestSupport.hpp"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::shell;
+using namespace velmora::testing;
+
+namespace {
+
+std::string readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList t;
+    for (QAction* a : menu->actions()) t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return t;
+}
+
+struct MainWindowExports : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> frame;
+    void SetUp() override {
+        scratchSettings();
+        frame = std::make_unique<MainWindow>();
+        frame->show();
+    }
+    void TearDown() override {
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QMenu* menu(int i) const { return frame->menuBar()->actions()[i]->menu(); }
+    Document* computed(const char* example, int slaves) {
+        Document* doc = frame->openDocument(copyExample(dir, example, example));
+        if (doc == nullptr) return nullptr;
+        changeSettings(*doc, [slaves](RunSettings& s) {
+            s.numSlaves = slaves;
+            s.costSource = CostSource::Counted;
+        });
+        frame->computeActive();
+        if (!waitUntil([&] { return doc->state() == Document::State::Finished; })) return nullptr;
+        return doc;
+    }
+};
+
+TEST_F(MainWindowExports, MenusOfferTheOutputsWhereThereIsARun) {
+    // Without a run: no trace to export, no table or study to show.
+    frame->newDocument();
+    EXPECT_FALSE(menuTexts(menu(0)).contains("Export &trace..."));
+    EXPECT_FALSE(frame->action(ID_VIEW_SPEEDUP_STUDY)->isEnabled());
+    Document* doc = frame->openDocument(copyExample(dir, "sample.in", "sample.in"));
+    ASSERT_NE(doc, nullptr);
+    const QStringList file = menuTexts(menu(0));
+    ASSERT_TRUE(file.contains("Export &trace..."));
+    EXPECT_EQ(file.indexOf("Export &trace..."), file.indexOf("&Export chart...") + 1);
+    EXPECT_TRUE(menuTexts(menu(1)).contains("Speedup s&tudy..."));
+    EXPECT_TRUE(menuTexts(menu(2)).contains("Slave &statistics"));
+    EXPECT_TRUE(frame->action(ID_FILE_EXPORT_TRACE)->isEnabled());
+    EXPECT_TRUE(frame->action(ID_VIEW_SPEEDUP_STUDY)->isEnabled());
+}
+
+TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
+    Document* doc = computed("cyclic4.in", 3);
+    ASSERT_NE(doc, nullptr);
+    const QString trace = dir.filePath("run.json");
+    ASSERT_TRUE(frame->exportTrace(trace));
+    const Json t = JsonReader::parse(readAll(trace));
+    int intervals = 0;
+    for (const Json& e : t["traceEvents"].array) intervals += e["ph"].string == "X";
+    int recorded = 0;
+    for (int s = 0; s < 3; ++s) recorded += doc->computation()->record().timeline(s).size();
+    EXPECT_EQ(intervals, recorded);
+    EXPECT_EQ(t["otherData"]["input"].string, "cyclic4.in");
+
+    ASSERT_TRUE(frame->activeView()->showWholeRun());
+    const QString svg = dir.filePath("chart.svg");
+    ASSERT_TRUE(frame->exportChart(svg));
+    const auto elements = XmlReader::parse(readAll(svg));
+    EXPECT_EQ(elements.front().attr("width"), std::to_string(frame->activeView()->width()));
+    int lanes = 0;
+    for (const auto& e : elements) lanes += e.name == "rect" && e.attr("class").empty();
+    EXPECT_GT(lanes, 10);
+    EXPECT_TRUE(frame->exportChart(dir.filePath("chart.png")));
+
+    MessageCapture messages;
+    EXPECT_FALSE(frame->exportTrace(dir.filePath("missing/run.json")));
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(MainWindowExports, SlaveStatisticsDockFollowsTheActiveWindow) {
+    Document* a = computed("cyclic4.in", 3);
+    ASSERT_NE(a, nullptr);
+    frame->action(ID_VIEW_SLAVE_STATISTICS)->trigger();
+    EXPECT_TRUE(frame->slaveStatisticsDock()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return frame->slaveStatistics()->table()->rowCount() == 3; }));
+    Document* b = computed("sample.in", 5);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return frame->slaveStatistics()->table()->rowCount() == 5; }));
+    EXPECT_EQ(frame->slaveStatistics()->view()->document(), b);
+    frame->action(ID_VIEW_SLAVE_STATISTICS)->trigger();
+    EXPECT_FALSE(frame->slaveStatisticsDock()->isVisible());
+}
+
+TEST_F(MainWindowExports, SpeedupStudyOfTheActiveFile) {
+    ASSERT_NE(frame->openDocument(copyExample(dir, "sample.in", "sample.in")), nullptr);
+    SpeedupStudyWindow* study = frame->openSpeedupStudy();
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(study->isVisible());
+    EXPECT_TRUE(study->windowTitle().contains("sample.in"));
+    study->close();
+}
+
+} // namespace
