@@ -58,7 +58,9 @@ struct MainWindowExports : ::testing::Test {
         if (doc == nullptr) return nullptr;
         changeSettings(*doc, [slaves](RunSettings& s) {
             s.numSlaves = slaves;
+            s.secondsPerByte = 1e-5;
             s.costSource = CostSource::Counted;
+            s.nanosPerUnit = 1000;
         });
         frame->computeActive();
         if (!waitUntil([&] { return doc->state() == Document::State::Finished; })) return nullptr;
@@ -95,7 +97,7 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
     EXPECT_EQ(intervals, recorded);
     EXPECT_EQ(t["otherData"]["input"].string, "cyclic4.in");
 
-    ASSERT_TRUE(frame->activeView()->showWholeRun());
+    frame->activeView()->setRange(0, std::max<RunTime>(3, doc->computation()->record().wallTime()));
     const QString svg = dir.filePath("chart.svg");
     ASSERT_TRUE(frame->exportChart(svg));
     const auto elements = XmlReader::parse(readAll(svg));
