@@ -105,8 +105,9 @@ void printUsage() {
                 "A file that fails is reported and the others are still computed. On SIGINT,\n"
                 "SIGTERM or at the time limit the run under way stops after the pair being\n"
                 "reduced, its report shows the state reached and the summary says so.\n"
-                "Exit status: 0 all computed; 1 a report could not be written; 2 usage\n"
-                "error; 124 time limit reached; 130 SIGINT; 143 SIGTERM; 255 a file failed.\n",
+                "Exit status: 0 all computed; 1 a report, trace, chart or plot could not be\n"
+                "written; 2 usage error; 124 time limit reached; 130 SIGINT; 143 SIGTERM;\n"
+                "255 a file failed.\n",
                 kProgram, kProgram, kProgram);
 }
 
