@@ -39,7 +39,18 @@ int codePoints(const std::string& text) {
 } // namespace
 
 SvgCanvas::SvgCanvas(int width, int height, int charWidth, int lineHeight)
-    : width_(width), height_(height), charWidth_(charWidth), lineHeight_(lineHeight) {}
+    : width_(width), height_(height), charWidth_(charWidth), lineHeight_(lineHeight), fontPixels_(charWidth / 0.6) {}
+
+SvgCanvas::SvgCanvas(int width, int height, Measure measure, std::string fontFamily, double fontPixels)
+    : width_(width),
+      height_(height),
+      charWidth_(0),
+      lineHeight_(0),
+      measure_(std::move(measure)),
+      fontFamily_(std::move(fontFamily)),
+      fontPixels_(fontPixels) {
+    lineHeight_ = measure_("Legend:").height;
+}
 
 std::string SvgCanvas::colorText(ChartColor c) {
     char buf[8];
@@ -48,6 +59,7 @@ std::string SvgCanvas::colorText(ChartColor c) {
 }
 
 TextExtent SvgCanvas::textExtent(const std::string& text) const {
+    if (measure_) return measure_(text);
     return {charWidth_ * codePoints(text), lineHeight_};
 }
 
@@ -134,14 +146,15 @@ void SvgCanvas::text(ChartPoint topLeft, const std::string& text) {
 }
 
 std::string SvgCanvas::document() const {
-    char head[600];
+    std::string family;
+    appendEscaped(family, fontFamily_);
+    char head[800];
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
-                  "<g shape-rendering=\"crispEdges\" font-family=\"DejaVu Sans Mono, monospace\" "
-                  "font-size=\"%.2f\" fill=\"#000000\">\n"
+                  "<g shape-rendering=\"crispEdges\" font-family=\"%s\" font-size=\"%.2f\" fill=\"#000000\">\n"
                   "<rect class=\"background\" x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n",
-                  width_, height_, width_, height_, charWidth_ / 0.6, width_, height_);
+                  width_, height_, width_, height_, family.c_str(), fontPixels_, width_, height_);
     return head + body_ + "</g>\n</svg>\n";
 }
 

@@ -11,6 +11,7 @@
 
 #include "chart/ChartCanvas.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     static constexpr int kLineHeight = 14;
 
     SvgCanvas(int width, int height, int charWidth = kCharWidth, int lineHeight = kLineHeight);
+    // Text measured by `measure` (a window's font, so that the SVG is laid out
+    // as that window draws), set in `fontFamily` at `fontPixels` and stretched
+    // by the viewer to the measured width.
+    using Measure = std::function<TextExtent(const std::string&)>;
+    SvgCanvas(int width, int height, Measure measure, std::string fontFamily, double fontPixels);
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -49,6 +55,9 @@ private:
     int height_;
     int charWidth_;
     int lineHeight_;
+    Measure measure_;
+    std::string fontFamily_ = "DejaVu Sans Mono, monospace";
+    double fontPixels_;
     ChartColor pen_{0, 0, 0};
     int penWidth_ = 1;
     std::string body_;

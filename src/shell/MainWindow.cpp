@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFontInfo>
+#include <QFontMetrics>
 
 #include <mutex>
 #include <QDir>
@@ -533,8 +535,16 @@ bool MainWindow::exportChart(const QString& path) {
             if (run->record().started()) {
                 chart::ChartOptions options = v->options();
                 options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
-                svg = chart::runChartSvg(chart::RecordChartSource(run->record()), v->range(), options, v->width(),
-                                         v->height());
+                // Measured with the view's font: the SVG is laid out as the window draws.
+                const QFontMetrics metrics(v->font());
+                chart::SvgCanvas canvas(
+                    v->width(), v->height(),
+                    [&metrics](const std::string& text) {
+                        return chart::TextExtent{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+                    },
+                    v->font().family().toStdString(), QFontInfo(v->font()).pixelSize());
+                chart::ChartPainter(chart::RecordChartSource(run->record()), v->range(), canvas, options).paint();
+                svg = canvas.document();
             }
         }
         if (svg.empty()) svg = chart::SvgCanvas(v->width(), v->height()).document();

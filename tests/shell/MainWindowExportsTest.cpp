@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
@@ -106,6 +108,34 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
     for (const auto& e : elements) lanes += e.name == "rect" && e.attr("class").empty();
     EXPECT_GT(lanes, 10);
     EXPECT_TRUE(frame->exportChart(dir.filePath("chart.png")));
+
+    // The SVG is laid out with the view's font, so its lanes are the window's
+    // lanes: every pixel of the lane area painted from the SVG's rectangles and
+    // lines, in their order, has the colour the window shows there.
+    ChartView* view = frame->activeView();
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage fromSvg(shown.size(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter painter(&fromSvg);
+        for (const auto& e : elements) {
+            if (e.name == "line") {
+                painter.setPen(QPen(QColor(QString::fromStdString(e.attr("stroke"))), e.number("stroke-width"),
+                                    Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.drawLine(QPointF(e.number("x1"), e.number("y1")), QPointF(e.number("x2"), e.number("y2")));
+            }
+            if (e.name != "rect" || !e.attr("class").empty()) continue;
+            const QColor c(QString::fromStdString(e.attr("fill")));
+            painter.fillRect(QRect(static_cast<int>(e.number("x")), static_cast<int>(e.number("y")),
+                                   static_cast<int>(e.number("width")), static_cast<int>(e.number("height"))), c);
+        }
+    }
+    const auto area = view->chartRect();
+    ASSERT_GT(area.bottom, area.top);
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fromSvg.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 
     MessageCapture messages;
     EXPECT_FALSE(frame->exportTrace(dir.filePath("missing/run.json")));
