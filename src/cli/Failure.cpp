@@ -4,10 +4,13 @@
 
 namespace velmora::cli {
 
-int reportFailure(const velmora::VelmoraError& error, const std::string& program) {
+int reportFailure(const velmora::VelmoraError& error, const std::string& program, bool machineReadableOutput) {
     std::fflush(stdout);
     if (!error.where().empty()) std::fprintf(stderr, "%s: %s:\n", program.c_str(), error.where().c_str());
-    if (error.onStandardOutput()) {
+    if (error.onStandardOutput() && machineReadableOutput) {
+        // CSV or JSON on standard output must stay parseable.
+        std::fprintf(stderr, "%s\n", error.text().c_str());
+    } else if (error.onStandardOutput()) {
         std::fwrite(error.text().data(), 1, error.text().size(), stdout);
         std::fflush(stdout);
     } else {

@@ -8,7 +8,8 @@
 //     on the error stream, after "velmora-run: " for a failure of the system
 //     that names no line (velmora-run: FILE: No such file or directory),
 //     or, for an unknown variable of a symbolic line, the
-//     bare text without a line end on standard output;
+//     bare text without a line end on standard output (on the error stream,
+//     with a line end, when standard output carries CSV or JSON);
 //   - exit status 255.
 #pragma once
 
@@ -20,6 +21,7 @@ namespace velmora::cli {
 
 // Prints the failure as above (flushing standard output first, so that it
 // follows what was printed before) and returns 255.
-int reportFailure(const velmora::VelmoraError& error, const std::string& program);
+int reportFailure(const velmora::VelmoraError& error, const std::string& program,
+                  bool machineReadableOutput = false);
 
 } // namespace velmora::cli

@@ -160,10 +160,10 @@ int runCommand(int argc, char** argv) {
             }
             std::fflush(stdout);
         } catch (const VelmoraError& e) {
-            reportFailure(e, kProgram);
+            reportFailure(e, kProgram, opt.format != SummaryFormat::Text);
             inputFailed = true;
             // The unknown variable's text has no line end: the next file starts a line of its own.
-            if (e.onStandardOutput() && more) {
+            if (e.onStandardOutput() && more && opt.format == SummaryFormat::Text) {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             }

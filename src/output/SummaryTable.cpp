@@ -3,6 +3,7 @@
 #include "output/JsonText.hpp"
 #include "run/Computation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -89,6 +90,13 @@ double rowSeconds(const SummaryRow& row, RunTime t) {
     return reportSeconds(t, row.settings.timeUnit);
 }
 
+// The row of the smallest slave count (the first of equals): measured
+// speedups are against it, in whatever order the counts were given.
+const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows) {
+    return *std::min_element(rows.begin(), rows.end(),
+                             [](const SummaryRow& a, const SummaryRow& b) { return a.slaves < b.slaves; });
+}
+
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
     return rowSeconds(reference, reference.wall) / rowSeconds(row, row.wall);
 }
@@ -117,7 +125,7 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     for (const SummaryRow& o : rows)
         std::fprintf(out, "%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, rowSeconds(o, o.wall),
                      rowSeconds(o, o.computing), rowSeconds(o, o.communication), rowSeconds(o, o.idling), o.speedup,
-                     measuredSpeedup(first, o), o.report.c_str());
+                     measuredSpeedup(referenceRow(rows), o), o.report.c_str());
     printStopped(out, rows.back().stopped);
 }
 
@@ -140,7 +148,7 @@ void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bo
                            fixed(rowSeconds(o, o.computing)) + "," + fixed(rowSeconds(o, o.communication)) + "," +
                            fixed(rowSeconds(o, o.idling)) + "," + fixed(o.speedup) + ",";
         if (sweep)
-            line += fixed(measuredSpeedup(rows.front(), o)) + "," + std::to_string(rows.front().slaves) + ",";
+            line += fixed(measuredSpeedup(referenceRow(rows), o)) + "," + std::to_string(referenceRow(rows).slaves) + ",";
         line += csvField(o.report) + "," + csvField(o.stopped) + "\n";
         std::fputs(line.c_str(), out);
     }
@@ -178,8 +186,8 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
             field("idling_time_s"); appendJsonFixed(o, rowSeconds(row, row.idling)); o += ", ";
             field("estimated_speedup"); appendJsonFixed(o, row.speedup); o += ", ";
             if (sweep) {
-                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(rows.front(), row)); o += ", ";
-                field("reference_slaves"); appendJsonInt(o, rows.front().slaves); o += ", ";
+                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(referenceRow(rows), row)); o += ", ";
+                field("reference_slaves"); appendJsonInt(o, referenceRow(rows).slaves); o += ", ";
             }
             field("report"); appendJsonString(o, row.report); o += ", ";
             field("stopped");

@@ -3,7 +3,7 @@
 // report went — as the batch tool's text, as CSV for a spreadsheet, or as
 // JSON for a notebook. A sweep over slave counts also gives, beside the
 // estimated speedup of each run, the measured one: the wall time of the
-// file's first run over that of this run.
+// file's run with the fewest slaves over that of this run.
 //
 // Each row is made from a finished (or stopped) computation with summaryRow;
 // the writers only format rows, so any run driver can use them.
@@ -45,7 +45,8 @@ bool parseSummaryFormat(const std::string& name, SummaryFormat& format);
 SummaryRow summaryRow(const Computation& c, const std::string& file, const std::string& report);
 // Seconds of a time of the row, as every format prints them.
 double rowSeconds(const SummaryRow& row, RunTime t);
-// The measured speedup of `row` against `reference` (the file's first run):
+// The measured speedup of `row` against `reference` (the file's run with the
+// fewest slaves):
 // wall(reference) / wall(row); not a number when either wall time is 0.
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row);
 
@@ -57,7 +58,8 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows);
 // columns, measured_speedup and reference_slaves. Empty fields stand for
 // figures that are not numbers (a speedup with a wall time of 0).
 void writeSummaryCsvHeader(std::FILE* out, bool sweep);
-// The rows of one file: the first is the sweep's reference.
+// The rows of one file, in the order run; the one with the fewest slaves is
+// the sweep's reference.
 void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep);
 
 // JSON: one document {"runs": [...]} with an object per row; null for

@@ -256,6 +256,22 @@ TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 }
 
+// With CSV or JSON on standard output, an unknown variable is said on the
+// error stream instead, so that the good files' rows still parse.
+TEST(RunCommand, MachineReadableSummariesKeepFailuresOffStandardOutput) {
+    const std::string dir = freshTempDir();
+    writeFailingInputs(dir);
+    writeWholeFile(dir + "/good.in", kSample);
+    for (const char* format : {"--format=csv", "--format=json"}) {
+        SCOPED_TRACE(format);
+        const auto r = runTool({format, "unknown.in", "good.in"}, dir);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, "velmora-run: unknown.in:10:\nerror: no such variable: w\n");
+        EXPECT_EQ(r.out.find("no such variable"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("good.in"), std::string::npos) << r.out;
+    }
+}
+
 TEST(RunCommand, AFailingFileDoesNotStopTheOthers) {
     const std::string dir = freshTempDir();
     writeFailingInputs(dir);

@@ -90,6 +90,19 @@ TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
     EXPECT_EQ(JsonReader::parse(empty)["runs"].array.size(), 0u);
 }
 
+// Counts given falling still measure against the fewest slaves, in every format.
+TEST(SummaryTable, SweepGivenInFallingOrderMeasuresAgainstTheFewestSlaves) {
+    const std::vector<SummaryRow> rows = {row(4, 250, 100), row(1, 1000, 100)};
+    const std::string text = written([&](std::FILE* f) { writeSweepText(f, rows); });
+    EXPECT_NE(text.find(" 4.000000  "), std::string::npos) << text;
+    const std::string csv = written([&](std::FILE* f) { writeSummaryCsvRows(f, rows, true); });
+    EXPECT_NE(csv.find(",4.000000,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",1.000000,1,"), std::string::npos) << csv;
+    const Json doc = JsonReader::parse(written([&](std::FILE* f) { writeSummaryJson(f, {rows}, true); }));
+    EXPECT_EQ(doc["runs"][0]["measured_speedup"].number, 4.0);
+    EXPECT_EQ(doc["runs"][0]["reference_slaves"].number, 1.0);
+}
+
 TEST(SummaryTable, MeasuredSpeedupAgainstTheFirstRun) {
     const SummaryRow first = row(2, 724, 100);
     const SummaryRow later = row(8, 248, 100);
