@@ -21,7 +21,8 @@ constexpr int kMinSlaves = 1;
 constexpr int kMaxSlaves = 100;
 
 // Values of the long options that have no short form.
-enum LongOnly { OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptFormat = 300, OptTrace, OptChart, OptPlot };
+enum LongOnly { OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptFormat = 300, OptTrace, OptChart, OptPlot,
+                OptInterreduce = 320, OptSugar, OptSyzygies, OptCriteria };
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(), kProgram);
@@ -62,6 +63,7 @@ std::string valueMessage(int option) {
     case OptTrace: return "--trace needs a file name";
     case OptChart: return "--chart needs a file name";
     case OptPlot: return "--plot needs a file name";
+    case OptCriteria: return "--criteria needs classic or gm";
     default: return "an option needs a value";
     }
 }
@@ -99,6 +101,15 @@ void printUsage() {
                 "                                computed once)\n"
                 "      --plot=FILE.svg           with --slaves: the speedup study as an SVG\n"
                 "                                plot (one file)\n"
+                "      --interreduce             keep the basis reduced: the result is the\n"
+                "                                reduced Groebner basis (monic, minimal)\n"
+                "      --sugar                   hand out pairs by sugar degree, then lcm\n"
+                "                                degree, then age\n"
+                "      --syzygies                keep each element's representation in the\n"
+                "                                inputs; the report prints it\n"
+                "      --criteria=classic|gm     which pairs are dropped: the classic product\n"
+                "                                and lcm criteria (default) or the whole\n"
+                "                                Gebauer-Moeller installation\n"
                 "  -h, --help                    show this text\n"
                 "      --version                 show the version\n"
                 "\n"
@@ -124,6 +135,10 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         {"trace", required_argument, nullptr, OptTrace},
         {"chart", required_argument, nullptr, OptChart},
         {"plot", required_argument, nullptr, OptPlot},
+        {"interreduce", no_argument, nullptr, OptInterreduce},
+        {"sugar", no_argument, nullptr, OptSugar},
+        {"syzygies", no_argument, nullptr, OptSyzygies},
+        {"criteria", required_argument, nullptr, OptCriteria},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, OptVersion},
         {nullptr, 0, nullptr, 0},
@@ -199,6 +214,14 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         case OptPlot:
             if (value.empty()) return usageError(valueMessage(c));
             (c == OptTrace ? opt.tracePath : c == OptChart ? opt.chartPath : opt.plotPath) = value;
+            break;
+        case OptInterreduce: opt.engine.interreduce = true; break;
+        case OptSugar: opt.engine.sugar = true; break;
+        case OptSyzygies: opt.engine.syzygies = true; break;
+        case OptCriteria:
+            if (value == "classic") opt.engine.criteria = PairCriteria::Classic;
+            else if (value == "gm") opt.engine.criteria = PairCriteria::GebauerMoeller;
+            else return usageError(valueMessage(c));
             break;
         case OptTimeLimit:
             if (!parseReal(value, opt.timeLimit) || opt.timeLimit <= 0) return usageError(valueMessage(c));

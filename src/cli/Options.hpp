@@ -4,6 +4,7 @@
 #pragma once
 
 #include "output/SummaryTable.hpp"
+#include "groebner/EngineOptions.hpp"
 #include "run/RunSettings.hpp"
 
 #include <string>
@@ -15,6 +16,7 @@ struct RunOptions {
     std::vector<int> slaveCounts{10};
     bool slaveList = false;              // --slaves: a sweep with a table
     RunSettings settings;                // -s, --unit, --cost; the slave count comes from the list
+    EngineOptions engine;                // --interreduce, --sugar, --syzygies, --criteria
     std::string reportPath;              // -o; empty: beside the input
     double timeLimit = 0;                // --time-limit in seconds; 0: none
     std::vector<std::string> files;

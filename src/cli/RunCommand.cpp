@@ -67,7 +67,7 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
         progress = std::make_unique<ProgressLine>(stderr, file + " (" + std::to_string(slaves) + " slaves)");
     RunSettings settings = opt.settings;
     settings.numSlaves = slaves;
-    Computation run(input, settings);
+    Computation run(input, settings, opt.engine);
     if (progress) progress->attach(&run);
     watch.attach(&run, progress.get());
     // A stop asked for before the run began still leaves its report.

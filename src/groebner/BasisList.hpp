@@ -20,6 +20,7 @@ struct BasisElem {
     ByteForm bytes;                  // the message it arrived in; empty for input elements
     std::vector<SPair*> pairs;       // not owned; in order of creation
     std::int32_t number = -1;        // place in the order elements joined the basis; -1 before
+    std::int32_t sugar = 0;          // sugar degree, kept when the queue tracks sugar
 
     const Monom* lead() const { return syz->poly->first->monom; }
 };
@@ -40,6 +41,12 @@ public:
     void adopt(std::vector<SyzPolyPtr>& polys);
     // Removes the first element and hands it to the caller. Precondition: not empty.
     BasisElem* takeFirst();
+    // Removes e (if listed) and hands it to the caller.
+    void remove(const BasisElem* e);
+    // Makes the next reduction look at every element afresh: needed after an
+    // element's polynomial was replaced or removed, since a new polynomial
+    // may take the place and even the addresses of an old one.
+    void forgetLookup() { lookup_.truncate(0); }
     int size() const { return static_cast<int>(elems_.size()); }
     bool empty() const { return elems_.empty(); }
     BasisElem* first() const { return elems_.front(); }
@@ -51,17 +58,31 @@ public:
     // reducer that were multiplied and merged. Elements must not change while
     // they are listed. Not for two threads at once.
     int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
+    // topReduce that also follows the sugar degree: `sugar` becomes the
+    // larger of itself and, for every step, the multiplier's degree plus the
+    // reducing element's sugar. The same steps as topReduce, one classic step
+    // at a time.
+    int topReduceSugar(SyzPoly& p, std::int32_t& sugar, std::int64_t* work = nullptr) const;
     // Replaces the reducer topReduce uses (the default is the fast one; every
     // reducer takes the same steps).
     void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }
 
 
 private:
+    void syncLookup() const;
+
     Algebra* algebra_;
     std::vector<BasisElem*> elems_;
     // The reducer's view of elems_, brought up to date by each topReduce.
     mutable DivisorLookup lookup_;
     std::unique_ptr<Reducer> reducer_;
 };
+
+// The classic top-reduction of p by `basis` (each step the earliest element
+// whose lead divides p's lead), following the sugar degree as
+// BasisList::topReduceSugar says; sugars[k] is element k's sugar. Adds the
+// same work as every reducer.
+int topReduceTracking(Algebra& algebra, SyzPoly& p, const DivisorLookup& basis,
+                      const std::vector<std::int32_t>& sugars, std::int32_t& sugar, std::int64_t* work);
 
 } // namespace velmora

@@ -1,8 +1,36 @@
 #include "groebner/GBasis.hpp"
 
+#include "text/MessageCodec.hpp"
+
+#include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace velmora {
+
+namespace {
+
+// The total degree of a polynomial: the largest degree of its terms.
+std::int32_t polyDegree(const Ring& ring, const Poly& p) {
+    std::int32_t d = 0;
+    for (const Term* t = p.first; t != nullptr; t = t->next) d = std::max(d, ring.degree(t->monom));
+    return d;
+}
+
+bool sameMonom(const Ring& ring, const Monom* a, const Monom* b) {
+    for (int i = 0; i < ring.numVars(); ++i)
+        if (a->exps[i] != b->exps[i]) return false;
+    return true;
+}
+
+// Whether lcm(LM(a), LM(b)) equals `l`.
+bool lcmEquals(const Ring& ring, const Monom* a, const Monom* b, const Monom* l) {
+    for (int i = 0; i < ring.numVars(); ++i)
+        if (std::max(a->exps[i], b->exps[i]) != l->exps[i]) return false;
+    return true;
+}
+
+} // namespace
 
 GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options)
     : algebra_(input.algebra()),
@@ -10,16 +38,41 @@ GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions opti
       basisLock_(basisLock),
       pending_(input.algebra()),
       queue_(input.algebra()),
-      basis_(input.algebra()) {
+      basis_(input.algebra()),
+      reducer_(makeDefaultReducer(*input.algebra())),
+      lookup_(input.algebra()->ring()) {
+    queue_.trackSugar(options_.sugar, true);
     // A zero polynomial adds nothing to the ideal, and every element of the
     // basis must have a leading term: zeros are left out.
-    for (const BasisElem* src : input.elems()) {
-        if (src->syz->poly->isZero()) continue;
+    std::vector<const BasisElem*> inputs;
+    for (const BasisElem* src : input.elems())
+        if (!src->syz->poly->isZero()) inputs.push_back(src);
+    const int count = static_cast<int>(inputs.size());
+    Ring& ring = algebra_->ring();
+    for (int i = 0; i < count; ++i) {
+        const BasisElem* src = inputs[static_cast<std::size_t>(i)];
         auto* e = new BasisElem;
-        e->syz = algebra_->copySyzPoly(*src->syz);
+        if (options_.syzygies) {
+            // Input i is 1 times input i.
+            e->syz = algebra_->newSyzPoly(algebra_->copyPoly(*src->syz->poly), count);
+            for (int k = 0; k < count; ++k) e->syz->comps[k] = algebra_->newPoly();
+            Monom* one = ring.newMonom();
+            std::fill(one->exps, one->exps + ring.numVars(), 0);
+            algebra_->insertTerm(algebra_->newTerm(algebra_->field().newCoeff(1), one), *e->syz->comps[i]);
+        } else {
+            e->syz = algebra_->copySyzPoly(*src->syz);
+        }
+        e->sugar = polyDegree(ring, *e->syz->poly);
         pending_.add(e);
     }
     newBasis();
+}
+
+GBasis::~GBasis() {
+    for (BasisElem* e : retired_) {
+        algebra_->freeSyzPoly(e->syz);
+        delete e;
+    }
 }
 
 bool GBasis::leadsCoprime(const BasisElem& a, const BasisElem& b) const {
@@ -30,19 +83,94 @@ bool GBasis::leadsCoprime(const BasisElem& a, const BasisElem& b) const {
     return true;
 }
 
-void GBasis::newBasis() {
+BasisUpdate GBasis::newBasis() {
+    const Ring& ring = algebra_->ring();
+    BasisUpdate update;
+    std::unordered_set<const BasisElem*> changed;
+    while (!pending_.empty()) {
+        BasisElem* q = pending_.takeFirst();
+        if (options_.interreduce) {
+            update.steps += reduceCompletely(*q->syz, false, q->sugar, &update.work);
+            if (q->syz->poly->isZero()) {
+                algebra_->freeSyzPoly(q->syz);
+                delete q;
+                continue;
+            }
+            makeMonic(*q->syz);
+            // Elements whose leads q's lead divides leave; reduced by the
+            // basis with q, what is left of them comes back as new elements.
+            std::vector<BasisElem*> leaving;
+            for (BasisElem* e : basis_.elems())
+                if (ring.divides(q->lead(), e->lead())) leaving.push_back(e);
+            for (BasisElem* e : leaving) {
+                auto* back = new BasisElem;
+                back->syz = algebra_->copySyzPoly(*e->syz);
+                back->sugar = e->sugar;
+                pending_.add(back);
+                retire(e);
+            }
+        }
+        installPairs(q);
+        addToBasis(q);
+        if (!options_.interreduce) continue;
+
+        // The others were reduced by each other already: only terms that
+        // q's lead divides are new work. An element's own lead divides none
+        // of its lower terms, so it may stay in the list it is reduced by.
+        changed.insert(q);
+        for (BasisElem* e : basis_.elems()) {
+            if (e == q) continue;
+            bool hit = false;
+            for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next)
+                hit = ring.divides(q->lead(), t->monom);
+            if (!hit) continue;
+            SyzPoly* r = algebra_->copySyzPoly(*e->syz);
+            try {
+                update.steps += reduceCompletely(*r, true, e->sugar, &update.work);
+            } catch (...) {
+                algebra_->freeSyzPoly(r);
+                throw;
+            }
+            SyzPoly* old = e->syz;
+            if (basisLock_ != nullptr) {
+                std::lock_guard<std::mutex> lock(*basisLock_);
+                e->syz = r;
+            } else {
+                e->syz = r;
+            }
+            algebra_->freeSyzPoly(old);
+            basis_.forgetLookup();
+            lookup_.truncate(0);
+            changed.insert(e);
+        }
+    }
+    if (options_.interreduce) {
+        for (BasisElem* e : basis_.elems()) {
+            if (changed.count(e) == 0) continue;
+            // What the slaves now hold of e.
+            writeSyzPoly(*algebra_, e->bytes, *e->syz);
+            update.sent.push_back(e);
+        }
+    }
+    return update;
+}
+
+void GBasis::installPairs(BasisElem* q) {
     const Ring& ring = algebra_->ring();
     const bool commutative = algebra_->kind() == KindCommutative;
     SPairs fresh(algebra_);
-    while (!pending_.empty()) {
-        BasisElem* q = pending_.takeFirst();
+    fresh.trackSugar(options_.sugar, false);
+    if (options_.criteria == PairCriteria::GebauerMoeller) {
+        for (BasisElem* s : basis_.elems()) fresh.makePair(q, s);
+        dropGebauerMoeller(fresh, q);
+        dropOldPairs(q);
+    } else {
         for (BasisElem* s : basis_.elems()) {
             if (commutative && leadsCoprime(*q, *s)) continue;
             fresh.makePair(q, s);
         }
-
-        // lcm criterion: a pair whose lcm is divisible by the lcm of an earlier
-        // pair of the same element adds nothing.
+        // lcm criterion: a pair whose lcm is divisible by the lcm of an
+        // earlier pair of the same element adds nothing.
         for (auto a = fresh.begin(); a != fresh.end(); ++a) {
             for (auto b = std::next(a); b != fresh.end();) {
                 if (ring.divides((*a)->lcm, (*b)->lcm)) {
@@ -55,18 +183,155 @@ void GBasis::newBasis() {
                 }
             }
         }
-
-        for (SPair* p : fresh.pairs()) queue_.insert(p);
-        fresh.releaseAll();
-        q->number = nextNumber_++;
-        if (basisLock_ != nullptr) {
-            std::lock_guard<std::mutex> lock(*basisLock_);
-            basis_.add(q);
-        } else {
-            basis_.add(q);
-        }
-        updateQueueCount();
     }
+    for (SPair* p : fresh.pairs()) queue_.insert(p);
+    fresh.releaseAll();
+}
+
+void GBasis::dropGebauerMoeller(SPairs& fresh, const BasisElem* q) {
+    const Ring& ring = algebra_->ring();
+    // The product criterion holds only where variables commute; in the Weyl
+    // and PBW algebras only the chain criterion (the rules below that rest
+    // on lcm divisibility) is valid for left ideals.
+    const bool commutative = algebra_->kind() == KindCommutative;
+    std::vector<SPair*> pairs(fresh.pairs().begin(), fresh.pairs().end());
+    const std::size_t n = pairs.size();
+    std::vector<char> drop(n, 0);
+    auto coprime = [&](const SPair* p) { return commutative && leadsCoprime(*p->first, *p->second); };
+    // M: a pair whose lcm another new pair's lcm properly divides.
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n && drop[j] == 0; ++i)
+            if (i != j && ring.divides(pairs[i]->lcm, pairs[j]->lcm) &&
+                !sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm))
+                drop[j] = 1;
+    // F: of pairs with equal lcms one stays, none if one of them is coprime.
+    std::vector<char> seen(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (drop[i] != 0 || seen[i] != 0) continue;
+        bool anyCoprime = coprime(pairs[i]);
+        std::vector<std::size_t> same;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (drop[j] == 0 && sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm)) {
+                same.push_back(j);
+                seen[j] = 1;
+                anyCoprime = anyCoprime || coprime(pairs[j]);
+            }
+        }
+        for (std::size_t j : same) drop[j] = 1;
+        if (anyCoprime) drop[i] = 1;
+    }
+    // The product criterion on what is left.
+    for (std::size_t i = 0; i < n; ++i)
+        if (drop[i] == 0 && coprime(pairs[i])) drop[i] = 1;
+
+    std::unordered_set<const SPair*> dropped;
+    for (std::size_t i = 0; i < n; ++i)
+        if (drop[i] != 0) dropped.insert(pairs[i]);
+    for (auto it = fresh.begin(); it != fresh.end();) {
+        if (dropped.count(*it) == 0) {
+            ++it;
+            continue;
+        }
+        SPair* p = *it;
+        it = fresh.unlink(it);
+        fresh.pop(p);
+        fresh.freePair(p);
+    }
+    (void)q;
+}
+
+void GBasis::dropOldPairs(const BasisElem* q) {
+    // B: an old pair whose lcm q's lead divides, and whose lcm differs from
+    // both lcms with q, is covered by the two pairs with q. Only pairs no
+    // slave holds or has answered are dropped.
+    const Ring& ring = algebra_->ring();
+    std::vector<SPair*> covered;
+    for (SPair* x : queue_.pairs()) {
+        if (x->state != Waiting || !ring.divides(q->lead(), x->lcm)) continue;
+        if (lcmEquals(ring, x->first->lead(), q->lead(), x->lcm)) continue;
+        if (lcmEquals(ring, x->second->lead(), q->lead(), x->lcm)) continue;
+        covered.push_back(x);
+    }
+    for (SPair* x : covered) {
+        queue_.pop(x);
+        queue_.freePair(x);
+    }
+}
+
+void GBasis::retire(BasisElem* e) {
+    if (basisLock_ != nullptr) {
+        std::lock_guard<std::mutex> lock(*basisLock_);
+        basis_.remove(e);
+    } else {
+        basis_.remove(e);
+    }
+    const std::vector<SPair*> pairs = e->pairs;
+    for (SPair* p : pairs) {
+        if (p->state != Waiting) continue;
+        queue_.pop(p);
+        queue_.freePair(p);
+    }
+    retired_.push_back(e);
+    basis_.forgetLookup();
+    lookup_.truncate(0);
+}
+
+void GBasis::addToBasis(BasisElem* q) {
+    q->number = nextNumber_++;
+    if (basisLock_ != nullptr) {
+        std::lock_guard<std::mutex> lock(*basisLock_);
+        basis_.add(q);
+    } else {
+        basis_.add(q);
+    }
+    updateQueueCount();
+}
+
+void GBasis::makeMonic(SyzPoly& p) {
+    CoeffField& field = algebra_->field();
+    const Coeff inverse = field.inverse(p.poly->first->coeff);
+    if (inverse == 1) return;
+    algebra_->scale(&inverse, *p.poly);
+    for (int k = 0; k < p.count; ++k)
+        if (p.comps[k] != nullptr) algebra_->scale(&inverse, *p.comps[k]);
+}
+
+int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work) {
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    const int n = static_cast<int>(elems.size());
+    for (int i = 0; i < n; ++i) lookup_.sync(i, elems[static_cast<std::size_t>(i)]->syz);
+    lookup_.truncate(n);
+    std::vector<std::int32_t> sugars;
+    if (options_.sugar)
+        for (const BasisElem* e : elems) sugars.push_back(e->sugar);
+
+    // Irreducible leading terms move, in decreasing order, to `done`; what
+    // is left is reduced further. Companions stay with p: the sum of done
+    // and p is the element throughout.
+    Term* done = nullptr;
+    Term** tail = &done;
+    auto moveLead = [&] {
+        Term* t = p.poly->first;
+        p.poly->first = t->next;
+        t->next = nullptr;
+        *tail = t;
+        tail = &t->next;
+    };
+    int steps = 0;
+    try {
+        if (keepLead && !p.poly->isZero()) moveLead();
+        while (!p.poly->isZero()) {
+            steps += options_.sugar ? topReduceTracking(*algebra_, p, lookup_, sugars, sugar, work)
+                                    : reducer_->topReduce(p, lookup_, work);
+            if (!p.poly->isZero()) moveLead();
+        }
+    } catch (...) {
+        *tail = p.poly->first;
+        p.poly->first = done;
+        throw;
+    }
+    p.poly->first = done;
+    return steps;
 }
 
 } // namespace velmora

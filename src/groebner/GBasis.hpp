@@ -12,15 +12,31 @@
 #include "groebner/SPairs.hpp"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace velmora {
+
+// What one newBasis did beyond adding elements: with Interreduce, the
+// master's reductions (steps and work, counted as the reducers count them)
+// and the elements whose polynomials the slaves must receive again — the
+// new ones and those whose terms changed, in basis order.
+struct BasisUpdate {
+    std::vector<BasisElem*> sent;
+    int steps = 0;
+    std::int64_t work = 0;
+};
 
 class GBasis {
 public:
     // Copies the input list into pending (zero polynomials are dropped) and
     // runs newBasis. `basisLock` (may be null) guards changes of basis().
+    // With Syzygies each element gets one companion per remaining input;
+    // with Sugar its sugar is its degree.
     explicit GBasis(const BasisList& input, std::mutex* basisLock = nullptr, EngineOptions options = {});
+    // Frees the elements that left the basis (Interreduce).
+    ~GBasis();
     GBasis(const GBasis&) = delete;
     GBasis& operator=(const GBasis&) = delete;
 
@@ -29,8 +45,16 @@ public:
 
     // Moves every pending element into the basis, forming pairs with every
     // element already there, dropping pairs by the product criterion
-    // (commutative only) and the lcm criterion.
-    void newBasis();
+    // (commutative only) and the lcm criterion, or by the Gebauer-Moeller
+    // criteria. With Interreduce the element is first reduced completely
+    // and made monic (and dropped if that leaves zero); elements whose leads
+    // it divides leave the basis with their Waiting pairs and come back
+    // through pending, reduced; the others are reduced by it.
+    BasisUpdate newBasis();
+    // Reduces p completely by the basis: every term, not only the leading
+    // one (from its second term on when `keepLead`). Follows p's sugar in
+    // `sugar` when the queue tracks sugar. Returns the steps; adds the work.
+    int reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work);
     // No variable has a positive exponent in both leading monomials.
     bool leadsCoprime(const BasisElem& a, const BasisElem& b) const;
 
@@ -47,6 +71,16 @@ public:
     std::int32_t nextNumber() const { return nextNumber_; }
 
 private:
+    // The new element's pairs, filtered by the chosen criteria, into the queue.
+    void installPairs(BasisElem* q);
+    void dropGebauerMoeller(SPairs& fresh, const BasisElem* q);
+    void dropOldPairs(const BasisElem* q);
+    // Takes e out of the basis for good: its Waiting pairs are dropped, the
+    // others (held or answered by a slave) stay with the master.
+    void retire(BasisElem* e);
+    void addToBasis(BasisElem* q);
+    void makeMonic(SyzPoly& p);
+
     Algebra* algebra_;
     EngineOptions options_;
     std::mutex* basisLock_;
@@ -55,6 +89,11 @@ private:
     BasisList basis_;
     std::atomic<int> queueCount_{0};
     std::int32_t nextNumber_ = 0;
+    // Elements that left the basis; pairs still queued may refer to them.
+    std::vector<BasisElem*> retired_;
+    // The master's own reducer and lookup (Interreduce).
+    std::unique_ptr<Reducer> reducer_;
+    DivisorLookup lookup_;
 };
 
 } // namespace velmora

@@ -94,8 +94,9 @@ void SPairs::insert(SPair* pair) {
     // just after the last one of smaller or equal degree.
     const int d = degree(*pair);
     pair->lcmDegree = d;
+    pair->sugarKey = pair->sugar;
     auto it = pairs_.end();
-    while (it != pairs_.begin() && (*std::prev(it))->lcmDegree > d) --it;
+    while (it != pairs_.begin() && after(**std::prev(it), *pair)) --it;
     pairs_.insert(it, pair);
     ++count_;
 }
@@ -111,6 +112,11 @@ SPair* SPairs::makePair(BasisElem* first, BasisElem* second) {
     pair->first = first;
     pair->second = second;
     pair->lcm = lcm;
+    if (trackSugar_) {
+        // The larger of the two multiplied sugars: deg(L / LM(x)) + sugar(x).
+        const int d = ring.degree(lcm);
+        pair->sugar = std::max(d - ring.degree(a) + first->sugar, d - ring.degree(b) + second->sugar);
+    }
     insert(pair);
     first->pairs.push_back(pair);
     second->pairs.push_back(pair);
@@ -130,8 +136,8 @@ SPair* SPairs::nextWaiting() {
 void SPairs::pop(SPair* pair) {
     if (!eraseFromMember(pair->first->pairs, pair)) fail("SPairs::pop : s-pair missing");
     if (!eraseFromMember(pair->second->pairs, pair)) fail("SPairs::pop : s-pair missing");
-    // The queue is sorted by degree: past the pair's own degree it cannot be.
-    for (auto it = pairs_.begin(); it != pairs_.end() && (*it)->lcmDegree <= pair->lcmDegree;) {
+    // The queue is sorted: past the pair's own place it cannot be.
+    for (auto it = pairs_.begin(); it != pairs_.end() && !after(**it, *pair);) {
         if (*it == pair) {
             it = pairs_.erase(it);
             --count_;

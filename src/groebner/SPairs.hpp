@@ -22,18 +22,30 @@ struct SPair {
     std::int32_t state = Waiting;
     std::int32_t slave = -1;
     std::int32_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
+    // Sugar degree of the pair's current polynomial when the queue tracks
+    // sugar (the s-polynomial's, then each result's); -1 otherwise.
+    std::int32_t sugar = -1;
+    std::int32_t sugarKey = -1;      // sugar when inserted: the queue's order
 };
 
 class SPairs {
 public:
     explicit SPairs(Algebra* algebra);
+    // Whether makePair gives each pair its sugar degree, and whether the
+    // queue is ordered by it (sugar, then lcm degree, then age) instead of by
+    // lcm degree. Set before the first pair.
+    void trackSugar(bool track, bool orderBySugar) {
+        trackSugar_ = track;
+        bySugar_ = track && orderBySugar;
+    }
     // Frees every pair still in the queue, in queue order.
     ~SPairs();
     SPairs(const SPairs&) = delete;
     SPairs& operator=(const SPairs&) = delete;
 
-    // Inserts before the first pair of strictly greater lcm degree (found
-    // from the back: new pairs mostly have the largest degrees).
+    // Inserts before the first pair of strictly greater lcm degree, or
+    // (sugar, lcm degree) when ordered by sugar (found from the back: new
+    // pairs mostly have the largest degrees).
     void insert(SPair* pair);
     // A Waiting pair with its lcm, inserted here and appended to first's and then
     // second's pairs lists.
@@ -67,7 +79,15 @@ public:
     int degree(const SPair& pair) const;
 
 private:
+    // a stands after b in queue order whatever their age.
+    bool after(const SPair& a, const SPair& b) const {
+        if (bySugar_ && a.sugarKey != b.sugarKey) return a.sugarKey > b.sugarKey;
+        return a.lcmDegree > b.lcmDegree;
+    }
+
     Algebra* algebra_;
+    bool trackSugar_ = false;
+    bool bySugar_ = false;
     std::list<SPair*> pairs_;
     int count_ = 0;
 };

@@ -41,8 +41,16 @@ int printBasis(std::FILE* out, const BasisList& basis, TextForm form) {
     for (std::size_t i = 0; i < elems.size(); ++i) {
         std::fprintf(out, " (\n ");
         text.clear();
-        printPoly(*basis.algebra(), text, *elems[i]->syz->poly, form);
+        const SyzPoly& syz = *elems[i]->syz;
+        printPoly(*basis.algebra(), text, *syz.poly, form);
         std::fprintf(out, "%s\n", text.c_str());
+        // Companions (Syzygies): one line per input polynomial, in input order.
+        for (int k = 0; k < syz.count; ++k) {
+            text.clear();
+            const Poly zero;
+            printPoly(*basis.algebra(), text, syz.comps[k] != nullptr ? *syz.comps[k] : zero, form);
+            std::fprintf(out, " %s\n", text.c_str());
+        }
         std::fprintf(out, " )\n");
         if (i + 1 < elems.size()) std::fprintf(out, ",\n");
     }
@@ -60,6 +68,8 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::fprintf(out, "-- Interreduce: \t%s\n", yesNo(options.interreduce));
     std::fprintf(out, "-- Sugar:       \t%s\n", yesNo(options.sugar));
     std::fprintf(out, "-- Syzygies:    \t%s\n", yesNo(options.syzygies));
+    if (options.criteria != PairCriteria::Classic)
+        std::fprintf(out, "-- Criteria:    \t%s\n", criteriaName(options.criteria));
     std::fputs(c.settings().parameterLines().c_str(), out);
     std::fprintf(out, "--------------- MAIN RESULTS --------------------------\n");
     std::fprintf(out,

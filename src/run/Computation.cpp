@@ -13,10 +13,11 @@ struct Computation::OwnedInput {
 };
 
 Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options)
-    : settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {}
+    : input_(&input), settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {}
 
 Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options)
     : owned_(std::move(owned)),
+      input_(&owned_->list),
       settings_(settings),
       gbasis_(std::make_unique<GBasis>(owned_->list, &mutex_, options)),
       inputSymbolic_(owned_->file.symbolic) {}
@@ -31,6 +32,17 @@ std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunS
                                                    EngineOptions options) {
     auto owned = std::make_unique<OwnedInput>(readInputFile(path));
     return std::unique_ptr<Computation>(new Computation(std::move(owned), settings, options));
+}
+
+void Computation::setOptions(const EngineOptions& options) {
+    if (ran_ || options == gbasis_->options()) return;
+    auto fresh = std::make_unique<GBasis>(*input_, &mutex_, options);
+    std::unique_ptr<GBasis> old;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        old = std::move(gbasis_);
+        gbasis_ = std::move(fresh);
+    }
 }
 
 void Computation::run(RunDriver& driver, ViewNotifier* notifier) {

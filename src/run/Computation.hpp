@@ -54,6 +54,11 @@ public:
         if (!ran_) settings_ = settings;
     }
     const EngineOptions& options() const { return gbasis_->options(); }
+    // Before the run only (later calls change nothing): the engine is built
+    // afresh from the input with these options, since they shape even the
+    // initial basis and queue. Callers other than the driver hold no lock;
+    // the swap itself takes mutex().
+    void setOptions(const EngineOptions& options);
 
     // Runs the computation with `driver` on the calling thread, at most once
     // (later calls do nothing). The notifier may be null; it is not owned.
@@ -79,6 +84,8 @@ private:
 
     // Destroyed last: everything below lives in its pools.
     std::unique_ptr<OwnedInput> owned_;
+    // The input list the engine was built from (owned_'s, or the caller's).
+    const BasisList* input_;
     mutable std::mutex mutex_;
     RunSettings settings_;
     std::unique_ptr<GBasis> gbasis_;

@@ -20,12 +20,15 @@ BasisElem* Master::acceptHead() {
     if (r->poly->isZero()) fail("ZERO OR REDUCED expected");
     const Ring& ring = algebra.ring();
     const Monom* lead = r->poly->first->monom;
+    // The head itself leaves the queue after newBasis: it must not look
+    // Waiting to newBasis, which may drop Waiting pairs.
     for (SPair* x : gbasis_.queue().pairs())
-        if (x->state == Reduced && x->resultLead != nullptr && ring.divides(lead, x->resultLead))
+        if (x != &p && x->state == Reduced && x->resultLead != nullptr && ring.divides(lead, x->resultLead))
             x->state = Waiting;
 
     auto* e = new BasisElem;
     e->syz = r.release();
+    e->sugar = p.sugar;
     e->bytes = std::move(p.bytes);
     p.bytes.clear();
     gbasis_.pending().add(e);

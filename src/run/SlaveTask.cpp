@@ -17,7 +17,9 @@ SlaveResult reducePair(const BasisList& basis, SPair& pair) {
         pair.resultLead = nullptr;
     }
     SlaveResult result;
-    result.steps = basis.topReduce(*p, &result.work);
+    // A pair with a sugar degree keeps it up to date through the reduction.
+    result.steps = pair.sugar >= 0 ? basis.topReduceSugar(*p, pair.sugar, &result.work)
+                                   : basis.topReduce(*p, &result.work);
     writeSyzPoly(algebra, pair.bytes, *p);
     if (p->poly->isZero()) {
         pair.state = ReducedToZero;

@@ -48,6 +48,10 @@ private:
     // The new element e, accepted from the head, goes to every slave; then
     // the basis takes it in.
     void accept(const BasisElem& e, int headSlave);
+    // With Interreduce the master first reduces (charged like a slave's
+    // reduction, on the master's clock), then sends every element that is
+    // new or changed.
+    void acceptReducing(int headSlave);
 
     Computation& c_;
     GBasis& gbasis_;
@@ -167,6 +171,10 @@ void Pass::handOut(int slave, SPair& p) {
 }
 
 void Pass::accept(const BasisElem& e, int headSlave) {
+    if (gbasis_.options().interreduce) {
+        acceptReducing(headSlave);
+        return;
+    }
     const int size = messageSize(e.bytes);
     const RunTime t = cost_.messageTime(size);
     // newBasis, next, takes e in first.
@@ -180,6 +188,25 @@ void Pass::accept(const BasisElem& e, int headSlave) {
     }
     now_ = lastEnd(headSlave);
     gbasis_.newBasis();
+}
+
+void Pass::acceptReducing(int headSlave) {
+    const std::int64_t before = cost_.counted() ? 0 : clock_();
+    const BasisUpdate update = gbasis_.newBasis();
+    const std::int64_t after = cost_.counted() ? 0 : clock_();
+    const RunTime ready = later(now_, cost_.reductionTime(after - before, update.work));
+    for (const BasisElem* x : update.sent) {
+        const int size = messageSize(x->bytes);
+        const RunTime t = cost_.messageTime(size);
+        for (int k = 0; k < slaves_; ++k) {
+            const RunTime from = std::max(ready, lastEnd(k));
+            RunEvent event{from, later(from, t), ReceivingUpdates};
+            event.first = x->number;
+            event.bytes = size;
+            record(k, event);
+        }
+    }
+    now_ = update.sent.empty() || headSlave < 0 || headSlave >= slaves_ ? ready : std::max(ready, lastEnd(headSlave));
 }
 
 } // namespace
