@@ -34,7 +34,7 @@ void printEventsLocked(std::FILE* out, const Computation& c) {
 
 } // namespace
 
-int printBasis(std::FILE* out, const BasisList& basis, TextForm form) {
+int printBasis(std::FILE* out, const BasisList& basis, TextForm form, bool companions) {
     if (std::fprintf(out, "{--BASIS--\n") < 0) return -1;
     const std::vector<BasisElem*>& elems = basis.elems();
     std::string text;
@@ -44,8 +44,7 @@ int printBasis(std::FILE* out, const BasisList& basis, TextForm form) {
         const SyzPoly& syz = *elems[i]->syz;
         printPoly(*basis.algebra(), text, *syz.poly, form);
         std::fprintf(out, "%s\n", text.c_str());
-        // Companions (Syzygies): one line per input polynomial, in input order.
-        for (int k = 0; k < syz.count; ++k) {
+        for (int k = 0; companions && k < syz.count; ++k) {
             text.clear();
             const Poly zero;
             printPoly(*basis.algebra(), text, syz.comps[k] != nullptr ? *syz.comps[k] : zero, form);
@@ -83,7 +82,7 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::fprintf(out, "-- %lf -- \testimated speedup \n", r.estimatedSpeedup());
     std::fprintf(out, "%i -- no of slaves\n", n);
     std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");
-    printBasis(out, c.gbasis().basis(), form);
+    printBasis(out, c.gbasis().basis(), form, options.syzygies);
     std::fprintf(out, "--------------- PARALLEL COMPUTATION EVENTS -----------\n");
     if (n > 0) printEventsLocked(out, c);
 }

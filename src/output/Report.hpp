@@ -20,7 +20,9 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form);
 // The events section alone: the master's records, then each slave's events.
 // Takes c.mutex() itself.
 void printEvents(std::FILE* out, const Computation& c);
-// The basis section; 0, or -1 when its first line cannot be written.
-int printBasis(std::FILE* out, const BasisList& basis, TextForm form);
+// The basis section; 0, or -1 when its first line cannot be written. With
+// `companions` (Syzygies) each element's companions follow its own line,
+// one line each, in input order.
+int printBasis(std::FILE* out, const BasisList& basis, TextForm form, bool companions = false);
 
 } // namespace velmora

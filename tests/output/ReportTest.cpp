@@ -1,9 +1,13 @@
 #include "text/PolyText.hpp"
 #include "support/ScriptedRun.hpp"
 #include "text/InputReader.hpp"
+#include "support/BasisBuilder.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -230,3 +234,51 @@ TEST(ReportText, BasisElementsReadBackInBothForms) {
 }
 
 } // namespace
+
+// The options' lines, and the companions after each element (Syzygies):
+// x^2 + y and x give the reduced basis x = 0*f1 + 1*f2, y = 1*f1 - x*f2.
+TEST(ReportOptions, SwitchedOnOptionsAndCompanions) {
+    auto A = makeAlgebra({"x", "y"});
+    BasisList input(A.get());
+    fill(input, {{{1, {2, 0}}, {1, {0, 1}}}, {{1, {1, 0}}}});
+    RunSettings settings;
+    settings.numSlaves = 1;
+    settings.costSource = CostSource::Counted;
+    const auto text = [&](const char* poly) {
+        std::string s;
+        if (std::string(poly) == "0")
+            printPoly(*A, s, Poly{});
+        else
+            printPoly(*A, s, *PolyPtr(*A, readPoly(*A, poly)));
+        return " " + s;
+    };
+    const struct {
+        EngineOptions options;
+        std::vector<std::string> parameters;
+        std::vector<std::string> basis;
+    } cases[] = {
+        {EngineOptions{true, true, true, PairCriteria::GebauerMoeller},
+         {"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes", "-- Criteria:    \tgm"},
+         {"{--BASIS--", " (", text("x"), text("0"), text("1"), " )", ",", " (", text("y"), text("1"), text("-x"), " )",
+          "}"}},
+        {EngineOptions{false, true, false, PairCriteria::Classic},
+         {"-- Interreduce: \tno", "-- Sugar:       \tyes", "-- Syzygies:    \tno"},
+         {"{--BASIS--", " (", text("x^2 + y"), " )", ",", " (", text("x"), " )", ",", " (", text("y"), " )", "}"}},
+    };
+    for (const auto& tc : cases) {
+        Computation c(input, settings, tc.options);
+        SimulatedRun driver;
+        c.run(driver, nullptr);
+        const std::vector<std::string> all = lines(reportText(c));
+        std::vector<std::string> want = {"--------------- PARAMETERS ----------------------------"};
+        want.insert(want.end(), tc.parameters.begin(), tc.parameters.end());
+        want.push_back("-- Cost model:  \tcounted, 15 ns per unit");
+        want.push_back("--------------- MAIN RESULTS --------------------------");
+        ASSERT_GE(all.size(), want.size());
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(want.size())), want);
+        const auto from = std::find(all.begin(), all.end(), "{--BASIS--");
+        const auto to = std::find(from, all.end(), "}");
+        ASSERT_NE(to, all.end());
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), tc.basis);
+    }
+}
