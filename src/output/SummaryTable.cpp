@@ -25,6 +25,16 @@ std::string settingsText(const RunSettings& s) {
     return out;
 }
 
+// The engine options that are on, as the text's first line adds them.
+std::string engineText(const EngineOptions& e) {
+    std::string out;
+    if (e.interreduce) out += ", interreduce";
+    if (e.sugar) out += ", sugar";
+    if (e.syzygies) out += ", syzygies";
+    if (e.criteria != PairCriteria::Classic) out += std::string(", criteria ") + criteriaName(e.criteria);
+    return out;
+}
+
 void printStopped(std::FILE* out, const std::string& stopped) {
     if (!stopped.empty())
         std::fprintf(out, "  stopped             %s; the report shows the state reached\n", stopped.c_str());
@@ -73,6 +83,7 @@ SummaryRow summaryRow(const Computation& c, const std::string& file, const std::
     row.file = file;
     row.slaves = c.reportedSlaves();
     row.settings = c.settings();
+    row.engine = c.options();
     row.settings.timeUnit = r.started() ? r.unit() : row.settings.timeUnit;
     row.basisSize = c.gbasis().basis().size();
     row.pairs = r.spairsReduced();
@@ -102,7 +113,7 @@ double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
 }
 
 void writeSummaryText(std::FILE* out, const SummaryRow& o) {
-    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves, settingsText(o.settings).c_str());
+    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves, (settingsText(o.settings) + engineText(o.engine)).c_str());
     std::fprintf(out, "  basis size          %d\n", o.basisSize);
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
@@ -119,7 +130,7 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     if (rows.empty()) return;
     const SummaryRow& first = rows.front();
     std::fprintf(out, "%s: basis size %d, %s\n", first.file.c_str(), first.basisSize,
-                 settingsText(first.settings).c_str());
+                 (settingsText(first.settings) + engineText(first.engine)).c_str());
     std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
                  "communic. (s)", "idling (s)", "speedup", "measured", "report");
     for (const SummaryRow& o : rows)

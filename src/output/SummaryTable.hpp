@@ -9,6 +9,7 @@
 // the writers only format rows, so any run driver can use them.
 #pragma once
 
+#include "groebner/EngineOptions.hpp"
 #include "run/RunRecord.hpp"
 #include "run/RunSettings.hpp"
 
@@ -24,6 +25,7 @@ struct SummaryRow {
     std::string file;
     int slaves = 0;
     RunSettings settings;
+    EngineOptions engine;    // the text names the options that are on
     int basisSize = 0;
     int pairs = 0;
     int steps = 0;

@@ -412,5 +412,38 @@ TEST(NonCommutativeRun, FailuresEndTheToolWithStatus255) {
     }
 }
 
+// The engine switches: in the summary, in the report's parameters, and
+// refused when --criteria names no criteria.
+TEST(RunCommand, EngineSwitches) {
+    const std::string dir = freshTempDir();
+    const std::string example = readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
+    writeWholeFile(dir + "/k.in", example);
+    auto r = runTool({"--interreduce", "--sugar", "--syzygies", "--criteria", "gm", "-n2", "k.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, interreduce, sugar, syzygies, criteria gm");
+    EXPECT_EQ(linesOf(r.out)[1], "  basis size          13");   // the reduced basis
+    std::vector<std::string> rl = linesOf(readWholeFile(dir + "/k.s2.out"));
+    EXPECT_EQ(std::vector<std::string>(rl.begin() + 1, rl.begin() + 6),
+              (std::vector<std::string>{"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes",
+                                        "-- Criteria:    \tgm", "--------------- MAIN RESULTS --------------------------"}));
+    // The classic criteria named explicitly are the default: no line of their own.
+    r = runTool({"--criteria=classic", "--sugar", "-n2", "k.in"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, sugar");
+    rl = linesOf(readWholeFile(dir + "/k.s2.out"));
+    EXPECT_EQ(rl[4], "--------------- MAIN RESULTS --------------------------");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--criteria", "fast", "k.in"}, {"--criteria", "k.in"}, {"--sugar=1", "k.in"}}) {
+        r = runTool(args, dir);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(runTool({"--criteria=fast", "k.in"}, dir).err,
+              "velmora-run: --criteria needs classic or gm\nTry 'velmora-run --help' for more information.\n");
+    r = runTool({"--help"}, dir);
+    for (const char* documented : {"--interreduce", "--sugar", "--syzygies", "--criteria=classic|gm"})
+        EXPECT_NE(r.out.find(documented), std::string::npos) << documented;
+}
+
 } // namespace
 } // namespace velmora
