@@ -129,9 +129,10 @@ void Document::workerEnded(const QString& failure) {
 
 bool Document::onSlaves(QWidget* parent) {
     if (!slavesEnabled()) return false;
-    SlavesDialog dialog(computation_->settings(), parent);
+    SlavesDialog dialog(computation_->settings(), computation_->options(), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     computation_->setSettings(dialog.settings(computation_->settings()));
+    computation_->setOptions(dialog.engineOptions());
     emit stateChanged();       // the views show the settings until Compute
     return true;
 }
@@ -139,6 +140,7 @@ bool Document::onSlaves(QWidget* parent) {
 void Document::copySettings(const Document& other) {
     if (!slavesEnabled() || !other.computation_) return;
     computation_->setSettings(other.computation_->settings());
+    computation_->setOptions(other.computation_->options());
     emit stateChanged();
 }
 

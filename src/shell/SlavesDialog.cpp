@@ -5,6 +5,7 @@
 #include "run/RunSettings.hpp"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,12 +43,16 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
           parent) {}
 
 SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
+    : SlavesDialog(settings, EngineOptions{}, parent) {}
+
+SlavesDialog::SlavesDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
     : QDialog(parent),
       numSlaves_(settings.numSlaves),
       secondsPerByte_(settings.secondsPerByte),
       timeUnit_(settings.timeUnit),
       costSource_(settings.costSource),
-      nanosPerUnit_(settings.nanosPerUnit) {
+      nanosPerUnit_(settings.nanosPerUnit),
+      options_(options) {
     const int numSlaves = settings.numSlaves;
     const double secondsPerByte = settings.secondsPerByte;
     setWindowTitle(QStringLiteral("Dialog"));
@@ -87,6 +92,23 @@ SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
     const auto showRate = [this] { nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1); };
     connect(costSourceBox_, &QComboBox::currentIndexChanged, this, showRate);
     showRate();
+    // The engine's switches, each with its meaning as a tool tip.
+    const auto makeSwitch = [this](const QString& text, bool on, const QString& tip) {
+        auto* box = new QCheckBox(text, this);
+        box->setChecked(on);
+        box->setToolTip(tip);
+        return box;
+    };
+    interreduceBox_ = makeSwitch(QStringLiteral("Interreduce"), options.interreduce,
+                                 QStringLiteral("Keep the basis reduced; the result is the reduced Gröbner basis."));
+    sugarBox_ = makeSwitch(QStringLiteral("Sugar"), options.sugar,
+                           QStringLiteral("Hand out pairs by sugar degree, then lcm degree, then age."));
+    syzygiesBox_ = makeSwitch(QStringLiteral("Syzygies"), options.syzygies,
+                              QStringLiteral("Keep each element's representation in the input polynomials."));
+    gebauerMoellerBox_ =
+        makeSwitch(QStringLiteral("Gebauer–Möller criteria"), options.criteria == PairCriteria::GebauerMoeller,
+                   QStringLiteral("Drop pairs by the whole Gebauer–Möller installation instead of the "
+                                  "classic product and lcm criteria."));
 
     // A layout sizes everything to its text in whatever font is in use; the
     // fields keep the template's places: labels left, fields right, buttons below.
@@ -104,6 +126,10 @@ SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
     fields->addWidget(nanosLabel_, 4, 0);
     fields->addWidget(nanosPerUnitEdit_, 4, 1);
     fields->addWidget(rangeHint(kNanosRange, this), 4, 2);
+    fields->addWidget(interreduceBox_, 5, 0, 1, 3);
+    fields->addWidget(sugarBox_, 6, 0, 1, 3);
+    fields->addWidget(syzygiesBox_, 7, 0, 1, 3);
+    fields->addWidget(gebauerMoellerBox_, 8, 0, 1, 3);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okButton_);
@@ -121,6 +147,10 @@ SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
     setTabOrder(secondsPerByteEdit_, timeUnitBox_);
     setTabOrder(timeUnitBox_, costSourceBox_);
     setTabOrder(costSourceBox_, nanosPerUnitEdit_);
+    setTabOrder(nanosPerUnitEdit_, interreduceBox_);
+    setTabOrder(interreduceBox_, sugarBox_);
+    setTabOrder(sugarBox_, syzygiesBox_);
+    setTabOrder(syzygiesBox_, gebauerMoellerBox_);
 
     numSlavesEdit_->setText(QString::asprintf("%d", numSlaves));
     secondsPerByteEdit_->setText(formatNumber(secondsPerByte));
@@ -207,6 +237,10 @@ void SlavesDialog::accept() {
     timeUnit_ = timeUnitBox_->currentIndex() == 1 ? TimeUnit::Microseconds : TimeUnit::Milliseconds;
     costSource_ = counted ? CostSource::Counted : CostSource::Measured;
     nanosPerUnit_ = *nanos;
+    options_.interreduce = interreduceBox_->isChecked();
+    options_.sugar = sugarBox_->isChecked();
+    options_.syzygies = syzygiesBox_->isChecked();
+    options_.criteria = gebauerMoellerBox_->isChecked() ? PairCriteria::GebauerMoeller : PairCriteria::Classic;
     QDialog::accept();
 }
 

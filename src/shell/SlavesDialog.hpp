@@ -3,17 +3,20 @@
 // number), each with its range beside it, then how the run keeps and charges
 // time: the time unit (ms or us) and the cost source (measured, or counted
 // work at a number of nanoseconds per unit). It opens with the focus in the
-// first field. OK checks the fields in that order; on the first failure it
+// first field. Below them the engine's switches (Interreduce, Sugar,
+// Syzygies, Gebauer-Moeller criteria), which need no check. OK checks the fields in that order; on the first failure it
 // shows the message (with a line naming the field), puts the focus back into
 // the field with its text selected and stays open.
 #pragma once
 
+#include "groebner/EngineOptions.hpp"
 #include "run/RunSettings.hpp"
 
 #include <QDialog>
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,12 +36,16 @@ public:
     SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
     // Shows every setting of a run.
     explicit SlavesDialog(const RunSettings& settings, QWidget* parent = nullptr);
+    // Shows every setting of a run and the engine's options.
+    SlavesDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent = nullptr);
 
     // The values accepted by the last successful OK.
     int numSlaves() const { return numSlaves_; }
     double secondsPerByte() const { return secondsPerByte_; }
     // `base` with every value of the last successful OK.
     RunSettings settings(RunSettings base = {}) const;
+    // The engine options of the last successful OK.
+    EngineOptions engineOptions() const { return options_; }
 
     QLineEdit* numSlavesEdit() const { return numSlavesEdit_; }
     QLineEdit* secondsPerByteEdit() const { return secondsPerByteEdit_; }
@@ -46,6 +53,10 @@ public:
     QComboBox* timeUnitBox() const { return timeUnitBox_; }
     QComboBox* costSourceBox() const { return costSourceBox_; }
     QLineEdit* nanosPerUnitEdit() const { return nanosPerUnitEdit_; }
+    QCheckBox* interreduceBox() const { return interreduceBox_; }
+    QCheckBox* sugarBox() const { return sugarBox_; }
+    QCheckBox* syzygiesBox() const { return syzygiesBox_; }
+    QCheckBox* gebauerMoellerBox() const { return gebauerMoellerBox_; }
 
     // OK: validates and closes only when both fields are valid.
     void accept() override;
@@ -71,11 +82,16 @@ private:
     QComboBox* costSourceBox_;
     QLabel* nanosLabel_;
     QLineEdit* nanosPerUnitEdit_;
+    QCheckBox* interreduceBox_;
+    QCheckBox* sugarBox_;
+    QCheckBox* syzygiesBox_;
+    QCheckBox* gebauerMoellerBox_;
     int numSlaves_;
     double secondsPerByte_;
     TimeUnit timeUnit_;
     CostSource costSource_;
     double nanosPerUnit_;
+    EngineOptions options_;
 };
 
 } // namespace velmora::shell

@@ -4,6 +4,7 @@
 
 #include "shell/AboutDialog.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,48 @@ TEST(Dialogs, TimeUnitAndCostSourceRoundTrip) {
     EXPECT_EQ(got.timeUnit, velmora::TimeUnit::Microseconds);
     EXPECT_EQ(got.costSource, velmora::CostSource::Counted);
     EXPECT_DOUBLE_EQ(got.nanosPerUnit, 7.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dialogs, EngineSwitchesRoundTripAfterTheOtherFields) {
+    velmora::EngineOptions given;
+    given.sugar = true;
+    given.criteria = velmora::PairCriteria::GebauerMoeller;
+    SlavesDialog dlg(velmora::RunSettings{}, given);
+    EXPECT_FALSE(dlg.interreduceBox()->isChecked());
+    EXPECT_TRUE(dlg.sugarBox()->isChecked());
+    EXPECT_FALSE(dlg.syzygiesBox()->isChecked());
+    EXPECT_TRUE(dlg.gebauerMoellerBox()->isChecked());
+    // Tab order: after the rate of counted work, the four switches.
+    dlg.costSourceBox()->setCurrentIndex(1);
+    QWidget* w = dlg.nanosPerUnitEdit();
+    for (QCheckBox* box : {dlg.interreduceBox(), dlg.sugarBox(), dlg.syzygiesBox(), dlg.gebauerMoellerBox()}) {
+        w = w->nextInFocusChain();
+        EXPECT_EQ(w, box) << box->text().toStdString();
+    }
+    dlg.interreduceBox()->setChecked(true);
+    dlg.sugarBox()->setChecked(false);
+    dlg.syzygiesBox()->setChecked(true);
+    dlg.gebauerMoellerBox()->setChecked(false);
+    // Cancelled or refused, nothing is taken.
+    dlg.numSlavesEdit()->setText(QStringLiteral("0"));
+    {
+        MessageCapture messages;
+        dlg.accept();
+    }
+    EXPECT_TRUE(dlg.engineOptions() == given);
+    dlg.numSlavesEdit()->setText(QStringLiteral("3"));
+    dlg.accept();
+    const velmora::EngineOptions got = dlg.engineOptions();
+    EXPECT_TRUE(got.interreduce);
+    EXPECT_FALSE(got.sugar);
+    EXPECT_TRUE(got.syzygies);
+    EXPECT_EQ(got.criteria, velmora::PairCriteria::Classic);
+    // The old constructors show the defaults.
+    EXPECT_TRUE(SlavesDialog(10, 3e-07).engineOptions() == velmora::EngineOptions{});
 }
 
 } // namespace
