@@ -261,7 +261,7 @@ TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
     }
 }
 
-// Every example, and the larger inputs: the interreduced basis is reduced.
+// Every example: the interreduced basis is the reduced Groebner basis.
 TEST(InterreducedBasis, EveryExampleGivesAReducedGroebnerBasis) {
     for (const char* name : {"cyclic4.in", "cyclic5.in", "cyclic6.in", "eco5.in", "eco6.in", "katsura4.in",
                              "katsura5.in", "katsura6.in", "noon3.in", "noon4.in", "pbw2.in", "pbw3.in",
@@ -272,6 +272,7 @@ TEST(InterreducedBasis, EveryExampleGivesAReducedGroebnerBasis) {
         const auto c = computed(*in.list, EngineOptions{true, true, false, PairCriteria::GebauerMoeller}, 8);
         const BasisList& basis = c->gbasis().basis();
         EXPECT_TRUE(isReducedBasis(A, basis));
+        EXPECT_TRUE(isGroebnerBasis(A, polysOf(basis)));
         EXPECT_TRUE(reducesToZero(A, polysOf(*in.list), polysOf(basis)));
     }
 }
