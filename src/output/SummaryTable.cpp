@@ -113,7 +113,8 @@ double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
 }
 
 void writeSummaryText(std::FILE* out, const SummaryRow& o) {
-    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves, (settingsText(o.settings) + engineText(o.engine)).c_str());
+    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves,
+                 (settingsText(o.settings) + engineText(o.engine)).c_str());
     std::fprintf(out, "  basis size          %d\n", o.basisSize);
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
