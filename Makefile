@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/katsura5.in
-PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev openmpi-bin libopenmpi-dev
 
 # Sanitizer builds and fuzzing, each in a build folder of its own.
 SAN_BUILD ?= build-asan

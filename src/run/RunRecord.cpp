@@ -76,6 +76,19 @@ void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit, std::int6
     started_ = true;
 }
 
+void RunRecord::startWith(const std::vector<RunEvent>& openings, TimeUnit unit) {
+    std::vector<SlaveTimeline> timelines(openings.size());
+    for (std::size_t i = 0; i < openings.size(); ++i) timelines[i].append(openings[i]);
+    slaves_.swap(timelines);
+    master_.clear();
+    computingTime_ = 0;
+    communicationTime_ = 0;
+    spairsReduced_ = 0;
+    reductionsMade_ = 0;
+    unit_ = unit;
+    started_ = true;
+}
+
 void RunRecord::record(int slave, const RunEvent& e) {
     RunTime length;
     if (__builtin_sub_overflow(e.end, e.start, &length)) fail("simulated time overflow");
@@ -93,6 +106,11 @@ void RunRecord::recordMaster(const MasterEvent& m) {
 void RunRecord::countPair(int steps) {
     ++spairsReduced_;
     reductionsMade_ += steps;
+}
+
+void RunRecord::setCounters(int spairsReduced, int reductionsMade) {
+    spairsReduced_ = spairsReduced;
+    reductionsMade_ = reductionsMade;
 }
 
 RunTime RunRecord::wallTime() const {

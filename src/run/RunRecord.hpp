@@ -93,6 +93,11 @@ public:
     // an earlier start left.
     void start(int slaves, RunTime broadcastEnd, TimeUnit unit = TimeUnit::Milliseconds,
                std::int64_t broadcastBytes = 0);
+    // Starts the record of a run whose timelines each open with their own
+    // event (a real run's broadcast arrives at each slave at its own time, a
+    // report read back gives them); the openings count as communication no
+    // more than the broadcast of start() does.
+    void startWith(const std::vector<RunEvent>& openings, TimeUnit unit);
     bool started() const { return started_; }
     TimeUnit unit() const { return unit_; }
     // A time of this record in seconds, as the report shows it.
@@ -104,6 +109,8 @@ public:
     void recordMaster(const MasterEvent& m);
     // One pair reduced by a slave, with the reduction steps it took.
     void countPair(int steps);
+    // Sets both counters at once, as a report read back states them.
+    void setCounters(int spairsReduced, int reductionsMade);
 
     int timelineCount() const { return static_cast<int>(slaves_.size()); }
     const SlaveTimeline& timeline(int i) const { return slaves_[static_cast<std::size_t>(i)]; }

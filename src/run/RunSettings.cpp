@@ -35,6 +35,7 @@ void RunSettings::check() const {
 
 std::string RunSettings::parameterLines() const {
     std::string lines;
+    if (!realRun.empty()) lines += "-- Real run:    \t" + realRun + "\n";
     if (timeUnit != TimeUnit::Milliseconds) lines += std::string("-- Time unit:   \t") + unitName(timeUnit) + "\n";
     if (costSource == CostSource::Counted) {
         char text[96];

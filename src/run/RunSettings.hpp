@@ -47,12 +47,16 @@ struct RunSettings {
     TimeUnit timeUnit = TimeUnit::Milliseconds;
     CostSource costSource = CostSource::Measured;
     double nanosPerUnit = kDefaultNanosPerUnit;
+    // How a real run was carried out (processes and hosts); empty for the
+    // simulation, whose reports then read as they always have.
+    std::string realRun;
 
     // Throws VelmoraError for a seconds per byte or a time per unit of work
     // that is negative, not a number or too large for the run's times to be exact.
     void check() const;
     // The lines a report adds to its parameters for the settings that are
-    // not the defaults (time unit, cost model); empty for a default run.
+    // not the defaults (real run, time unit, cost model); empty for a default
+    // simulated run.
     std::string parameterLines() const;
 };
 

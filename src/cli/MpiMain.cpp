@@ -1,0 +1,319 @@
+// velmora-mpi: the master/slaves run on real processes. Started as
+//   mpirun -np N+1 velmora-mpi [options] FILE.in
+// rank 0 is the master and ranks 1..N the slaves (MpiRun). The master reads
+// the input, reports an input error once, sends the file's text to the
+// slaves (which build the same algebra from it), writes the report of the
+// run and prints a summary; --calibrate measures what a message costs,
+// --compare also simulates the run with those costs and sets the prediction
+// beside what happened.
+#include "cli/Failure.hpp"
+#include "core/AtomicFile.hpp"
+#include "core/VelmoraError.hpp"
+#include "mpi/Calibration.hpp"
+#include "mpi/MpiRun.hpp"
+#include "output/Report.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "text/InputReader.hpp"
+
+#include <mpi.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <getopt.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace velmora::cli {
+
+namespace {
+
+constexpr const char* kProgram = "velmora-mpi";
+
+struct MpiOptions {
+    std::string reportPath;
+    bool calibrate = false;
+    bool compare = false;
+    MpiRunOptions run;
+    std::string file;
+};
+
+void printMpiUsage() {
+    std::printf(
+        "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS] FILE.in\n"
+        "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
+        "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
+        "pairs to idle slaves and accepts their results in queue order, as the\n"
+        "simulated run of velmora-run does; every rank records what it did when, in\n"
+        "microseconds. The report (NAME.mpiN.out beside NAME.in, or REPORT) has the\n"
+        "same form as a simulated run's and opens in the desktop program.\n"
+        "Started without mpirun, the one process is the master and reduces every\n"
+        "pair itself.\n"
+        "\n"
+        "  -o, --output=REPORT     the report's name\n"
+        "      --calibrate         measure latency and seconds per byte between the\n"
+        "                          ranks (ping-pong, least squares) before the run\n"
+        "      --compare           calibrate, then also simulate the run with those\n"
+        "                          costs and as many slaves, and print predicted and\n"
+        "                          real times side by side\n"
+        "      --timeout=SECONDS   how long the master waits for a busy slave to answer\n"
+        "                          before it ends the run (default 600)\n"
+        "  -h, --help              show this text\n"
+        "\n"
+        "Exit status: 0 computed; 1 the report could not be written; 2 usage error;\n"
+        "255 an input error or a failed run (a slave died, a message could not be\n"
+        "decoded; the run is then aborted).\n",
+        kProgram);
+}
+
+// -1: go on; otherwise the status to end with. Only rank 0 prints.
+int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
+    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptFault };
+    static const option longOptions[] = {
+        {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
+        {"compare", no_argument, nullptr, OptCompare}, {"timeout", required_argument, nullptr, OptTimeout},
+        {"help", no_argument, nullptr, 'h'},
+        // For the tests only: make one slave fail (kill:K or garble:K).
+        {"test-fault", required_argument, nullptr, OptFault},
+        {nullptr, 0, nullptr, 0},
+    };
+    auto usage = [&](const std::string& message) {
+        if (talk)
+            std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+                         kProgram);
+        return 2;
+    };
+    opterr = 0;
+    optind = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":o:h", longOptions, nullptr);
+        if (c == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (c) {
+        case 'h':
+            if (talk) printMpiUsage();
+            return 0;
+        case 'o':
+            if (value.empty()) return usage("-o needs a file name");
+            opt.reportPath = value;
+            break;
+        case OptCalibrate: opt.calibrate = true; break;
+        case OptCompare: opt.compare = opt.calibrate = true; break;
+        case OptTimeout: {
+            char* end = nullptr;
+            const double t = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(t > 0 && t <= 1e7))
+                return usage("--timeout needs a number of seconds (more than 0)");
+            opt.run.timeoutSeconds = t;
+            break;
+        }
+        case OptFault: {
+            const auto colon = value.find(':');
+            const std::string kind = value.substr(0, colon);
+            if (colon == std::string::npos || (kind != "kill" && kind != "garble"))
+                return usage("--test-fault needs kill:SLAVE or garble:SLAVE");
+            opt.run.fault = kind == "kill" ? SlaveFault::KillAfterFirstPair : SlaveFault::GarbleFirstResult;
+            opt.run.faultySlave = std::atoi(value.c_str() + colon + 1);
+            break;
+        }
+        case ':': return usage("an option needs a value");
+        default: {
+            const std::string word = argv[optind - 1];
+            return usage("unknown option " + word.substr(0, word.find('=')));
+        }
+        }
+    }
+    if (optind >= argc) return usage("no input file");
+    if (optind + 1 < argc) return usage("one input file only");
+    opt.file = argv[optind];
+    return -1;
+}
+
+// Set once the master has said why the run ends, so that the termination
+// that follows from MPI_Abort is not reported a second time.
+volatile std::sig_atomic_t aborting = 0;
+
+// mpirun ends every process of a run with SIGTERM when one of them dies (or
+// when it is interrupted itself): the master says so before it goes.
+extern "C" void masterTerminated(int) {
+    if (!aborting) {
+        static const char text[] = "velmora-mpi: the run was ended from outside before it finished: a process "
+                                   "of the run died or mpirun was stopped; no report was written\n";
+        [[maybe_unused]] const auto n = write(STDERR_FILENO, text, sizeof text - 1);
+    }
+    _exit(255);
+}
+
+[[noreturn]] void abortRun(const std::string& who, const VelmoraError& e) {
+    std::string text = e.text();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s%s; the run is aborted\n", kProgram, who.c_str(), text.c_str());
+    std::fflush(stderr);
+    aborting = 1;
+    MPI_Abort(MPI_COMM_WORLD, 255);
+    std::_Exit(255);
+}
+
+std::string defaultReportName(const std::string& file, int slaves) {
+    if (file.size() < 3 || file.compare(file.size() - 3, 3, ".in") != 0) return {};
+    return file.substr(0, file.size() - 3) + ".mpi" + std::to_string(slaves) + ".out";
+}
+
+struct Figures {
+    double wall, computing, communication, idling, speedup;
+};
+
+Figures figuresOf(const Computation& c) {
+    std::lock_guard<std::mutex> lock(c.mutex());
+    const RunRecord& r = c.record();
+    return {r.seconds(r.wallTime()), r.seconds(r.computingTime()), r.seconds(r.communicationTime()),
+            r.seconds(r.idlingTime(c.reportedSlaves())), r.estimatedSpeedup()};
+}
+
+void printComparison(const Figures& predicted, const Figures& real, int slaves, const Calibration& cal) {
+    std::printf("  comparison          %d slaves, simulated with latency %g s and %g s per byte\n", slaves,
+                cal.latency, cal.secondsPerByte);
+    std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
+    std::printf("  %-20s %14.6f %14.6f\n", "wall time (s)", predicted.wall, real.wall);
+    std::printf("  %-20s %14.6f %14.6f\n", "computing (s)", predicted.computing, real.computing);
+    std::printf("  %-20s %14.6f %14.6f\n", "communication (s)", predicted.communication, real.communication);
+    std::printf("  %-20s %14.6f %14.6f\n", "idling (s)", predicted.idling, real.idling);
+    std::printf("  %-20s %14.6f %14.6f\n", "speedup", predicted.speedup, real.speedup);
+}
+
+int master(MPI_Comm comm, int size, const MpiOptions& opt) {
+    if (size == 1)
+        std::fprintf(stderr, "%s: started as one process (not by mpirun -np N+1): the master computes alone, "
+                             "with no slaves\n", kProgram);
+    // The input, read once here; the slaves get its text.
+    std::string text;
+    InputFile input;
+    int status = 0;
+    try {
+        std::ifstream in(opt.file, std::ios::binary);
+        if (!in) failSystem(opt.file, errno);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        std::istringstream again(text);
+        input = readInputStream(again, opt.file);
+    } catch (const VelmoraError& e) {
+        status = reportFailure(e, kProgram);
+    }
+    const std::string report = opt.reportPath.empty() ? defaultReportName(opt.file, std::max(1, size - 1))
+                                                      : opt.reportPath;
+    if (status == 0 && report.empty()) {
+        std::fprintf(stderr, "%s: %s: the input's name does not end in .in; name the report with -o\n", kProgram,
+                     opt.file.c_str());
+        status = 2;
+    }
+    long long length = status == 0 ? static_cast<long long>(text.size()) : -1;
+    MPI_Bcast(&length, 1, MPI_LONG_LONG, 0, comm);
+    if (length < 0) return status;
+    MPI_Bcast(text.data(), static_cast<int>(length), MPI_CHAR, 0, comm);
+
+    const std::vector<std::string> hosts = gatherHostNames(comm);
+    Calibration cal;
+    if (opt.calibrate) cal = calibrate(comm);
+
+    BasisList list(input.algebra.get());
+    list.adopt(input.polys);
+    RunSettings settings;
+    settings.numSlaves = std::max(1, size - 1);
+    settings.timeUnit = TimeUnit::Microseconds;
+    settings.realRun = "MPI, " + describeRealRun(hosts);
+    Computation c(list, settings);
+    MpiRun driver(comm, opt.run);
+    try {
+        c.run(driver, nullptr);
+    } catch (const VelmoraError& e) {
+        abortRun("", e);
+    }
+
+    const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
+    int exitStatus = 0;
+    if (const int error = writeFileAtomically(report, [&c, form](std::FILE* f) { writeReport(f, c, form); });
+        error != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, report.c_str(), std::strerror(error));
+        exitStatus = 1;
+    }
+    const Figures real = figuresOf(c);
+    std::printf("%s: real run, %s\n", opt.file.c_str(), settings.realRun.c_str());
+    if (opt.calibrate)
+        std::printf("  calibration         latency %g s, %g s per byte (%d points)\n", cal.latency,
+                    cal.secondsPerByte, cal.points);
+    {
+        std::lock_guard<std::mutex> lock(c.mutex());
+        std::printf("  basis size          %d\n", c.gbasis().basis().size());
+        std::printf("  pairs reduced       %d\n", c.record().spairsReduced());
+        std::printf("  reduction steps     %d\n", c.record().reductionsMade());
+    }
+    std::printf("  wall time           %lf s\n", real.wall);
+    std::printf("  computing time      %lf s\n", real.computing);
+    std::printf("  communication time  %lf s\n", real.communication);
+    std::printf("  idling time         %lf s\n", real.idling);
+    std::printf("  speedup             %lf\n", real.speedup);
+    if (exitStatus == 0) std::printf("  report              %s\n", report.c_str());
+
+    if (opt.compare) {
+        RunSettings simulated;
+        simulated.numSlaves = settings.numSlaves;
+        simulated.secondsPerByte = cal.secondsPerByte;
+        simulated.latency = cal.latency;
+        simulated.timeUnit = TimeUnit::Microseconds;
+        Computation prediction(list, simulated);
+        try {
+            SimulatedRun simulation;
+            prediction.run(simulation, nullptr);
+        } catch (const VelmoraError& e) {
+            return reportFailure(e, kProgram);
+        }
+        printComparison(figuresOf(prediction), real, settings.numSlaves, cal);
+    }
+    std::fflush(stdout);
+    return exitStatus;
+}
+
+int slave(MPI_Comm comm, int rank, const MpiOptions& opt) {
+    long long length = 0;
+    MPI_Bcast(&length, 1, MPI_LONG_LONG, 0, comm);
+    if (length < 0) return 0;   // the master has reported the input's fault
+    std::string text(static_cast<std::size_t>(length), '\0');
+    MPI_Bcast(text.data(), static_cast<int>(length), MPI_CHAR, 0, comm);
+    const std::string who = "slave #" + std::to_string(rank - 1) + ": ";
+    try {
+        std::istringstream in(text);
+        LineSource source(in, opt.file);
+        std::unique_ptr<Algebra> algebra = readAlgebra(source);
+        gatherHostNames(comm);
+        if (opt.calibrate) calibrate(comm);
+        runSlave(comm, *algebra, opt.run);
+    } catch (const VelmoraError& e) {
+        abortRun(who, e);
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace velmora::cli
+
+int main(int argc, char** argv) {
+    using namespace velmora::cli;
+    MPI_Init(&argc, &argv);
+    int rank = 0, size = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    if (rank == 0) std::signal(SIGTERM, masterTerminated);
+    MpiOptions opt;
+    int status = parseOptions(argc, argv, opt, rank == 0);
+    if (status < 0) status = rank == 0 ? master(MPI_COMM_WORLD, size, opt) : slave(MPI_COMM_WORLD, rank, opt);
+    MPI_Finalize();
+    return status;
+}
