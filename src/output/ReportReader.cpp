@@ -1,0 +1,189 @@
+#include "output/ReportReader.hpp"
+
+#include "core/VelmoraError.hpp"
+#include "text/InputReader.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace velmora {
+
+namespace {
+
+const char* const kParameters = "--------------- PARAMETERS ----------------------------";
+const char* const kMainResults = "--------------- MAIN RESULTS --------------------------";
+const char* const kStatistics = "--------------- SLAVES STATISTICS ---------------------";
+const char* const kBasis = "--------------- BASIS ELEMENTS ------------------------";
+const char* const kEvents = "--------------- PARALLEL COMPUTATION EVENTS -----------";
+
+class Reader {
+public:
+    Reader(std::istream& in, const std::string& fileName) : source_(in, fileName) {}
+    ReadReport read();
+
+private:
+    [[noreturn]] void refuse(const std::string& what) const {
+        fail("not a report of a run: " + what + " expected", source_.where());
+    }
+    std::string line(const std::string& what) {
+        std::string l;
+        if (!source_.next(l)) refuse(what);
+        return l;
+    }
+    void expect(const char* text) {
+        if (line(text) != text) refuse(std::string("\"") + text + "\"");
+    }
+    // A whole number at the start of the line, then exactly `rest`.
+    long long numberThen(const std::string& l, const std::string& rest, const std::string& what) const;
+    double realThen(const std::string& l, const std::string& before, const std::string& rest,
+                    const std::string& what) const;
+    // "a\tb\tc" of whole numbers.
+    void triple(const std::string& l, long long (&v)[3], const std::string& what) const;
+
+    LineSource source_;
+};
+
+long long Reader::numberThen(const std::string& l, const std::string& rest, const std::string& what) const {
+    const char* begin = l.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(begin, &end, 10);
+    if (end == begin || errno != 0 || std::string(end) != rest || v < 0 || v > 0x7fffffff) refuse(what);
+    return v;
+}
+
+double Reader::realThen(const std::string& l, const std::string& before, const std::string& rest,
+                        const std::string& what) const {
+    if (l.compare(0, before.size(), before) != 0) refuse(what);
+    const char* begin = l.c_str() + before.size();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || std::string(end) != rest) refuse(what);
+    return v;
+}
+
+void Reader::triple(const std::string& l, long long (&v)[3], const std::string& what) const {
+    const char* at = l.c_str();
+    for (int k = 0; k < 3; ++k) {
+        char* end = nullptr;
+        errno = 0;
+        v[k] = std::strtoll(at, &end, 10);
+        if (end == at || errno != 0 || *end != (k < 2 ? '\t' : '\0')) refuse(what);
+        at = end + (k < 2 ? 1 : 0);
+    }
+}
+
+ReadReport Reader::read() {
+    ReadReport r;
+    expect(kParameters);
+    std::string l;
+    for (;;) {
+        l = line("the main results");
+        if (l == kMainResults) break;
+        if (l.compare(0, 3, "-- ") != 0) refuse("a parameter line (\"-- NAME: VALUE\")");
+        const std::string p = l.substr(3);
+        r.parameters.push_back(p);
+        const auto tab = p.find('\t');
+        const std::string value = tab == std::string::npos ? std::string() : p.substr(tab + 1);
+        if (p.compare(0, 10, "Time unit:") == 0) {
+            if (value == "us")
+                r.unit = TimeUnit::Microseconds;
+            else if (value != "ms")
+                refuse("a time unit of ms or us");
+        } else if (p.compare(0, 9, "Real run:") == 0) {
+            r.realRun = value;
+        }
+    }
+    r.basisSize = static_cast<int>(numberThen(line("the basis size"), " -- REDUCED GB SIZE    ", "the basis size"));
+    r.spairsReduced = static_cast<int>(
+        realThen(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced"));
+    r.reductionsMade = static_cast<int>(
+        realThen(line("the reductions made"), "-- ", " reductions made    ", "the number of reductions made"));
+    r.wallSeconds = realThen(line("the wall time"), "-- ", " sec of walltime to compute GB    ", "the wall time");
+    expect(kStatistics);
+    r.computingSeconds = realThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time");
+    r.communicationSeconds =
+        realThen(line("the communication time"), "-- ", " sec. -- \tcommunication time ", "the communication time");
+    r.idlingSeconds = realThen(line("the idling time"), "-- ", " sec. -- \tidling time ", "the idling time");
+    r.speedup = realThen(line("the speedup"), "-- ", " -- \testimated speedup ", "the estimated speedup");
+    r.slaves = static_cast<int>(numberThen(line("the number of slaves"), " -- no of slaves", "the number of slaves"));
+    expect(kBasis);
+    expect("{--BASIS--");
+    for (;;) {
+        l = line("the end of the basis (\"}\")");
+        if (l == "}") break;
+        if (!r.basis.empty()) {
+            if (l != ",") refuse("\",\" or \"}\"");
+            l = line("\" (\"");
+        }
+        if (l != " (") refuse("\" (\"");
+        std::string text = line("a basis element");
+        if (text.compare(0, 1, " ") == 0) text.erase(0, 1);
+        r.basis.push_back(text);
+        if (line("\" )\"") != " )") refuse("\" )\"");
+    }
+    expect(kEvents);
+
+    if (r.slaves == 0) return r;
+    const long long masterCount =
+        numberThen(line("the master's event count"), " -- number of events for MASTER", "the master's event count");
+    std::vector<MasterEvent> master;
+    for (long long i = 0; i < masterCount; ++i) {
+        long long v[3];
+        triple(line("a master event"), v, "a master event (time, queue length, 6)");
+        if (v[2] != QueueLength || v[1] < 0 || v[1] > 0x7fffffff) refuse("a master event (time, queue length, 6)");
+        master.push_back({v[0], static_cast<std::int32_t>(v[1]), QueueLength});
+    }
+    std::vector<std::vector<RunEvent>> slaves(static_cast<std::size_t>(r.slaves));
+    for (int s = 0; s < r.slaves; ++s) {
+        const long long count = numberThen(line("a slave's event count"),
+                                           " -- number of events for slave #" + std::to_string(s),
+                                           "the event count of slave #" + std::to_string(s));
+        for (long long i = 0; i < count; ++i) {
+            long long v[3];
+            const std::string what = "an event of slave #" + std::to_string(s) + " (start, end, kind 1, 3, 4 or 5)";
+            triple(line(what), v, what);
+            if ((v[2] != Reducing && v[2] != ReceivingData && v[2] != SendingResults && v[2] != ReceivingUpdates) ||
+                v[1] < v[0])
+                refuse(what);
+            slaves[static_cast<std::size_t>(s)].push_back({v[0], v[1], static_cast<std::int32_t>(v[2])});
+        }
+    }
+    if (source_.next(l)) refuse("the end of the report");
+
+    // A report written before its run has no events at all: nothing to start.
+    bool any = false, all = true;
+    for (const auto& t : slaves) {
+        any = any || !t.empty();
+        all = all && !t.empty();
+    }
+    if (!any) return r;
+    if (!all) fail("not a report of a run: every slave or none has events", source_.where());
+    std::vector<RunEvent> openings;
+    for (const auto& t : slaves) openings.push_back(t.front());
+    r.record.startWith(openings, r.unit);
+    for (std::size_t s = 0; s < slaves.size(); ++s)
+        for (std::size_t i = 1; i < slaves[s].size(); ++i) r.record.record(static_cast<int>(s), slaves[s][i]);
+    for (const MasterEvent& m : master) r.record.recordMaster(m);
+    r.record.setCounters(r.spairsReduced, r.reductionsMade);
+    return r;
+}
+
+} // namespace
+
+ReadReport readReport(std::istream& in, const std::string& fileName) {
+    return Reader(in, fileName).read();
+}
+
+ReadReport readReportFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw VelmoraError(path, {}, VelmoraError::Stream::Error, EISDIR);
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw VelmoraError(path, {}, VelmoraError::Stream::Error, errno != 0 ? errno : ENOENT);
+    return readReport(in, path);
+}
+
+} // namespace velmora

@@ -1,0 +1,137 @@
+#include "output/ReportReader.hpp"
+
+#include "core/VelmoraError.hpp"
+#include "support/ScriptedRun.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// The worked example of two slaves and three pairs, simulated.
+std::unique_ptr<ScriptedRun> workedExample() {
+    auto run = std::make_unique<ScriptedRun>(2);
+    run->addPair(0, 1, 20);
+    run->addPair(0, 2, 28);
+    run->addPair(1, 2, 36);
+    run->script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
+    run->simulate();
+    return run;
+}
+
+ReadReport readText(const std::string& text) {
+    std::istringstream in(text);
+    return readReport(in, "run.out");
+}
+
+std::string joined(const std::vector<std::string>& l) {
+    std::string s;
+    for (const auto& x : l) s += x + "\n";
+    return s;
+}
+
+TEST(ReportReader, GivesBackEveryEventTheStatisticsAndTheBasis) {
+    const auto run = workedExample();
+    const RunRecord& written = run->g->record();
+    const ReadReport r = readText(reportText(*run->g));
+
+    EXPECT_EQ(r.slaves, 2);
+    EXPECT_EQ(r.basisSize, run->g->gbasis().basis().size());
+    EXPECT_EQ(static_cast<int>(r.basis.size()), r.basisSize);
+    EXPECT_EQ(r.spairsReduced, 3);
+    EXPECT_DOUBLE_EQ(r.wallSeconds, 0.298);
+    EXPECT_DOUBLE_EQ(r.idlingSeconds, 0.243);
+    EXPECT_EQ(r.unit, TimeUnit::Milliseconds);
+    EXPECT_TRUE(r.realRun.empty());
+
+    const RunRecord& back = r.record;
+    ASSERT_EQ(back.timelineCount(), written.timelineCount());
+    for (int s = 0; s < back.timelineCount(); ++s) {
+        ASSERT_EQ(back.timeline(s).size(), written.timeline(s).size()) << "slave " << s;
+        for (int i = 0; i < back.timeline(s).size(); ++i) {
+            EXPECT_EQ(back.timeline(s).at(i).start, written.timeline(s).at(i).start);
+            EXPECT_EQ(back.timeline(s).at(i).end, written.timeline(s).at(i).end);
+            EXPECT_EQ(back.timeline(s).at(i).kind, written.timeline(s).at(i).kind);
+        }
+    }
+    ASSERT_EQ(back.masterTimeline().size(), written.masterTimeline().size());
+    EXPECT_EQ(back.masterTimeline()[1].time, 298);
+    EXPECT_EQ(back.wallTime(), written.wallTime());
+    EXPECT_EQ(back.computingTime(), written.computingTime());
+    EXPECT_EQ(back.communicationTime(), written.communicationTime());
+    EXPECT_EQ(back.idlingTime(2), written.idlingTime(2));
+    EXPECT_EQ(back.spairsReduced(), written.spairsReduced());
+}
+
+TEST(ReportReader, KeepsTheTimeUnitAndTheRealRunLine) {
+    auto run = workedExample();
+    std::vector<std::string> l = lines(reportText(*run->g));
+    l.insert(l.begin() + 4, {"-- Real run:    \tMPI, 3 processes (1 master, 2 slaves) on vm",
+                             "-- Time unit:   \tus", "-- Some option:   \tyes"});
+    const ReadReport r = readText(joined(l));
+    EXPECT_EQ(r.unit, TimeUnit::Microseconds);
+    EXPECT_EQ(r.record.unit(), TimeUnit::Microseconds);
+    EXPECT_EQ(r.realRun, "MPI, 3 processes (1 master, 2 slaves) on vm");
+    EXPECT_EQ(r.parameters.size(), 6u);
+}
+
+TEST(ReportReader, AReportWrittenBeforeItsRunHasNoRecord) {
+    ScriptedRun run(2);
+    run.addPair(0, 1, 20);
+    const ReadReport r = readText(reportText(*run.g));
+    EXPECT_EQ(r.slaves, 2);
+    EXPECT_FALSE(r.record.started());
+}
+
+// Each case spoils one line of a good report; the message names that line.
+TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
+    const auto run = workedExample();
+    const std::vector<std::string> good = lines(reportText(*run->g));
+    const auto find = [&good](const std::string& text) {
+        for (std::size_t i = 0; i < good.size(); ++i)
+            if (good[i] == text) return static_cast<int>(i);
+        ADD_FAILURE() << "no line " << text;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        int line;              // 0-based index of the line replaced
+        std::string text;      // replacement
+    };
+    const int events = find("3 -- number of events for MASTER");
+    const std::vector<Case> cases = {
+        {"first line", 0, "hello"},
+        {"parameter", 2, "Sugar: no"},
+        {"basis size", find("4 -- REDUCED GB SIZE    "), "four -- REDUCED GB SIZE    "},
+        {"wall time", find("-- 0.298000 sec of walltime to compute GB    "), "-- 0.298000 sec"},
+        {"slave count", find("2 -- no of slaves"), "2 slaves"},
+        {"master count", events, "3 -- number of events"},
+        {"master event kind", events + 1, "137\t2\t5"},
+        {"event with letters", events + 5, "0\t1x00\t5"},
+        {"unknown kind", events + 6, "100\t120\t2"},
+        {"event ending before it starts", events + 6, "120\t100\t3"},
+        {"second slave's number", find("5 -- number of events for slave #1"), "5 -- number of events for slave #0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> bad = good;
+        bad[static_cast<std::size_t>(c.line)] = c.text;
+        try {
+            readText(joined(bad));
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.where(), "run.out:" + std::to_string(c.line + 1)) << c.name;
+            EXPECT_NE(e.text().find("expected"), std::string::npos) << c.name << ": " << e.text();
+        }
+    }
+    // A report cut short after its event count.
+    std::vector<std::string> cut(good.begin(), good.begin() + events + 2);
+    EXPECT_THROW(readText(joined(cut)), VelmoraError);
+}
+
+} // namespace
