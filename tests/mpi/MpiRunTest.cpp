@@ -1,0 +1,235 @@
+// The real run, end to end: velmora-mpi started by mpirun (more ranks than
+// cores: oversubscribed, shared memory between the ranks), its report read
+// back and checked against the mathematics and against its own events.
+#include "mpi/Calibration.hpp"
+
+#include "core/VelmoraError.hpp"
+#include "output/ReportReader.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "support/CliRunner.hpp"
+#include "support/GroebnerCheck.hpp"
+#include "text/PolyText.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Runs velmora-mpi under mpirun with `ranks` processes (0: without mpirun)
+// in `dir`, with a bound on the whole run that no passing run comes near.
+ToolResult runMpi(int ranks, const std::vector<std::string>& args, const std::string& dir, double* seconds = nullptr) {
+    std::string command = "cd " + shellQuoted(dir) + " && timeout 100 ";
+    if (ranks > 0)
+        command += shellQuoted(VELMORA_MPIRUN) + " --oversubscribe --mca btl self,vader -np " + std::to_string(ranks) +
+                   " ";
+    command += shellQuoted(VELMORA_MPI_PATH);
+    for (const auto& a : args) command += " " + shellQuoted(a);
+    command += " >tool.out 2>tool.err";
+    const auto start = std::chrono::steady_clock::now();
+    const int raw = std::system(command.c_str());
+    if (seconds != nullptr)
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ToolResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readWholeFile(dir + "/tool.out");
+    r.err = readWholeFile(dir + "/tool.err");
+    return r;
+}
+
+std::string example(const std::string& name) {
+    return std::string(VELMORA_SOURCE_DIR) + "/examples/" + name;
+}
+
+// The basis of the report is a Groebner basis of the input's ideal: it is a
+// Groebner basis, and it and the simulated run's basis reduce each other to 0.
+void expectSameIdeal(const std::string& input, const ReadReport& report) {
+    auto c = Computation::fromFile(input, RunSettings{});
+    SimulatedRun simulation;
+    c->run(simulation, nullptr);
+    Algebra& A = c->algebra();
+    std::vector<PolyPtr> owned;
+    std::vector<const Poly*> basis;
+    for (const std::string& text : report.basis) {
+        owned.emplace_back(A, c->inputSymbolic() ? readPoly(A, text) : readPolyDense(A, text));
+        basis.push_back(owned.back().get());
+    }
+    ASSERT_EQ(static_cast<int>(basis.size()), report.basisSize);
+    EXPECT_TRUE(isGroebnerBasis(A, basis));
+    const std::vector<const Poly*> reference = polysOf(c->gbasis().basis());
+    EXPECT_TRUE(reducesToZero(A, reference, basis));
+    EXPECT_TRUE(reducesToZero(A, basis, reference));
+}
+
+// Every slave's records: in order, without overlap, opening with the basis
+// received, and in the simulation's pattern — each pair received, reduced
+// and sent back, updates between pairs. The report's totals are the sums of
+// its events.
+void expectConsistentRecords(const ReadReport& report, int slaves) {
+    const RunRecord& r = report.record;
+    ASSERT_TRUE(r.started());
+    ASSERT_EQ(r.timelineCount(), slaves);
+    EXPECT_EQ(report.slaves, slaves);
+    RunTime computing = 0, communication = 0, wall = 0;
+    int reductions = 0;
+    for (int s = 0; s < slaves; ++s) {
+        const auto& events = r.timeline(s).events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].kind, ReceivingUpdates) << "slave " << s;
+        EXPECT_EQ(events[0].start, 0) << "slave " << s;
+        int expectNext = 0;   // 0: a pair or an update may come; else the kind that must
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const RunEvent& e = events[i];
+            EXPECT_LE(e.start, e.end) << "slave " << s << " event " << i;
+            if (i > 0) {
+                EXPECT_GE(e.start, events[i - 1].end) << "slave " << s << " event " << i << " overlaps";
+            }
+            if (expectNext != 0) {
+                EXPECT_EQ(e.kind, expectNext) << "slave " << s << " event " << i;
+            } else if (i > 0) {
+                EXPECT_TRUE(e.kind == ReceivingData || e.kind == ReceivingUpdates) << "slave " << s << " event " << i;
+            }
+            expectNext = e.kind == ReceivingData ? Reducing : e.kind == Reducing ? SendingResults : 0;
+            if (e.kind == Reducing) {
+                computing += e.end - e.start;
+                ++reductions;
+            } else if (i > 0) {
+                communication += e.end - e.start;
+            }
+            wall = std::max(wall, e.end);
+        }
+        EXPECT_EQ(expectNext, 0) << "slave " << s << " ends inside a pair";
+    }
+    EXPECT_EQ(reductions, report.spairsReduced);
+    const double us = 1e-6;
+    EXPECT_NEAR(report.computingSeconds, computing * us, 5e-7);
+    EXPECT_NEAR(report.communicationSeconds, communication * us, 5e-7);
+    EXPECT_NEAR(report.wallSeconds, wall * us, 5e-7);
+    EXPECT_NEAR(report.idlingSeconds, (wall * slaves - computing - communication) * us, 5e-7);
+}
+
+struct RunCase {
+    const char* file;
+    int ranks;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.file << " on " << c.ranks << " ranks";
+}
+
+class RealRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RealRun, GivesAGroebnerBasisAndConsistentRecords) {
+    const RunCase c = GetParam();
+    const std::string dir = freshTempDir();
+    const std::string report = dir + "/run.out";
+    const ToolResult r = runMpi(c.ranks, {"-o", report, example(c.file)}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadReport read = readReportFile(report);
+    EXPECT_EQ(read.unit, TimeUnit::Microseconds);
+    EXPECT_NE(read.realRun.find(std::to_string(c.ranks) + " processes (1 master, " + std::to_string(c.ranks - 1)),
+              std::string::npos)
+        << read.realRun;
+    expectConsistentRecords(read, c.ranks - 1);
+    expectSameIdeal(example(c.file), read);
+    EXPECT_NE(r.out.find("pairs reduced"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RealRun,
+                         ::testing::Values(RunCase{"katsura4.in", 3}, RunCase{"katsura4.in", 5},
+                                           RunCase{"weyl2.in", 3}, RunCase{"weyl2.in", 5}, RunCase{"pbw2.in", 3},
+                                           RunCase{"pbw2.in", 5}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             return name + "_" + std::to_string(info.param.ranks) + "_ranks";
+                         });
+
+TEST(RealRunAlone, WithoutMpirunTheMasterComputesAloneAndSaysSo) {
+    const std::string dir = freshTempDir();
+    const std::string report = dir + "/alone.out";
+    const ToolResult r = runMpi(0, {"-o", report, example("katsura4.in")}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("started as one process"), std::string::npos) << r.err;
+    const ReadReport read = readReportFile(report);
+    EXPECT_NE(read.realRun.find("no slaves"), std::string::npos) << read.realRun;
+    // The master's own reductions make the one lane.
+    ASSERT_EQ(read.record.timelineCount(), 1);
+    EXPECT_GT(read.spairsReduced, 0);
+    expectSameIdeal(example("katsura4.in"), read);
+}
+
+// A slave that dies, or sends what cannot be decoded, ends the run on the
+// master with a message and a failure status, well within the bound.
+TEST(RealRunFaults, ADeadOrGarblingSlaveEndsTheRunWithAnError) {
+    struct Fault {
+        const char* option;
+        const char* message;
+    };
+    for (const Fault f : {Fault{"--test-fault=kill:1", "velmora-mpi: the run was ended from outside"},
+                          Fault{"--test-fault=garble:0",
+                                "velmora-mpi: slave #0 (rank 1) sent a message that cannot be decoded"}}) {
+        const std::string dir = freshTempDir();
+        double seconds = 0;
+        const ToolResult r = runMpi(3, {f.option, "-o", dir + "/x.out", example("katsura5.in")}, dir, &seconds);
+        EXPECT_NE(r.status, 0) << f.option;
+        EXPECT_NE(r.status, 124) << f.option << ": hung until the bound";
+        EXPECT_LT(seconds, 60) << f.option;
+        EXPECT_NE(r.err.find(f.message), std::string::npos) << f.option << "\n" << r.err;
+        EXPECT_FALSE(std::ifstream(dir + "/x.out").good()) << f.option << ": a report of a failed run";
+    }
+}
+
+TEST(RealRunInput, AnInputErrorIsReportedOnceByTheMaster) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/bad.in", "COEFFRING Zp\nCHAR 32003\nNUMVAR x\n");
+    const ToolResult r = runMpi(3, {"bad.in"}, dir);
+    EXPECT_EQ(r.status, 255);
+    const std::string where = "velmora-mpi: bad.in:3:\n";
+    const auto first = r.err.find(where);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(where, first + 1), std::string::npos) << "reported twice:\n" << r.err;
+
+    const ToolResult missing = runMpi(3, {"missing.in"}, dir);
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_NE(missing.err.find("velmora-mpi: missing.in: No such file or directory\n"), std::string::npos)
+        << missing.err;
+}
+
+TEST(RealRunCompare, PrintsThePredictionBesideTheRealRun) {
+    const std::string dir = freshTempDir();
+    const ToolResult r = runMpi(3, {"--compare", "-o", dir + "/c.out", example("katsura4.in")}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("calibration         latency"), std::string::npos) << r.out;
+    for (const char* row : {"predicted", "wall time (s)", "computing (s)", "communication (s)", "idling (s)",
+                            "speedup"})
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+}
+
+TEST(RealRunUsage, HelpAndUsageErrors) {
+    const std::string dir = freshTempDir();
+    const ToolResult help = runMpi(0, {"--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: mpirun -np N+1 velmora-mpi"), std::string::npos) << help.out;
+    const ToolResult none = runMpi(0, {}, dir);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no input file"), std::string::npos) << none.err;
+}
+
+TEST(Calibration, FitsALineByLeastSquares) {
+    const LineFit exact = fitLine({0, 1000, 2000}, {1e-5, 2e-5, 3e-5});
+    EXPECT_NEAR(exact.intercept, 1e-5, 1e-15);
+    EXPECT_NEAR(exact.slope, 1e-8, 1e-18);
+    // Noise around y = 2 + 3x: the fit that minimises the squared error.
+    const LineFit noisy = fitLine({0, 1, 2, 3}, {2.1, 4.9, 8.1, 10.9});
+    EXPECT_NEAR(noisy.slope, 2.96, 1e-12);
+    EXPECT_NEAR(noisy.intercept, 2.06, 1e-12);
+    EXPECT_THROW(fitLine({4, 4}, {1, 2}), VelmoraError);
+}
+
+} // namespace
