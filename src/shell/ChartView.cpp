@@ -33,6 +33,11 @@ ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle:
         document_->addView(this);
         // The summary shows the settings until Compute: repaint when they change.
         connect(document_, &shell::Document::stateChanged, this, qOverload<>(&QWidget::update));
+        // A recorded run opens as a finished run's view ends: at its end.
+        if (document_->report() != nullptr) {
+            const RunTime wall = wallTime();
+            if (wall > 0) range_.follow(wall);
+        }
     }
 }
 
@@ -65,10 +70,10 @@ bool ChartView::computeEnabled() const {
 }
 
 RunTime ChartView::wallTime() const {
-    const Computation* run = document_ ? document_->computation() : nullptr;
-    if (run == nullptr) return -1;
-    std::lock_guard lock(run->mutex());
-    return run->record().wallTime();
+    const RunRecord* record = document_ ? document_->record() : nullptr;
+    if (record == nullptr) return -1;
+    std::lock_guard lock(document_->recordMutex());
+    return record->wallTime();
 }
 
 void ChartView::onRunNotify(bool finished) {
@@ -83,10 +88,10 @@ void ChartView::onRunNotify(bool finished) {
 }
 
 QString ChartView::toolTipAt(QPoint p) const {
-    const Computation* run = document_ ? document_->computation() : nullptr;
-    if (run == nullptr || !layout_) return {};
-    std::lock_guard lock(run->mutex());
-    const RunRecord& record = run->record();
+    const RunRecord* shown = document_ ? document_->record() : nullptr;
+    if (shown == nullptr || !layout_) return {};
+    std::lock_guard lock(document_->recordMutex());
+    const RunRecord& record = *shown;
     if (!record.started()) return {};
     const RecordChartSource source(record);
     const chart::ChartHit hit = chart::eventAt(source, range_, *layout_, p.x(), p.y());
@@ -134,8 +139,8 @@ void ChartView::paintSummary(QPainter& painter, const QStringList& lines) {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
-    const Computation* run = document_ ? document_->computation() : nullptr;
-    if (run == nullptr) return;
+    const RunRecord* record = document_ ? document_->record() : nullptr;
+    if (record == nullptr) return;
     QPainter painter(this);
     // Before the run starts, the window says what the document holds.
     if (const QStringList summary = summaryLines(); !summary.isEmpty()) {
@@ -144,13 +149,13 @@ void ChartView::paintEvent(QPaintEvent*) {
     }
     QPainterCanvas canvas(painter, width(), height());
     // The whole paint reads the run under its lock: the worker waits meanwhile.
-    std::lock_guard lock(run->mutex());
-    if (!run->record().started()) return;
-    const RecordChartSource source(run->record());
-    if (run->record().timelineCount() > 0)
-        layout_.emplace(width(), height(), run->record().timelineCount(), canvas.textExtent("Legend:").height);
+    std::lock_guard lock(document_->recordMutex());
+    if (!record->started()) return;
+    const RecordChartSource source(*record);
+    if (record->timelineCount() > 0)
+        layout_.emplace(width(), height(), record->timelineCount(), canvas.textExtent("Legend:").height);
     chart::ChartOptions options = options_;
-    options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+    options.timeUnit = record->unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
     chartRect_ = ChartPainter(source, range_, canvas, options).paint();
 }
 

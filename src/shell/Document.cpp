@@ -4,6 +4,7 @@
 #include "core/VelmoraError.hpp"
 #include "output/ReportFileName.hpp"
 #include "output/Report.hpp"
+#include "output/ReportReader.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "shell/SlavesDialog.hpp"
@@ -24,6 +25,7 @@ namespace velmora::shell {
 namespace {
 
 const QString kInputSuffix = QStringLiteral(".in");
+const QString kReportSuffix = QStringLiteral(".out");
 
 QString engineMessage(const std::exception& e) {
     // The engine's text already names the file and line where it can.
@@ -37,6 +39,15 @@ Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() {
     stopRun();
     // computation_, then notifier_ (member order).
+}
+
+const RunRecord* Document::record() const {
+    if (computation_) return &computation_->record();
+    return report_ ? &report_->record : nullptr;
+}
+
+std::mutex& Document::recordMutex() const {
+    return computation_ ? computation_->mutex() : reportMutex_;
 }
 
 void Document::newDocument(const QString& title) {
@@ -53,7 +64,23 @@ bool Document::open(const QString& path, QWidget* messageParent) {
             return false;
         }
     }
-    // Only input files: the ending is compared exactly (".IN" is refused), without a message.
+    if (path.endsWith(kReportSuffix, Qt::CaseSensitive)) {
+        try {
+            report_ = std::make_unique<ReadReport>(readReportFile(QFile::encodeName(path).toStdString()));
+        } catch (const std::exception& e) {
+            report_.reset();
+            UserMessages::warn(messageParent, engineMessage(e));
+            return false;
+        }
+        path_ = path;
+        title_ = QFileInfo(path).fileName();
+        computeEnabled_ = false;
+        state_ = State::Finished;
+        emit titleChanged();
+        emit stateChanged();
+        return true;
+    }
+    // Otherwise only input files: the ending is compared exactly (".IN" is refused), without a message.
     if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) return false;
 
     try {

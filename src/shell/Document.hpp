@@ -2,7 +2,9 @@
 // computation (algebra, basis, run record, settings), and the notifier
 // through which the run reaches the first view. Opens ".in" files, computes
 // on a worker thread of its own, changes the settings and saves the report
-// next to the input file. Lives on the GUI thread.
+// next to the input file. Also opens a saved report (".out") of a simulated
+// or a real run, read-only: its record is shown, nothing is computed or
+// saved. Lives on the GUI thread.
 //
 // States: Empty (File New: no run), Loaded (opened, not computed), Computing
 // (the worker runs), Finished (the worker has ended). Compute is offered
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -24,6 +27,8 @@ class QWidget;
 
 namespace velmora {
 class Computation;
+class RunRecord;
+struct ReadReport;
 } // namespace velmora
 
 namespace velmora::shell {
@@ -45,8 +50,10 @@ public:
     void newDocument(const QString& title);
     // Opens an input file (assumes a fresh document). An unreadable file or a
     // failure of the engine while reading shows a message box over
-    // `messageParent`; a name not ending in ".in" fails silently. On success
-    // the document is Loaded with 10 slaves and titled after the file.
+    // `messageParent`; a name not ending in ".in" or ".out" fails silently.
+    // On success the document is Loaded with 10 slaves and titled after the
+    // file. A report (".out") is read whole, or refused with a message
+    // naming its first malformed line; it opens Finished, without Compute.
     bool open(const QString& path, QWidget* messageParent);
     // Writes the report beside `path`: path minus ".in" + ".s" + slaves + ".out".
     // Fails, writing nothing, when path does not end in ".in", when there is
@@ -67,6 +74,12 @@ public:
     bool slavesEnabled() const { return computation_ != nullptr && computeEnabled_; }
     State state() const { return state_; }
     Computation* computation() const { return computation_.get(); }
+    // The report read by open(), or null.
+    const ReadReport* report() const { return report_.get(); }
+    // The run record shown: the computation's, or the report's; null with neither.
+    const RunRecord* record() const;
+    // The lock that guards record() (the computation's mutex for a run).
+    std::mutex& recordMutex() const;
     const QString& title() const { return title_; }
     // The input file; empty for File New.
     const QString& path() const { return path_; }
@@ -101,6 +114,8 @@ private:
     // Destroyed in reverse order: the computation, then the notifier.
     std::unique_ptr<QtViewNotifier> notifier_;
     std::unique_ptr<Computation> computation_;
+    std::unique_ptr<ReadReport> report_;
+    mutable std::mutex reportMutex_;
     bool computeEnabled_ = true;
     State state_ = State::Empty;
     QString title_;

@@ -43,7 +43,8 @@ namespace {
 
 const QString kAppTitle = QStringLiteral("Velmora");
 const QString kAllFiles = QStringLiteral("All Files (*)");
-const QString kInputFiles = QStringLiteral("Input files (*.in);;All files (*)");
+const QString kInputFiles =
+    QStringLiteral("Input files and reports (*.in *.out);;Input files (*.in);;Reports (*.out);;All files (*)");
 const QString kColourBlindKey = QStringLiteral("View/ColourBlindPalette");
 // How long the note about a saved report stays before the idle text returns.
 constexpr int kNoteMs = 10000;
@@ -656,7 +657,7 @@ void MainWindow::updateCommands() {
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
     action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
     action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
-    action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->computation() != nullptr);
+    action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->record() != nullptr);
     const bool hasRun = hasDoc && doc->computation() != nullptr;
     action(ID_FILE_EXPORT_TRACE)->setEnabled(hasRun);
     action(ID_VIEW_SPEEDUP_STUDY)->setEnabled(hasRun && !doc->path().isEmpty());
@@ -668,6 +669,11 @@ void MainWindow::updateCommands() {
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);
+    // A report opened is shown as it is: there is nothing to save.
+    if (hasDoc && doc->report() != nullptr) {
+        action(ID_FILE_SAVE)->setEnabled(false);
+        action(ID_FILE_SAVE_AS)->setEnabled(false);
+    }
     // A maximised frame puts its own title in brackets after the program's ("Velmora - [name]").
     QMdiSubWindow* sub = mdiArea_->activeSubWindow();
     if (sub == nullptr || !sub->isMaximized())

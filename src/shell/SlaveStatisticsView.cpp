@@ -85,8 +85,10 @@ void SlaveStatisticsView::refresh() {
 }
 
 void SlaveStatisticsView::fill() {
-    const Computation* run = view_ && view_->document() ? view_->document()->computation() : nullptr;
-    if (run == nullptr) {
+    // A computed run's record, or a report's.
+    const Document* doc = view_ ? view_->document() : nullptr;
+    const RunRecord* record = doc != nullptr ? doc->record() : nullptr;
+    if (record == nullptr) {
         seen_ = {};
         table_->setRowCount(0);
         caption_->setText(QStringLiteral("No run in the active window."));
@@ -96,14 +98,14 @@ void SlaveStatisticsView::fill() {
     RunTime from = 0, to = 0;
     QString unit;
     {
-        std::lock_guard lock(run->mutex());
-        const RunRecord& r = run->record();
+        std::lock_guard lock(doc->recordMutex());
+        const RunRecord& r = *record;
         std::int64_t events = 0;
         for (int s = 0; s < r.timelineCount(); ++s) events += r.timeline(s).size();
         const bool ranged = shownRangeOnly();
         from = ranged ? view_->range().start() : 0;
         to = ranged ? view_->range().end() : r.wallTime();
-        const auto now = std::make_tuple(static_cast<const void*>(run), events, r.wallTime(), from, to, ranged);
+        const auto now = std::make_tuple(static_cast<const void*>(record), events, r.wallTime(), from, to, ranged);
         if (now == seen_ && table_->rowCount() == r.timelineCount()) return;
         seen_ = now;
         figures = slaveStatistics(r, from, to);

@@ -1,0 +1,92 @@
+// Saved reports opened in the desktop program: the chart of a run comes back
+// as it was at the end of the run, read-only; a malformed report is refused
+// with its line and leaves the other documents alone.
+#include "output/ReportReader.hpp"
+#include "run/Computation.hpp"
+#include "shell/ChartView.hpp"
+#include "shell/Document.hpp"
+#include "support/QtTestApp.hpp"
+#include "support/ShellTestSupport.hpp"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using velmora::shell::ChartView;
+using velmora::shell::Document;
+using namespace velmora::testing;
+
+namespace {
+
+QImage shown(ChartView& view) {
+    view.resize(900, 600);
+    QCoreApplication::processEvents();
+    return view.grab().toImage();
+}
+
+TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    Document run;
+    ASSERT_TRUE(run.open(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
+    // Costs that make every interval wide enough to be seen.
+    velmora::RunSettings settings;
+    settings.numSlaves = 4;
+    settings.secondsPerByte = 1e-5;
+    settings.costSource = velmora::CostSource::Counted;
+    settings.nanosPerUnit = 1e5;
+    run.computation()->setSettings(settings);
+    ChartView runView(&run);
+    runView.resize(900, 600);
+    run.onCompute();
+    ASSERT_TRUE(waitUntil([&] { return run.state() == Document::State::Finished; }));
+    const QImage atEnd = shown(runView);
+    ASSERT_TRUE(run.save(run.path()));
+    const QString report = Document::reportPath(run.path(), 4);
+
+    Document reopened;
+    ASSERT_TRUE(reopened.open(report, nullptr)) << messages.texts.join("\n").toStdString();
+    ChartView view(&reopened);
+    EXPECT_EQ(view.range().start(), runView.range().start());
+    EXPECT_EQ(view.range().end(), runView.range().end());
+    const QImage again = shown(view);
+    ASSERT_EQ(again.size(), atEnd.size());
+    EXPECT_TRUE(again == atEnd) << "the reopened chart differs from the chart at the end of the run";
+    // Something was drawn: some slave's lane shows a reduction (blue).
+    bool reducing = false;
+    for (int y = 110; y < 500 && !reducing; y += 2)
+        for (int x = 0; x < again.width() && !reducing; x += 2) reducing = again.pixelColor(x, y) == QColor(0, 0, 255);
+    EXPECT_TRUE(reducing);
+
+    // Read-only: shown finished, nothing to compute, set or save.
+    EXPECT_EQ(reopened.state(), Document::State::Finished);
+    EXPECT_FALSE(reopened.computeEnabled());
+    EXPECT_FALSE(reopened.slavesEnabled());
+    EXPECT_EQ(reopened.computation(), nullptr);
+    EXPECT_EQ(reopened.title(), "cyclic4.s4.out");
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_FALSE(reopened.save(report));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST(ReportDocument, AMalformedReportIsRefusedNamingItsLineAndOthersStay) {
+    QTemporaryDir dir;
+    Document other;
+    ASSERT_TRUE(other.open(copyExample(dir, "sample.in", "sample.in"), nullptr));
+    const QString bad = writeFile(dir, "bad.out",
+                                  "--------------- PARAMETERS ----------------------------\n"
+                                  "-- Interreduce: \tno\n"
+                                  "nonsense\n");
+    MessageCapture messages;
+    Document doc;
+    EXPECT_FALSE(doc.open(bad, nullptr));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("bad.out:3")) << messages.texts[0].toStdString();
+    EXPECT_EQ(doc.record(), nullptr);
+    EXPECT_EQ(doc.report(), nullptr);
+    ASSERT_NE(other.computation(), nullptr);
+    EXPECT_TRUE(other.computeEnabled());
+}
+
+} // namespace
