@@ -31,12 +31,19 @@ constexpr int kWordsPerEvent = 8;
 
 using Words = std::vector<std::int32_t>;
 
-// A short pause between two polls: a waiting rank must leave the processor
-// to the ranks that work, which on a machine with fewer cores than ranks
-// share it.
-void pause() {
-    timespec t{0, 20000};
-    nanosleep(&t, nullptr);
+// Polls until `arrived` holds: at first without pause (an answer often
+// comes within microseconds), then with short sleeps, so that a waiting rank
+// leaves the processor to the ranks that work (on a machine with fewer cores
+// than ranks they share it). `idle` runs between polls.
+template <class Arrived, class Idle>
+void poll(Arrived arrived, Idle idle) {
+    for (int spins = 0; !arrived(); ++spins) {
+        idle();
+        if (spins >= 50) {
+            timespec t{0, 20000};
+            nanosleep(&t, nullptr);
+        }
+    }
 }
 
 std::string slaveName(int slave) {
@@ -148,19 +155,21 @@ private:
 
 void MasterSide::waitFor(int source, int tag, MPI_Status& status, const std::string& what) {
     const double start = MPI_Wtime();
-    for (;;) {
-        int flag = 0;
-        MPI_Iprobe(source, tag, comm_, &flag, &status);
-        if (flag) return;
-        outbox_.progress();
-        if (MPI_Wtime() - start > options_.timeoutSeconds) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%g", options_.timeoutSeconds);
-            fail("no answer for " + std::string(text) + " s while waiting for " + what +
-                 "; a slave may have died (--timeout sets the wait)");
-        }
-        pause();
-    }
+    poll(
+        [&] {
+            int flag = 0;
+            MPI_Iprobe(source, tag, comm_, &flag, &status);
+            return flag != 0;
+        },
+        [&] {
+            outbox_.progress();
+            if (MPI_Wtime() - start > options_.timeoutSeconds) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%g", options_.timeoutSeconds);
+                fail("no answer for " + std::string(text) + " s while waiting for " + what +
+                     "; a slave may have died (--timeout sets the wait)");
+            }
+        });
 }
 
 void MasterSide::broadcastBasis() {
@@ -341,11 +350,11 @@ void MasterSide::stopAndGather() {
         }
     }
     const double start = MPI_Wtime();
-    while (!outbox_.empty()) {
-        outbox_.progress();
-        if (MPI_Wtime() - start > options_.timeoutSeconds) fail("the last messages to the slaves were not taken");
-        pause();
-    }
+    poll([&] { return outbox_.empty(); },
+         [&] {
+             outbox_.progress();
+             if (MPI_Wtime() - start > options_.timeoutSeconds) fail("the last messages to the slaves were not taken");
+         });
 }
 
 // The slave's side.
@@ -409,10 +418,13 @@ void SlaveSide::run() {
 
     for (;;) {
         MPI_Status status;
-        for (int flag = 0; !flag;) {
-            MPI_Iprobe(0, kWorkTag, comm_, &flag, &status);
-            if (!flag) pause();
-        }
+        poll(
+            [&] {
+                int flag = 0;
+                MPI_Iprobe(0, kWorkTag, comm_, &flag, &status);
+                return flag != 0;
+            },
+            [] {});
         const RunTime start = now();
         int count = 0;
         MPI_Get_count(&status, MPI_INT32_T, &count);
