@@ -15,7 +15,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
-#include <time.h>
+#include <sched.h>
 
 namespace velmora {
 
@@ -31,18 +31,16 @@ constexpr int kWordsPerEvent = 8;
 
 using Words = std::vector<std::int32_t>;
 
-// Polls until `arrived` holds: at first without pause (an answer often
-// comes within microseconds), then with short sleeps, so that a waiting rank
-// leaves the processor to the ranks that work (on a machine with fewer cores
-// than ranks they share it). `idle` runs between polls.
+// Polls until `arrived` holds, giving the processor up between polls: on a
+// machine with fewer cores than ranks the ranks that work get it, while a
+// waiting rank stays ready to take an answer at once (a sleep would make it
+// wait for the scheduler's next turn, milliseconds on a loaded machine).
+// `idle` runs between polls.
 template <class Arrived, class Idle>
 void poll(Arrived arrived, Idle idle) {
-    for (int spins = 0; !arrived(); ++spins) {
+    while (!arrived()) {
         idle();
-        if (spins >= 50) {
-            timespec t{0, 20000};
-            nanosleep(&t, nullptr);
-        }
+        sched_yield();
     }
 }
 
@@ -166,7 +164,12 @@ void MasterSide::waitFor(int source, int tag, MPI_Status& status, const std::str
             if (MPI_Wtime() - start > options_.timeoutSeconds) {
                 char text[64];
                 std::snprintf(text, sizeof text, "%g", options_.timeoutSeconds);
-                fail("no answer for " + std::string(text) + " s while waiting for " + what +
+                std::string busy;
+                for (int k = 0; k < slaves_; ++k)
+                    if (inFlight_[static_cast<std::size_t>(k)] != nullptr)
+                        busy += (busy.empty() ? " (busy: " : ", ") + slaveName(k);
+                if (!busy.empty()) busy += ")";
+                fail("no answer for " + std::string(text) + " s while waiting for " + what + busy +
                      "; a slave may have died (--timeout sets the wait)");
             }
         });

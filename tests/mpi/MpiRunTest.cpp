@@ -25,9 +25,12 @@ namespace {
 // in `dir`, with a bound on the whole run that no passing run comes near.
 ToolResult runMpi(int ranks, const std::vector<std::string>& args, const std::string& dir, double* seconds = nullptr) {
     std::string command = "cd " + shellQuoted(dir) + " && timeout 100 ";
+    // Shared memory between the ranks, without the single-copy path that
+    // containers often forbid.
     if (ranks > 0)
-        command += shellQuoted(VELMORA_MPIRUN) + " --oversubscribe --mca btl self,vader -np " + std::to_string(ranks) +
-                   " ";
+        command += shellQuoted(VELMORA_MPIRUN) +
+                   " --oversubscribe --mca btl self,vader --mca btl_vader_single_copy_mechanism none -np " +
+                   std::to_string(ranks) + " ";
     command += shellQuoted(VELMORA_MPI_PATH);
     for (const auto& a : args) command += " " + shellQuoted(a);
     command += " >tool.out 2>tool.err";
