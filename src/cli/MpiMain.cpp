@@ -13,12 +13,14 @@
 #include "mpi/MpiRun.hpp"
 #include "output/Report.hpp"
 #include "run/Computation.hpp"
+#include "run/ViewNotifier.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
 #include <mpi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +41,15 @@ struct MpiOptions {
     std::string reportPath;
     bool calibrate = false;
     bool compare = false;
+    bool progress = false;
     MpiRunOptions run;
     std::string file;
 };
 
 void printMpiUsage() {
     std::printf(
-        "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS] FILE.in\n"
+        "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
+        "                              [--progress] FILE.in\n"
         "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
         "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
         "pairs to idle slaves and accepts their results in queue order, as the\n"
@@ -63,6 +67,7 @@ void printMpiUsage() {
         "                          real times side by side\n"
         "      --timeout=SECONDS   how long the master waits for a busy slave to answer\n"
         "                          before it ends the run (default 600)\n"
+        "      --progress          print the queue and the basis once a second\n"
         "  -h, --help              show this text\n"
         "\n"
         "Exit status: 0 computed; 1 the report could not be written; 2 usage error;\n"
@@ -73,10 +78,11 @@ void printMpiUsage() {
 
 // -1: go on; otherwise the status to end with. Only rank 0 prints.
 int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
-    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptFault };
+    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFault };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
         {"compare", no_argument, nullptr, OptCompare}, {"timeout", required_argument, nullptr, OptTimeout},
+        {"progress", no_argument, nullptr, OptProgress},
         {"help", no_argument, nullptr, 'h'},
         // For the tests only: make one slave fail (kill:K or garble:K).
         {"test-fault", required_argument, nullptr, OptFault},
@@ -104,6 +110,7 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
             break;
         case OptCalibrate: opt.calibrate = true; break;
         case OptCompare: opt.compare = opt.calibrate = true; break;
+        case OptProgress: opt.progress = true; break;
         case OptTimeout: {
             char* end = nullptr;
             const double t = std::strtod(value.c_str(), &end);
@@ -159,6 +166,32 @@ extern "C" void masterTerminated(int) {
     MPI_Abort(MPI_COMM_WORLD, 255);
     std::_Exit(255);
 }
+
+// The run under way, once a second on the error stream: one line each
+// (under mpirun the master's error stream is a pipe, not a terminal).
+class MpiProgress : public ViewNotifier {
+public:
+    explicit MpiProgress(const Computation& c) : c_(c), start_(std::chrono::steady_clock::now()), last_(start_) {}
+    void notifyChanged() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::seconds(1)) return;
+        last_ = now;
+        int queue, basis;
+        {
+            std::lock_guard<std::mutex> lock(c_.mutex());
+            queue = c_.gbasis().queueCount();
+            basis = c_.gbasis().basis().size();
+        }
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::fprintf(stderr, "%s: %.0f s: queue %d, basis %d\n", kProgram, seconds, queue, basis);
+        std::fflush(stderr);
+    }
+    void notifyFinished() override {}
+
+private:
+    const Computation& c_;
+    std::chrono::steady_clock::time_point start_, last_;
+};
 
 std::string defaultReportName(const std::string& file, int slaves) {
     if (file.size() < 3 || file.compare(file.size() - 3, 3, ".in") != 0) return {};
@@ -230,8 +263,10 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     settings.realRun = "MPI, " + describeRealRun(hosts);
     Computation c(list, settings);
     MpiRun driver(comm, opt.run);
+    std::unique_ptr<MpiProgress> progress;
+    if (opt.progress) progress = std::make_unique<MpiProgress>(c);
     try {
-        c.run(driver, nullptr);
+        c.run(driver, progress.get());
     } catch (const VelmoraError& e) {
         abortRun("", e);
     }

@@ -111,8 +111,8 @@ Words basisWords(const Algebra& algebra, const BasisList& basis, std::int64_t& b
 
 class MasterSide {
 public:
-    MasterSide(Computation& c, MPI_Comm comm, const MpiRunOptions& options)
-        : c_(c), gbasis_(c.gbasis()), master_(gbasis_), comm_(comm), options_(options) {
+    MasterSide(Computation& c, ViewNotifier* notifier, MPI_Comm comm, const MpiRunOptions& options)
+        : c_(c), notifier_(notifier), gbasis_(c.gbasis()), master_(gbasis_), comm_(comm), options_(options) {
         int size = 1;
         MPI_Comm_size(comm, &size);
         slaves_ = size - 1;
@@ -135,6 +135,7 @@ private:
     void waitFor(int source, int tag, MPI_Status& status, const std::string& what);
 
     Computation& c_;
+    ViewNotifier* notifier_;
     GBasis& gbasis_;
     Master master_;
     MPI_Comm comm_;
@@ -278,6 +279,9 @@ void MasterSide::acceptHead() {
     }
     master_.retire(head);
     masterEvents_.push_back({now(), gbasis_.queue().count(), QueueLength});
+    // The record is filled at the end; a progress display reads the queue
+    // and the basis meanwhile.
+    if (notifier_ != nullptr) notifier_->notifyChanged();
 }
 
 void MasterSide::receiveResult() {
@@ -523,7 +527,7 @@ void SlaveSide::sendRecords() {
 
 void MpiRun::run(Computation& c, ViewNotifier* notifier) {
     try {
-        MasterSide(c, comm_, options_).run();
+        MasterSide(c, notifier, comm_, options_).run();
     } catch (...) {
         c.markFinished();
         if (notifier != nullptr) notifier->notifyFinished();
