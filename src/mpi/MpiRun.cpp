@@ -194,13 +194,19 @@ void MasterSide::run() {
         opening.bytes = broadcastBytes_;
         timelines_[0].push_back(opening);
     }
+    const auto headReady = [this] {
+        const SPair& head = master_.head();
+        return head.state == Reduced || head.state == ReducedToZero;
+    };
     while (!master_.done() && !c_.stopRequested()) {
-        handOutAll();
-        SPair& head = master_.head();
-        if (head.state == Reduced || head.state == ReducedToZero) {
+        // Every result that can be accepted is, before more pairs go out:
+        // they then go out against the newest basis.
+        if (headReady()) {
             acceptHead();
             continue;
         }
+        handOutAll();
+        if (headReady()) continue;
         if (std::none_of(inFlight_.begin(), inFlight_.end(), [](SPair* p) { return p != nullptr; }))
             fail("ZERO OR REDUCED expected");
         receiveResult();

@@ -153,6 +153,43 @@ INSTANTIATE_TEST_SUITE_P(Examples, RealRun,
                              return name + "_" + std::to_string(info.param.ranks) + "_ranks";
                          });
 
+// With one slave the real run takes the simulated run's steps exactly: the
+// same pairs in the same order against the same basis, so the same basis,
+// counts and sequence of intervals; only the times differ.
+TEST(RealRunOneSlave, TakesTheSimulatedRunsStepsExactly) {
+    for (const char* file : {"katsura5.in", "weyl2.in", "pbw2.in"}) {
+        const std::string dir = freshTempDir();
+        const ToolResult r = runMpi(2, {"-o", dir + "/one.out", example(file)}, dir);
+        ASSERT_EQ(r.status, 0) << file << r.err;
+        const ReadReport real = readReportFile(dir + "/one.out");
+
+        RunSettings settings;
+        settings.numSlaves = 1;
+        auto c = Computation::fromFile(example(file), settings);
+        SimulatedRun simulation;
+        c->run(simulation, nullptr);
+        const TextForm form = c->inputSymbolic() ? TextForm::Symbolic : TextForm::Dense;
+        std::vector<std::string> basis;
+        for (const BasisElem* e : c->gbasis().basis().elems()) {
+            std::string text;
+            printPoly(c->algebra(), text, *e->syz->poly, form);
+            basis.push_back(text);
+        }
+        EXPECT_EQ(real.basis, basis) << file;
+        EXPECT_EQ(real.spairsReduced, c->record().spairsReduced()) << file;
+        EXPECT_EQ(real.reductionsMade, c->record().reductionsMade()) << file;
+        ASSERT_EQ(real.record.timelineCount(), 1) << file;
+        std::vector<int> realKinds, simulatedKinds;
+        for (const RunEvent& e : real.record.timeline(0).events()) realKinds.push_back(e.kind);
+        for (const RunEvent& e : c->record().timeline(0).events()) simulatedKinds.push_back(e.kind);
+        EXPECT_EQ(realKinds, simulatedKinds) << file;
+        std::vector<int> realQueue, simulatedQueue;
+        for (const MasterEvent& m : real.record.masterTimeline()) realQueue.push_back(m.queueLength);
+        for (const MasterEvent& m : c->record().masterTimeline()) simulatedQueue.push_back(m.queueLength);
+        EXPECT_EQ(realQueue, simulatedQueue) << file;
+    }
+}
+
 TEST(RealRunAlone, WithoutMpirunTheMasterComputesAloneAndSaysSo) {
     const std::string dir = freshTempDir();
     const std::string report = dir + "/alone.out";
