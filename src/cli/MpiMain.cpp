@@ -200,13 +200,14 @@ std::string defaultReportName(const std::string& file, int slaves) {
 
 struct Figures {
     double wall, computing, communication, idling, speedup;
+    int pairs;
 };
 
 Figures figuresOf(const Computation& c) {
     std::lock_guard<std::mutex> lock(c.mutex());
     const RunRecord& r = c.record();
     return {r.seconds(r.wallTime()), r.seconds(r.computingTime()), r.seconds(r.communicationTime()),
-            r.seconds(r.idlingTime(c.reportedSlaves())), r.estimatedSpeedup()};
+            r.seconds(r.idlingTime(c.reportedSlaves())), r.estimatedSpeedup(), r.spairsReduced()};
 }
 
 void printComparison(const Figures& predicted, const Figures& real, int slaves, const Calibration& cal) {
@@ -218,6 +219,7 @@ void printComparison(const Figures& predicted, const Figures& real, int slaves, 
     std::printf("  %-20s %14.6f %14.6f\n", "communication (s)", predicted.communication, real.communication);
     std::printf("  %-20s %14.6f %14.6f\n", "idling (s)", predicted.idling, real.idling);
     std::printf("  %-20s %14.6f %14.6f\n", "speedup", predicted.speedup, real.speedup);
+    std::printf("  %-20s %14d %14d\n", "pairs reduced", predicted.pairs, real.pairs);
 }
 
 int master(MPI_Comm comm, int size, const MpiOptions& opt) {
