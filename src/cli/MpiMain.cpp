@@ -343,14 +343,20 @@ int slave(MPI_Comm comm, int rank, const MpiOptions& opt) {
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
+    // The options are read before MPI starts, so that --help and a usage
+    // error need no MPI at all; every rank reads the same ones, and only the
+    // first (as mpirun numbers them, or the one process) says anything.
+    const char* worldRank = std::getenv("OMPI_COMM_WORLD_RANK");
+    const bool first = worldRank == nullptr || std::strcmp(worldRank, "0") == 0;
+    MpiOptions opt;
+    int status = parseOptions(argc, argv, opt, first);
+    if (status >= 0) return status;
     MPI_Init(&argc, &argv);
     int rank = 0, size = 1;
     MPI_Comm_rank(MPI_COMM_WORLD, &rank);
     MPI_Comm_size(MPI_COMM_WORLD, &size);
     if (rank == 0) std::signal(SIGTERM, masterTerminated);
-    MpiOptions opt;
-    int status = parseOptions(argc, argv, opt, rank == 0);
-    if (status < 0) status = rank == 0 ? master(MPI_COMM_WORLD, size, opt) : slave(MPI_COMM_WORLD, rank, opt);
+    status = rank == 0 ? master(MPI_COMM_WORLD, size, opt) : slave(MPI_COMM_WORLD, rank, opt);
     MPI_Finalize();
     return status;
 }
