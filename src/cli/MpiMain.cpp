@@ -6,12 +6,15 @@
 // run and prints a summary; --calibrate measures what a message costs,
 // --compare also simulates the run with those costs and sets the prediction
 // beside what happened.
+#include "chart/ChartExport.hpp"
 #include "cli/Failure.hpp"
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "mpi/Calibration.hpp"
 #include "mpi/MpiRun.hpp"
 #include "output/Report.hpp"
+#include "output/SummaryTable.hpp"
+#include "output/TraceExport.hpp"
 #include "run/Computation.hpp"
 #include "run/ViewNotifier.hpp"
 #include "simulation/SimulatedRun.hpp"
@@ -26,9 +29,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <getopt.h>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace velmora::cli {
@@ -42,6 +47,9 @@ struct MpiOptions {
     bool calibrate = false;
     bool compare = false;
     bool progress = false;
+    SummaryFormat format = SummaryFormat::Text;
+    std::string tracePath;     // --trace: the run as a Chrome trace
+    std::string chartPath;     // --chart: the run's chart as SVG
     MpiRunOptions run;
     std::string file;
 };
@@ -49,7 +57,8 @@ struct MpiOptions {
 void printMpiUsage() {
     std::printf(
         "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
-        "                              [--progress] FILE.in\n"
+        "                              [--progress] [--format text|csv|json] [--trace FILE]\n"
+        "                              [--chart FILE] FILE.in\n"
         "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
         "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
         "pairs to idle slaves and accepts their results in queue order, as the\n"
@@ -68,9 +77,14 @@ void printMpiUsage() {
         "      --timeout=SECONDS   how long the master waits for a busy slave to answer\n"
         "                          before it ends the run (default 600)\n"
         "      --progress          print the queue and the basis once a second\n"
+        "      --format=FORMAT     the summary as text (the default), csv or json\n"
+        "      --trace=FILE        also write the run as a trace (Chrome trace event\n"
+        "                          format: Perfetto, chrome://tracing)\n"
+        "      --chart=FILE        also write the run's chart as SVG\n"
         "  -h, --help              show this text\n"
         "\n"
-        "Exit status: 0 computed; 1 the report could not be written; 2 usage error;\n"
+        "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
+        "2 usage error;\n"
         "255 an input error or a failed run (a slave died, a message could not be\n"
         "decoded; the run is then aborted).\n",
         kProgram);
@@ -78,11 +92,13 @@ void printMpiUsage() {
 
 // -1: go on; otherwise the status to end with. Only rank 0 prints.
 int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
-    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFault };
+    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFormat, OptTrace, OptChart, OptFault };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
         {"compare", no_argument, nullptr, OptCompare}, {"timeout", required_argument, nullptr, OptTimeout},
         {"progress", no_argument, nullptr, OptProgress},
+        {"format", required_argument, nullptr, OptFormat},    {"trace", required_argument, nullptr, OptTrace},
+        {"chart", required_argument, nullptr, OptChart},
         {"help", no_argument, nullptr, 'h'},
         // For the tests only: make one slave fail (kill:K or garble:K).
         {"test-fault", required_argument, nullptr, OptFault},
@@ -111,6 +127,17 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         case OptCalibrate: opt.calibrate = true; break;
         case OptCompare: opt.compare = opt.calibrate = true; break;
         case OptProgress: opt.progress = true; break;
+        case OptFormat:
+            if (!parseSummaryFormat(value, opt.format)) return usage("--format needs text, csv or json");
+            break;
+        case OptTrace:
+            if (value.empty()) return usage("--trace needs a file name");
+            opt.tracePath = value;
+            break;
+        case OptChart:
+            if (value.empty()) return usage("--chart needs a file name");
+            opt.chartPath = value;
+            break;
         case OptTimeout: {
             char* end = nullptr;
             const double t = std::strtod(value.c_str(), &end);
@@ -135,6 +162,8 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         }
         }
     }
+    if (opt.compare && opt.format != SummaryFormat::Text)
+        return usage("--compare prints a text table: it goes with --format text only");
     if (optind >= argc) return usage("no input file");
     if (optind + 1 < argc) return usage("one input file only");
     opt.file = argv[optind];
@@ -152,6 +181,10 @@ extern "C" void masterTerminated(int) {
         static const char text[] = "velmora-mpi: the run was ended from outside before it finished: a process "
                                    "of the run died or mpirun was stopped; no report was written\n";
         [[maybe_unused]] const auto n = write(STDERR_FILENO, text, sizeof text - 1);
+        // mpirun reads our error stream while we wait; were we gone at once,
+        // it could close it unread. It waits a second before SIGKILL.
+        timespec pause{0, 300000000};
+        nanosleep(&pause, nullptr);
     }
     _exit(255);
 }
@@ -163,6 +196,8 @@ extern "C" void masterTerminated(int) {
     std::fprintf(stderr, "%s: %s%s; the run is aborted\n", kProgram, who.c_str(), text.c_str());
     std::fflush(stderr);
     aborting = 1;
+    // mpirun forwards the message; a moment for it before the job is torn down.
+    usleep(200000);
     MPI_Abort(MPI_COMM_WORLD, 255);
     std::_Exit(255);
 }
@@ -196,6 +231,17 @@ private:
 std::string defaultReportName(const std::string& file, int slaves) {
     if (file.size() < 3 || file.compare(file.size() - 3, 3, ".in") != 0) return {};
     return file.substr(0, file.size() - 3) + ".mpi" + std::to_string(slaves) + ".out";
+}
+
+// Writes one output file whole or not at all; false (after saying why) on failure.
+bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    bool wrote = true;
+    const int error = writeFileAtomically(path, [&](std::FILE* f) { wrote = write(f); });
+    if (error != 0 || !wrote) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error != 0 ? error : EIO));
+        return false;
+    }
+    return true;
 }
 
 struct Figures {
@@ -263,6 +309,12 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     settings.numSlaves = std::max(1, size - 1);
     settings.timeUnit = TimeUnit::Microseconds;
     settings.realRun = "MPI, " + describeRealRun(hosts);
+    // The costs a real run records are measured, not charged; calibrated,
+    // the message costs of the summaries and the trace are the measured ones.
+    if (opt.calibrate && cal.points > 0) {
+        settings.secondsPerByte = cal.secondsPerByte;
+        settings.latency = cal.latency;
+    }
     Computation c(list, settings);
     MpiRun driver(comm, opt.run);
     std::unique_ptr<MpiProgress> progress;
@@ -275,12 +327,32 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
     int exitStatus = 0;
-    if (const int error = writeFileAtomically(report, [&c, form](std::FILE* f) { writeReport(f, c, form); });
-        error != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, report.c_str(), std::strerror(error));
+    const bool reportWritten =
+        writeOutput(report, [&c, form](std::FILE* f) { writeReport(f, c, form); return std::ferror(f) == 0; });
+    if (!reportWritten) exitStatus = 1;
+    if (!opt.tracePath.empty() &&
+        !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, opt.file); }))
         exitStatus = 1;
-    }
+    if (!opt.chartPath.empty() && !writeOutput(opt.chartPath, [&](std::FILE* f) {
+            const std::string svg = chart::runChartSvg(c);
+            return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+        }))
+        exitStatus = 1;
+
     const Figures real = figuresOf(c);
+    if (opt.format != SummaryFormat::Text) {
+        // The batch tool's forms; the row's settings say microseconds, the
+        // report's parameters which processes ran.
+        const std::vector<SummaryRow> rows{summaryRow(c, opt.file, report)};
+        if (opt.format == SummaryFormat::Csv) {
+            writeSummaryCsvHeader(stdout, false);
+            writeSummaryCsvRows(stdout, rows, false);
+        } else {
+            writeSummaryJson(stdout, {rows}, false);
+        }
+        std::fflush(stdout);
+        return exitStatus;
+    }
     std::printf("%s: real run, %s\n", opt.file.c_str(), settings.realRun.c_str());
     if (opt.calibrate)
         std::printf("  calibration         latency %g s, %g s per byte (%d points)\n", cal.latency,
@@ -296,8 +368,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     std::printf("  communication time  %lf s\n", real.communication);
     std::printf("  idling time         %lf s\n", real.idling);
     std::printf("  speedup             %lf\n", real.speedup);
-    if (exitStatus == 0) std::printf("  report              %s\n", report.c_str());
-
+    if (reportWritten) std::printf("  report              %s\n", report.c_str());
     if (opt.compare) {
         RunSettings simulated;
         simulated.numSlaves = settings.numSlaves;

@@ -9,6 +9,7 @@
 #include "simulation/SimulatedRun.hpp"
 #include "support/CliRunner.hpp"
 #include "support/GroebnerCheck.hpp"
+#include "support/ScriptedRun.hpp"
 #include "text/PolyText.hpp"
 
 #include <gtest/gtest.h>
@@ -217,9 +218,9 @@ TEST(RealRunFaults, ADeadOrGarblingSlaveEndsTheRunWithAnError) {
         const std::string dir = freshTempDir();
         double seconds = 0;
         const ToolResult r = runMpi(3, {f.option, "-o", dir + "/x.out", example("katsura5.in")}, dir, &seconds);
-        EXPECT_NE(r.status, 0) << f.option;
-        EXPECT_NE(r.status, 124) << f.option << ": hung until the bound";
-        EXPECT_LT(seconds, 60) << f.option;
+        EXPECT_NE(r.status, 0) << f.option << "\n" << r.out << r.err;
+        EXPECT_NE(r.status, 124) << f.option << ": hung until the bound\n" << r.err;
+        EXPECT_LT(seconds, 60) << f.option << "\n" << r.err;
         EXPECT_NE(r.err.find(f.message), std::string::npos) << f.option << "\n" << r.err;
         EXPECT_FALSE(std::ifstream(dir + "/x.out").good()) << f.option << ": a report of a failed run";
     }
@@ -249,6 +250,34 @@ TEST(RealRunCompare, PrintsThePredictionBesideTheRealRun) {
     for (const char* row : {"predicted", "wall time (s)", "computing (s)", "communication (s)", "idling (s)",
                             "speedup"})
         EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+}
+
+// The batch tool's outputs, from a real run: the trace (driver "mpi", a
+// thread per slave), the chart as SVG, the summary as CSV and JSON.
+TEST(RealRunOutputs, TraceChartAndSummaries) {
+    const std::string dir = freshTempDir();
+    const ToolResult csv = runMpi(3, {"--trace", "run.json", "--chart", "run.svg", "--format", "csv", "-o", "run.out",
+                                      example("katsura4.in")},
+                                  dir);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::string trace = readWholeFile(dir + "/run.json");
+    EXPECT_NE(trace.find("\"driver\":\"mpi\""), std::string::npos) << trace.substr(0, 400);
+    EXPECT_NE(trace.find("{\"name\":\"slave 1\"}"), std::string::npos);
+    EXPECT_EQ(trace.find("{\"name\":\"slave 2\"}"), std::string::npos) << "two slaves only";
+    EXPECT_EQ(readWholeFile(dir + "/run.svg").rfind("<?xml", 0), 0u);
+    const std::vector<std::string> rows = lines(csv.out);
+    ASSERT_EQ(rows.size(), 2u) << csv.out;
+    EXPECT_EQ(rows[0].rfind("file,slaves,", 0), 0u);
+    EXPECT_NE(rows[1].find(",2,"), std::string::npos);
+    EXPECT_NE(rows[1].find(",us,"), std::string::npos);
+    EXPECT_NE(rows[1].find("run.out"), std::string::npos);
+
+    const ToolResult json = runMpi(3, {"--format", "json", "-o", "run.out", example("katsura4.in")}, dir);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"runs\": [", 0), 0u) << json.out;
+
+    const ToolResult both = runMpi(0, {"--compare", "--format", "csv", example("katsura4.in")}, dir);
+    EXPECT_EQ(both.status, 2);
 }
 
 TEST(RealRunUsage, HelpAndUsageErrors) {
