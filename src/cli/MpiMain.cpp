@@ -48,6 +48,7 @@ struct MpiOptions {
     bool compare = false;
     bool progress = false;
     SummaryFormat format = SummaryFormat::Text;
+    EngineOptions engine;      // --sugar, --syzygies, --criteria (the master's and the slaves' work alike)
     std::string tracePath;     // --trace: the run as a Chrome trace
     std::string chartPath;     // --chart: the run's chart as SVG
     MpiRunOptions run;
@@ -58,7 +59,8 @@ void printMpiUsage() {
     std::printf(
         "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
         "                              [--progress] [--format text|csv|json] [--trace FILE]\n"
-        "                              [--chart FILE] FILE.in\n"
+        "                              [--chart FILE] [--sugar] [--syzygies] [--criteria classic|gm]\n"
+        "                              FILE.in\n"
         "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
         "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
         "pairs to idle slaves and accepts their results in queue order, as the\n"
@@ -81,6 +83,9 @@ void printMpiUsage() {
         "      --trace=FILE        also write the run as a trace (Chrome trace event\n"
         "                          format: Perfetto, chrome://tracing)\n"
         "      --chart=FILE        also write the run's chart as SVG\n"
+        "      --sugar, --syzygies, --criteria=classic|gm\n"
+        "                          the engine switches of velmora-run (Interreduce is\n"
+        "                          not offered: it changes elements the slaves hold)\n"
         "  -h, --help              show this text\n"
         "\n"
         "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
@@ -92,13 +97,18 @@ void printMpiUsage() {
 
 // -1: go on; otherwise the status to end with. Only rank 0 prints.
 int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
-    enum { OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFormat, OptTrace, OptChart, OptFault };
+    enum {
+        OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFormat, OptTrace, OptChart,
+        OptSugar, OptSyzygies, OptCriteria, OptFault
+    };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
         {"compare", no_argument, nullptr, OptCompare}, {"timeout", required_argument, nullptr, OptTimeout},
         {"progress", no_argument, nullptr, OptProgress},
         {"format", required_argument, nullptr, OptFormat},    {"trace", required_argument, nullptr, OptTrace},
         {"chart", required_argument, nullptr, OptChart},
+        {"sugar", no_argument, nullptr, OptSugar},            {"syzygies", no_argument, nullptr, OptSyzygies},
+        {"criteria", required_argument, nullptr, OptCriteria},
         {"help", no_argument, nullptr, 'h'},
         // For the tests only: make one slave fail (kill:K or garble:K).
         {"test-fault", required_argument, nullptr, OptFault},
@@ -129,6 +139,13 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         case OptProgress: opt.progress = true; break;
         case OptFormat:
             if (!parseSummaryFormat(value, opt.format)) return usage("--format needs text, csv or json");
+            break;
+        case OptSugar: opt.engine.sugar = true; break;
+        case OptSyzygies: opt.engine.syzygies = true; break;
+        case OptCriteria:
+            if (value == "classic") opt.engine.criteria = PairCriteria::Classic;
+            else if (value == "gm") opt.engine.criteria = PairCriteria::GebauerMoeller;
+            else return usage("--criteria needs classic or gm");
             break;
         case OptTrace:
             if (value.empty()) return usage("--trace needs a file name");
@@ -315,7 +332,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         settings.secondsPerByte = cal.secondsPerByte;
         settings.latency = cal.latency;
     }
-    Computation c(list, settings);
+    Computation c(list, settings, opt.engine);
     MpiRun driver(comm, opt.run);
     std::unique_ptr<MpiProgress> progress;
     if (opt.progress) progress = std::make_unique<MpiProgress>(c);
@@ -375,7 +392,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         simulated.secondsPerByte = cal.secondsPerByte;
         simulated.latency = cal.latency;
         simulated.timeUnit = TimeUnit::Microseconds;
-        Computation prediction(list, simulated);
+        Computation prediction(list, simulated, opt.engine);
         try {
             SimulatedRun simulation;
             prediction.run(simulation, nullptr);

@@ -122,7 +122,10 @@ ReadReport Reader::read() {
         std::string text = line("a basis element");
         if (text.compare(0, 1, " ") == 0) text.erase(0, 1);
         r.basis.push_back(text);
-        if (line("\" )\"") != " )") refuse("\" )\"");
+        // The element's companions, one line each, when the run kept them.
+        for (l = line("\" )\""); l != " )"; l = line("\" )\"")) {
+            if (l == "}" || l == "," || l == " (" || l.compare(0, 15, "---------------") == 0) refuse("\" )\"");
+        }
     }
     expect(kEvents);
 

@@ -29,7 +29,7 @@ struct ReadReport {
     double idlingSeconds = 0;
     double speedup = 0;
     int slaves = 0;
-    // Each basis element's text, in order.
+    // Each basis element's text, in order (without its companions).
     std::vector<std::string> basis;
     // Every event, with the counters above; not started when the report has
     // no events (one written before its run).

@@ -158,15 +158,32 @@ INSTANTIATE_TEST_SUITE_P(Examples, RealRun,
 // same pairs in the same order against the same basis, so the same basis,
 // counts and sequence of intervals; only the times differ.
 TEST(RealRunOneSlave, TakesTheSimulatedRunsStepsExactly) {
-    for (const char* file : {"katsura5.in", "weyl2.in", "pbw2.in"}) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> switches;
+        EngineOptions engine;
+    };
+    EngineOptions all;
+    all.sugar = true;
+    all.syzygies = true;
+    all.criteria = PairCriteria::GebauerMoeller;
+    const std::vector<Case> cases = {{"katsura5.in", {}, {}},
+                                     {"weyl2.in", {}, {}},
+                                     {"pbw2.in", {}, {}},
+                                     {"katsura4.in", {"--sugar", "--syzygies", "--criteria=gm"}, all},
+                                     {"weyl2.in", {"--sugar", "--syzygies", "--criteria=gm"}, all}};
+    for (const Case& k : cases) {
+        const char* file = k.file;
         const std::string dir = freshTempDir();
-        const ToolResult r = runMpi(2, {"-o", dir + "/one.out", example(file)}, dir);
+        std::vector<std::string> args = k.switches;
+        args.insert(args.end(), {"-o", dir + "/one.out", example(file)});
+        const ToolResult r = runMpi(2, args, dir);
         ASSERT_EQ(r.status, 0) << file << r.err;
         const ReadReport real = readReportFile(dir + "/one.out");
 
         RunSettings settings;
         settings.numSlaves = 1;
-        auto c = Computation::fromFile(example(file), settings);
+        auto c = Computation::fromFile(example(file), settings, k.engine);
         SimulatedRun simulation;
         c->run(simulation, nullptr);
         const TextForm form = c->inputSymbolic() ? TextForm::Symbolic : TextForm::Dense;
@@ -177,6 +194,12 @@ TEST(RealRunOneSlave, TakesTheSimulatedRunsStepsExactly) {
             basis.push_back(text);
         }
         EXPECT_EQ(real.basis, basis) << file;
+        // The whole basis section, companions (with --syzygies) included.
+        const auto basisSection = [](const std::string& report) {
+            const auto from = report.find("--------------- BASIS ELEMENTS");
+            return report.substr(from, report.find("--------------- PARALLEL") - from);
+        };
+        EXPECT_EQ(basisSection(readWholeFile(dir + "/one.out")), basisSection(reportText(*c, form))) << file;
         EXPECT_EQ(real.spairsReduced, c->record().spairsReduced()) << file;
         EXPECT_EQ(real.reductionsMade, c->record().reductionsMade()) << file;
         ASSERT_EQ(real.record.timelineCount(), 1) << file;

@@ -81,6 +81,16 @@ TEST(ReportReader, KeepsTheTimeUnitAndTheRealRunLine) {
     EXPECT_EQ(r.parameters.size(), 6u);
 }
 
+TEST(ReportReader, SkipsTheCompanionsOfABasisElement) {
+    const auto run = workedExample();
+    std::vector<std::string> l = lines(reportText(*run->g));
+    std::size_t at = 0;
+    while (l[at] != " )") ++at;
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), {"  x", "  0"});
+    const ReadReport r = readText(joined(l));
+    EXPECT_EQ(r.basis, readText(reportText(*run->g)).basis);
+}
+
 TEST(ReportReader, AReportWrittenBeforeItsRunHasNoRecord) {
     ScriptedRun run(2);
     run.addPair(0, 1, 20);
