@@ -8,6 +8,7 @@
 // beside what happened.
 #include "chart/ChartExport.hpp"
 #include "cli/Failure.hpp"
+#include "cli/OutputFile.hpp"
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
 #include "mpi/Calibration.hpp"
@@ -250,15 +251,8 @@ std::string defaultReportName(const std::string& file, int slaves) {
     return file.substr(0, file.size() - 3) + ".mpi" + std::to_string(slaves) + ".out";
 }
 
-// Writes one output file whole or not at all; false (after saying why) on failure.
 bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-    bool wrote = true;
-    const int error = writeFileAtomically(path, [&](std::FILE* f) { wrote = write(f); });
-    if (error != 0 || !wrote) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error != 0 ? error : EIO));
-        return false;
-    }
-    return true;
+    return writeOutputFile(kProgram, path, write);
 }
 
 struct Figures {

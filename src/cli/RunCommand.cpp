@@ -7,6 +7,7 @@
 #include "cli/Commands.hpp"
 
 #include "cli/Failure.hpp"
+#include "cli/OutputFile.hpp"
 #include "cli/Options.hpp"
 #include "cli/ProgressLine.hpp"
 #include "cli/StopSignals.hpp"
@@ -46,15 +47,8 @@ struct Outcome {
     bool outputsWritten = true;   // the trace and chart, where asked for
 };
 
-// Writes one output file whole or not at all; false (after saying why) on failure.
 bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-    bool wrote = true;
-    const int error = writeFileAtomically(path, [&](std::FILE* f) { wrote = write(f); });
-    if (error != 0 || !wrote) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error != 0 ? error : EIO));
-        return false;
-    }
-    return true;
+    return writeOutputFile(kProgram, path, write);
 }
 
 // Computes one file with one slave count and writes its report (whole or not

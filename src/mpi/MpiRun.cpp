@@ -532,15 +532,7 @@ void SlaveSide::sendRecords() {
 } // namespace
 
 void MpiRun::run(Computation& c, ViewNotifier* notifier) {
-    try {
-        MasterSide(c, notifier, comm_, options_).run();
-    } catch (...) {
-        c.markFinished();
-        if (notifier != nullptr) notifier->notifyFinished();
-        throw;
-    }
-    c.markFinished();
-    if (notifier != nullptr) notifier->notifyFinished();
+    runToTheEnd(c, notifier, [&] { MasterSide(c, notifier, comm_, options_).run(); });
 }
 
 void runSlave(MPI_Comm comm, Algebra& algebra, const MpiRunOptions& options) {

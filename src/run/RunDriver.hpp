@@ -3,12 +3,12 @@
 // the chart and the summaries read any run alike.
 #pragma once
 
+#include "run/Computation.hpp"
+#include "run/ViewNotifier.hpp"
+
 #include <string_view>
 
 namespace velmora {
-
-class Computation;
-class ViewNotifier;
 
 class RunDriver {
 public:
@@ -21,5 +21,20 @@ public:
     // "simulated", or the name of another kind of run.
     virtual std::string_view kind() const = 0;
 };
+
+// Runs body(), then marks c finished and sends notifyFinished once, also
+// when body throws (then rethrows): the end every driver's run() promises.
+template <class Body>
+void runToTheEnd(Computation& c, ViewNotifier* notifier, Body body) {
+    try {
+        body();
+    } catch (...) {
+        c.markFinished();
+        if (notifier != nullptr) notifier->notifyFinished();
+        throw;
+    }
+    c.markFinished();
+    if (notifier != nullptr) notifier->notifyFinished();
+}
 
 } // namespace velmora

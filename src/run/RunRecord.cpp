@@ -59,24 +59,15 @@ RunTime checkedAdd(RunTime a, RunTime b) {
 } // namespace
 
 void RunRecord::start(int slaves, RunTime broadcastEnd, TimeUnit unit, std::int64_t broadcastBytes) {
-    // Built whole, then swapped in: no reader sees a timeline without its
-    // initial event.
-    std::vector<SlaveTimeline> timelines(static_cast<std::size_t>(std::max(0, slaves)));
     RunEvent broadcast{0, broadcastEnd, ReceivingUpdates};
     // One message is at most 2^31 - 1 bytes; a larger broadcast shows as that.
     broadcast.bytes = static_cast<std::int32_t>(std::min<std::int64_t>(broadcastBytes, INT32_MAX));
-    for (SlaveTimeline& t : timelines) t.append(broadcast);
-    slaves_.swap(timelines);
-    master_.clear();
-    computingTime_ = 0;
-    communicationTime_ = 0;
-    spairsReduced_ = 0;
-    reductionsMade_ = 0;
-    unit_ = unit;
-    started_ = true;
+    startWith(std::vector<RunEvent>(static_cast<std::size_t>(std::max(0, slaves)), broadcast), unit);
 }
 
 void RunRecord::startWith(const std::vector<RunEvent>& openings, TimeUnit unit) {
+    // Built whole, then swapped in: no reader sees a timeline without its
+    // initial event.
     std::vector<SlaveTimeline> timelines(openings.size());
     for (std::size_t i = 0; i < openings.size(); ++i) timelines[i].append(openings[i]);
     slaves_.swap(timelines);

@@ -212,15 +212,7 @@ void Pass::acceptReducing(int headSlave) {
 } // namespace
 
 void SimulatedRun::run(Computation& c, ViewNotifier* notifier) {
-    try {
-        Pass(c, notifier, seams_).run();
-    } catch (...) {
-        c.markFinished();
-        if (notifier != nullptr) notifier->notifyFinished();
-        throw;
-    }
-    c.markFinished();
-    if (notifier != nullptr) notifier->notifyFinished();
+    runToTheEnd(c, notifier, [&] { Pass(c, notifier, seams_).run(); });
 }
 
 } // namespace velmora
