@@ -11,7 +11,7 @@ SAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := input_reader byte_form relation_lines
+FUZZ_TARGETS := input_reader byte_form relation_lines report_reader
 FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
 # The run, the notifier and the document: the tests where threads meet.
 TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|Stops

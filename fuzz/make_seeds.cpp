@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* sub : {"input_reader", "byte_form", "relation_lines"}) fs::create_directories(out / sub);
+    // report_reader's seeds are the saved reports in tests/fuzz/report_reader.
+    for (const char* sub : {"input_reader", "byte_form", "relation_lines", "report_reader"})
+        fs::create_directories(out / sub);
     for (int i = 2; i < argc; ++i) {
         const fs::path example = argv[i];
         std::ifstream in(example, std::ios::binary);
