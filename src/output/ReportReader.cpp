@@ -35,8 +35,11 @@ private:
     void expect(const char* text) {
         if (line(text) != text) refuse(std::string("\"") + text + "\"");
     }
-    // A whole number at the start of the line, then exactly `rest`.
+    // A whole number from 0 to 2^31 - 1 at the start of the line, then exactly `rest`.
     long long numberThen(const std::string& l, const std::string& rest, const std::string& what) const;
+    // `before`, then such a number, then exactly `rest`.
+    int countBetween(const std::string& l, const std::string& before, const std::string& rest,
+                     const std::string& what) const;
     double realThen(const std::string& l, const std::string& before, const std::string& rest,
                     const std::string& what) const;
     // "a\tb\tc" of whole numbers.
@@ -52,6 +55,12 @@ long long Reader::numberThen(const std::string& l, const std::string& rest, cons
     const long long v = std::strtoll(begin, &end, 10);
     if (end == begin || errno != 0 || std::string(end) != rest || v < 0 || v > 0x7fffffff) refuse(what);
     return v;
+}
+
+int Reader::countBetween(const std::string& l, const std::string& before, const std::string& rest,
+                         const std::string& what) const {
+    if (l.compare(0, before.size(), before) != 0) refuse(what);
+    return static_cast<int>(numberThen(l.substr(before.size()), rest, what));
 }
 
 double Reader::realThen(const std::string& l, const std::string& before, const std::string& rest,
@@ -97,10 +106,10 @@ ReadReport Reader::read() {
         }
     }
     r.basisSize = static_cast<int>(numberThen(line("the basis size"), " -- REDUCED GB SIZE    ", "the basis size"));
-    r.spairsReduced = static_cast<int>(
-        realThen(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced"));
-    r.reductionsMade = static_cast<int>(
-        realThen(line("the reductions made"), "-- ", " reductions made    ", "the number of reductions made"));
+    // Counts are whole numbers: a real here (2e92) would not fit the record.
+    r.spairsReduced = countBetween(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced");
+    r.reductionsMade =
+        countBetween(line("the reductions made"), "-- ", " reductions made    ", "the number of reductions made");
     r.wallSeconds = realThen(line("the wall time"), "-- ", " sec of walltime to compute GB    ", "the wall time");
     expect(kStatistics);
     r.computingSeconds = realThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time");

@@ -126,6 +126,9 @@ TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
         {"event with letters", events + 5, "0\t1x00\t5"},
         {"unknown kind", events + 6, "100\t120\t2"},
         {"event ending before it starts", events + 6, "120\t100\t3"},
+        {"pairs reduced beyond any count", find("-- 3 s-pairs reduced    "), "-- 2e92 s-pairs reduced    "},
+        {"negative reductions", find("-- " + std::to_string(run->g->record().reductionsMade()) + " reductions made    "),
+         "-- -3 reductions made    "},
         {"second slave's number", find("5 -- number of events for slave #1"), "5 -- number of events for slave #0"},
     };
     for (const Case& c : cases) {
