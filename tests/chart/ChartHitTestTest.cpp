@@ -52,46 +52,37 @@ TEST(ChartHitTest, EveryDrawnIntervalIsFoundWhereItWasDrawn) {
 }
 
 TEST(ChartHitTest, Descriptions) {
-    RunEvent reduce{120, 125, Reducing};
-    reduce.first = 0;
-    reduce.second = 2;
-    reduce.steps = 7;
-    reduce.outcome = ReductionOutcome::Zero;
-    reduce.bytes = 0;
-    EXPECT_EQ(describeEvent(1, 2, reduce, TimeUnit::Milliseconds),
-              "slave 1: reducing\nstart 120 ms, end 125 ms, length 5 ms\npair (0, 2)\n7 reduction steps, reduced to zero");
-    RunEvent receive{100, 120, ReceivingData};
-    receive.first = 0;
-    receive.second = 1;
-    receive.steps = 0;
-    receive.outcome = ReductionOutcome::None;
-    receive.bytes = 20;
-    EXPECT_EQ(describeEvent(0, 1, receive, TimeUnit::Microseconds),
-              "slave 0: receiving data\nstart 100 \u00b5s, end 120 \u00b5s, length 20 \u00b5s\npair (0, 1)\n20 bytes");
-    RunEvent broadcast{0, 100, ReceivingUpdates};
-    broadcast.first = -1;
-    broadcast.second = -1;
-    broadcast.steps = 0;
-    broadcast.outcome = ReductionOutcome::None;
-    broadcast.bytes = 100;
-    EXPECT_EQ(describeEvent(3, 0, broadcast, TimeUnit::Milliseconds),
-              "slave 3: receiving updates\nstart 0 ms, end 100 ms, length 100 ms\ninitial basis\n100 bytes");
-    RunEvent update{195, 255, ReceivingUpdates};
-    update.first = 3;
-    update.second = -1;
-    update.steps = 0;
-    update.outcome = ReductionOutcome::None;
-    update.bytes = 60;
-    EXPECT_EQ(describeEvent(0, 7, update, TimeUnit::Milliseconds),
-              "slave 0: receiving updates\nstart 195 ms, end 255 ms, length 60 ms\nnew element 3\n60 bytes");
-    RunEvent send{125, 137, SendingResults};
-    send.first = 0;
-    send.second = 1;
-    send.steps = 0;
-    send.outcome = ReductionOutcome::Nonzero;
-    send.bytes = 12;
-    EXPECT_EQ(describeEvent(0, 3, send, TimeUnit::Milliseconds),
-              "slave 0: sending results\nstart 125 ms, end 137 ms, length 12 ms\npair (0, 1)\n12 bytes, new element");
+    struct Case {
+        int slave;
+        int index;
+        RunEvent event;
+        TimeUnit unit;
+        const char* text;
+    };
+    const auto event = [](RunTime start, RunTime end, int kind, int first, int second, int steps,
+                          ReductionOutcome outcome, int bytes) {
+        RunEvent e{start, end, kind};
+        e.first = first;
+        e.second = second;
+        e.steps = steps;
+        e.outcome = outcome;
+        e.bytes = bytes;
+        return e;
+    };
+    using O = ReductionOutcome;
+    const Case cases[] = {
+        {1, 2, event(120, 125, Reducing, 0, 2, 7, O::Zero, 0), TimeUnit::Milliseconds,
+         "slave 1: reducing\nstart 120 ms, end 125 ms, length 5 ms\npair (0, 2)\n7 reduction steps, reduced to zero"},
+        {0, 1, event(100, 120, ReceivingData, 0, 1, 0, O::None, 20), TimeUnit::Microseconds,
+         "slave 0: receiving data\nstart 100 \u00b5s, end 120 \u00b5s, length 20 \u00b5s\npair (0, 1)\n20 bytes"},
+        {3, 0, event(0, 100, ReceivingUpdates, -1, -1, 0, O::None, 100), TimeUnit::Milliseconds,
+         "slave 3: receiving updates\nstart 0 ms, end 100 ms, length 100 ms\ninitial basis\n100 bytes"},
+        {0, 7, event(195, 255, ReceivingUpdates, 3, -1, 0, O::None, 60), TimeUnit::Milliseconds,
+         "slave 0: receiving updates\nstart 195 ms, end 255 ms, length 60 ms\nnew element 3\n60 bytes"},
+        {0, 3, event(125, 137, SendingResults, 0, 1, 0, O::Nonzero, 12), TimeUnit::Milliseconds,
+         "slave 0: sending results\nstart 125 ms, end 137 ms, length 12 ms\npair (0, 1)\n12 bytes, new element"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describeEvent(c.slave, c.index, c.event, c.unit), c.text);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/RunSupport.hpp"
 #include "support/BasisBuilder.hpp"
 #include "support/GroebnerCheck.hpp"
+#include "support/InputSupport.hpp"
 #include "support/NcAlgebraBuilder.hpp"
 #include "text/InputReader.hpp"
 #include "text/PolyText.hpp"
@@ -26,13 +27,6 @@ namespace {
 
 using namespace velmora::testing;
 
-// An input list and what owns its algebra: a file that was read, or an
-// algebra built here. The list goes first.
-struct Input {
-    InputFile file;
-    std::unique_ptr<Algebra> algebra;
-    std::unique_ptr<BasisList> list;
-};
 
 struct BasisCase {
     std::string name;
@@ -47,13 +41,6 @@ struct BasisCase {
 void PrintTo(const BasisCase& c, std::ostream* os) { *os << c.name; }
 
 using Polys = std::vector<std::vector<TermSpec>>;
-
-Input fromFile(const std::string& name) {
-    Input in;
-    in.file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
-    in.list = takeInputList(in.file);
-    return in;
-}
 
 Input built(std::unique_ptr<Algebra> algebra, const Polys& polys) {
     Input in;

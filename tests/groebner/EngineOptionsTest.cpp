@@ -8,6 +8,7 @@
 #include "groebner/GBasis.hpp"
 #include "support/BasisBuilder.hpp"
 #include "support/GroebnerCheck.hpp"
+#include "support/InputSupport.hpp"
 #include "support/NcAlgebraBuilder.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
@@ -28,18 +29,6 @@ namespace {
 
 using namespace velmora::testing;
 
-struct Input {
-    InputFile file;
-    std::unique_ptr<Algebra> algebra;
-    std::unique_ptr<BasisList> list;
-};
-
-Input fromFile(const std::string& name) {
-    Input in;
-    in.file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
-    in.list = takeInputList(in.file);
-    return in;
-}
 
 Input built(std::unique_ptr<Algebra> algebra, std::initializer_list<PolySpec> polys) {
     Input in;
