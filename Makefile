@@ -13,8 +13,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := input_reader byte_form relation_lines report_reader
 FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
-# The run, the notifier and the document: the tests where threads meet.
-TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|Stops
+# The run, the notifier, the document, the statistics dock and the speedup
+# study: the tests where threads meet.
+TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|MainWindowExports|Stops|SpeedupStudy|SlaveStatistics
 
 .PHONY: all deps build run test gui bench clean sanitize tsan fuzz
 

@@ -1,12 +1,60 @@
 #include "shell/QtViewNotifier.hpp"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 
+// Qt hands a posted event from thread to thread under its own lock, which
+// ThreadSanitizer cannot see (Qt is not instrumented): the notice event is
+// released after it is made and acquired before it is read.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#define VELMORA_HANDED_OVER(p) __tsan_release(p)
+#define VELMORA_TAKEN_OVER(p) __tsan_acquire(p)
+#else
+#define VELMORA_HANDED_OVER(p) static_cast<void>(p)
+#define VELMORA_TAKEN_OVER(p) static_cast<void>(p)
+#endif
+
 namespace velmora::shell {
 
-QtViewNotifier::QtViewNotifier() : relay_(std::make_unique<QObject>()) {}
+namespace {
+
+class NoticeEvent final : public QEvent {
+public:
+    static QEvent::Type kind() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    NoticeEvent(std::uint64_t ticket, bool finished) : QEvent(kind()), ticket(ticket), finished(finished) {}
+
+    const std::uint64_t ticket;
+    const bool finished;
+};
+
+} // namespace
+
+// The GUI thread's end of the hand-over: a notice event becomes handle().
+class QtViewNotifier::Relay final : public QObject {
+public:
+    explicit Relay(QtViewNotifier& owner) : owner_(owner) {}
+
+    bool event(QEvent* e) override {
+        // Before the event is read at all (its type too); a no-op for others.
+        VELMORA_TAKEN_OVER(e);
+        if (e->type() != NoticeEvent::kind()) return QObject::event(e);
+        const auto* notice = static_cast<const NoticeEvent*>(e);
+        owner_.handle(notice->ticket, notice->finished);
+        return true;
+    }
+
+private:
+    QtViewNotifier& owner_;
+};
+
+QtViewNotifier::QtViewNotifier() : relay_(std::make_unique<Relay>(*this)) {}
 
 QtViewNotifier::~QtViewNotifier() {
     cancel();
@@ -47,9 +95,11 @@ void QtViewNotifier::deliver(bool finished) {
         view->onRunNotify(finished);
         return;
     }
-    const std::uint64_t ticket = ++posted_;
-    QMetaObject::invokeMethod(relay_.get(), [this, ticket, finished] { handle(ticket, finished); },
-                              Qt::QueuedConnection);
+    auto* notice = new NoticeEvent(++posted_, finished);
+    const std::uint64_t ticket = notice->ticket;
+    VELMORA_HANDED_OVER(notice);
+    // Qt owns the event from here and deletes it after delivery.
+    QCoreApplication::postEvent(relay_.get(), notice);
     handledChanged_.wait(lock, [&] { return cancelled_ || view_ == nullptr || handled_ >= ticket; });
 }
 

@@ -38,6 +38,8 @@ public:
     void notifyFinished() override { deliver(true); }
 
 private:
+    class Relay;
+
     void deliver(bool finished);
     // GUI thread: hands notice `ticket` to the view and releases the worker.
     void handle(std::uint64_t ticket, bool finished);
