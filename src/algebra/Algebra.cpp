@@ -198,6 +198,69 @@ void Algebra::product(const Poly& f, const Poly& g, Poly& out) {
     VELMORA_ASSERT(isCanonical(out));
 }
 
+namespace {
+
+// s times the term m, a new term owned by the handle.
+TermPtr multiplied(Algebra& alg, const Term* m, const Term* s) {
+    TermPtr t(alg, alg.copyTerm(s));
+    alg.field().mul(m->coeff, t->coeff);
+    std::int32_t* e = t->monom->exps;
+    const std::int32_t* a = m->monom->exps;
+    for (int i = 0; i < alg.ring().numVars(); ++i)
+        if (__builtin_add_overflow(e[i], a[i], &e[i])) failExponentOverflow();
+    return t;
+}
+
+} // namespace
+
+void Algebra::productSum(const Term* f, const Poly* P, const Term* g, const Poly* Q, Poly& out) {
+    if (kind_ != KindCommutative) {
+        if (P != nullptr) {
+            assignPoly(out, *P);
+            mulTerm(f, out);
+        }
+        if (Q != nullptr) {
+            const PolyPtr T(*this, copyPoly(*Q));
+            mulTerm(g, *T);
+            addPoly(*T, out);
+        }
+        return;
+    }
+    // Products keep the order of their factors' terms: merge them as they
+    // are made; equal monomials sum, zero sums go.
+    Term** tail = &out.first;
+    const Term* a = P != nullptr ? P->first : nullptr;
+    const Term* b = Q != nullptr ? Q->first : nullptr;
+    TermPtr fa = a != nullptr ? multiplied(*this, f, a) : TermPtr();
+    TermPtr gb = b != nullptr ? multiplied(*this, g, b) : TermPtr();
+    auto append = [&](TermPtr& t) {
+        *tail = t.release();
+        tail = &(*tail)->next;
+    };
+    while (fa || gb) {
+        const int c = !gb ? 1 : !fa ? -1 : ring_->compare(fa->monom, gb->monom);
+        if (c == 1) {
+            append(fa);
+            a = a->next;
+            if (a != nullptr) fa = multiplied(*this, f, a);
+        } else if (c == -1) {
+            append(gb);
+            b = b->next;
+            if (b != nullptr) gb = multiplied(*this, g, b);
+        } else {
+            field_->add(gb->coeff, fa->coeff, fa->coeff);
+            if (*fa->coeff != 0) append(fa);
+            else fa.reset();
+            gb.reset();
+            a = a->next;
+            b = b->next;
+            if (a != nullptr) fa = multiplied(*this, f, a);
+            if (b != nullptr) gb = multiplied(*this, g, b);
+        }
+    }
+    VELMORA_ASSERT(isCanonical(out));
+}
+
 void Algebra::mulTerm(const Term* t, Poly& P) {
     const int n = ring_->numVars();
     const std::int32_t* a = t->monom->exps;

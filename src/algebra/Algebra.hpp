@@ -58,6 +58,10 @@ public:
     virtual void termProduct(const Term* t, const Poly& P, Poly& out);
     // out := f * g.
     virtual void product(const Poly& f, const Poly& g, Poly& out);
+    // out := f*P + g*Q (out zero on entry; a null P or Q counts as zero). In
+    // the commutative algebra one merge of the two products, copying neither
+    // polynomial; otherwise the algebra's own products and sum.
+    void productSum(const Term* f, const Poly* P, const Term* g, const Poly* Q, Poly& out);
     // P := t * P in place; t unchanged. Each algebra has its own.
     virtual void mulTerm(const Term* t, Poly& P);
     // One top-reduction step of a by b (and of a's companions by b's).

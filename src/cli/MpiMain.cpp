@@ -144,9 +144,7 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         case OptSugar: opt.engine.sugar = true; break;
         case OptSyzygies: opt.engine.syzygies = true; break;
         case OptCriteria:
-            if (value == "classic") opt.engine.criteria = PairCriteria::Classic;
-            else if (value == "gm") opt.engine.criteria = PairCriteria::GebauerMoeller;
-            else return usage("--criteria needs classic or gm");
+            if (!parseCriteria(value, opt.engine.criteria)) return usage("--criteria needs classic or gm");
             break;
         case OptTrace:
             if (value.empty()) return usage("--trace needs a file name");

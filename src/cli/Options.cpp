@@ -219,9 +219,7 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         case OptSugar: opt.engine.sugar = true; break;
         case OptSyzygies: opt.engine.syzygies = true; break;
         case OptCriteria:
-            if (value == "classic") opt.engine.criteria = PairCriteria::Classic;
-            else if (value == "gm") opt.engine.criteria = PairCriteria::GebauerMoeller;
-            else return usageError(valueMessage(c));
+            if (!parseCriteria(value, opt.engine.criteria)) return usageError(valueMessage(c));
             break;
         case OptTimeLimit:
             if (!parseReal(value, opt.timeLimit) || opt.timeLimit <= 0) return usageError(valueMessage(c));

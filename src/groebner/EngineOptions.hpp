@@ -18,6 +18,8 @@
 //              chain-criterion parts, which hold for left ideals there).
 #pragma once
 
+#include <string>
+
 namespace velmora {
 
 enum class PairCriteria { Classic, GebauerMoeller };
@@ -37,6 +39,14 @@ struct EngineOptions {
 // "classic" or "gm": the batch tool's and the report's name of the criteria.
 inline const char* criteriaName(PairCriteria c) {
     return c == PairCriteria::GebauerMoeller ? "gm" : "classic";
+}
+
+// The criteria a name of criteriaName stands for; false for any other text.
+inline bool parseCriteria(const std::string& name, PairCriteria& c) {
+    if (name == criteriaName(PairCriteria::Classic)) c = PairCriteria::Classic;
+    else if (name == criteriaName(PairCriteria::GebauerMoeller)) c = PairCriteria::GebauerMoeller;
+    else return false;
+    return true;
 }
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #include "groebner/SPairs.hpp"
 
 #include "algebra/PolyPtr.hpp"
-#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/BasisList.hpp"
 
@@ -20,59 +19,6 @@ bool eraseFromMember(std::vector<SPair*>& list, const SPair* pair) {
     if (at == list.rend()) return false;
     list.erase(std::next(at).base());
     return true;
-}
-
-// s times the term m, a new term owned by the handle.
-TermPtr multiplied(Algebra& alg, const Term* m, const Term* s) {
-    TermPtr t(alg, alg.copyTerm(s));
-    alg.field().mul(m->coeff, t->coeff);
-    std::int32_t* e = t->monom->exps;
-    const std::int32_t* a = m->monom->exps;
-    for (int i = 0; i < alg.ring().numVars(); ++i)
-        if (__builtin_add_overflow(e[i], a[i], &e[i])) failExponentOverflow();
-    return t;
-}
-
-// f * tail(A) + g * tail(B) in one merge, for commutative polynomials: the
-// leads' products cancel, and nothing is copied only to be multiplied and
-// merged again. The same polynomial as the general way: equal monomials
-// sum, zero sums go.
-void commutativeSPoly(Algebra& alg, const Term* f, const Poly& A, const Term* g, const Poly& B, Poly& out) {
-    const Ring& ring = alg.ring();
-    Term** tail = &out.first;
-    const Term* a = A.first->next;
-    const Term* b = B.first->next;
-    TermPtr fa = a != nullptr ? multiplied(alg, f, a) : TermPtr();
-    TermPtr gb = b != nullptr ? multiplied(alg, g, b) : TermPtr();
-    auto append = [&](TermPtr& t) {
-        *tail = t.release();
-        tail = &(*tail)->next;
-    };
-    while (fa || gb) {
-        const int c = !gb ? 1 : !fa ? -1 : ring.compare(fa->monom, gb->monom);
-        if (c == 1) {
-            append(fa);
-            a = a->next;
-            if (a != nullptr) fa = multiplied(alg, f, a);
-        } else if (c == -1) {
-            append(gb);
-            b = b->next;
-            if (b != nullptr) gb = multiplied(alg, g, b);
-        } else {
-            alg.field().add(gb->coeff, fa->coeff, fa->coeff);
-            if (*fa->coeff != 0) append(fa); else fa.reset();
-            gb.reset();
-            a = a->next;
-            b = b->next;
-            if (a != nullptr) fa = multiplied(alg, f, a);
-            if (b != nullptr) gb = multiplied(alg, g, b);
-        }
-    }
-}
-
-// Releases a polynomial that may be null.
-void dropPoly(Algebra& algebra, Poly* p) {
-    if (p != nullptr) algebra.deletePoly(p);
 }
 
 } // namespace
@@ -189,43 +135,14 @@ SyzPoly* SPairs::makeSPoly(const SPair& pair) {
     Term* f = alg.newTerm(fc, fm);
     Term* g = alg.newTerm(gc, gm);
 
-    if (alg.kind() == KindCommutative && A.count == 0 && B.count == 0) {
-        const TermPtr fh(alg, f), gh(alg, g);
-        SyzPolyPtr R(alg, alg.newSyzPoly(alg.newPoly(), 0));
-        commutativeSPoly(alg, f, *A.poly, g, *B.poly, *R->poly);
-        VELMORA_ASSERT(alg.isCanonical(*R->poly));
-        return R.release();
+    const TermPtr fh(alg, f), gh(alg, g);
+    SyzPolyPtr R(alg, alg.newSyzPoly(alg.newPoly(), A.count));
+    alg.productSum(f, A.poly, g, B.poly, *R->poly);
+    for (int k = 0; k < R->count; ++k) {
+        R->comps[k] = alg.newPoly();
+        alg.productSum(f, A.comps[k], g, k < B.count ? B.comps[k] : nullptr, *R->comps[k]);
     }
-
-    SyzPoly* R = alg.newSyzPoly(alg.newPoly(), A.count);
-    Poly* T = alg.newPoly();
-    try {
-        alg.assignPoly(*R->poly, *A.poly);
-        alg.mulTerm(f, *R->poly);
-        for (int k = 0; k < R->count; ++k) {
-            R->comps[k] = A.comps[k] != nullptr ? alg.copyPoly(*A.comps[k]) : alg.newPoly();
-            alg.mulTerm(f, *R->comps[k]);
-        }
-        alg.assignPoly(*T, *B.poly);
-        alg.mulTerm(g, *T);
-        alg.addPoly(*T, *R->poly);
-        for (int k = 0; k < R->count && k < B.count; ++k) {
-            if (B.comps[k] == nullptr) continue;
-            alg.assignPoly(*T, *B.comps[k]);
-            alg.mulTerm(g, *T);
-            alg.addPoly(*T, *R->comps[k]);
-        }
-    } catch (...) {
-        dropPoly(alg, T);
-        alg.freeTerm(f);
-        alg.freeTerm(g);
-        alg.freeSyzPoly(R);
-        throw;
-    }
-    dropPoly(alg, T);
-    alg.freeTerm(f);
-    alg.freeTerm(g);
-    return R;
+    return R.release();
 }
 
 } // namespace velmora

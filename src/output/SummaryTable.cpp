@@ -134,10 +134,11 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
                  (settingsText(first.settings) + engineText(first.engine)).c_str());
     std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
                  "communic. (s)", "idling (s)", "speedup", "measured", "report");
+    const SummaryRow& reference = referenceRow(rows);
     for (const SummaryRow& o : rows)
         std::fprintf(out, "%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, rowSeconds(o, o.wall),
                      rowSeconds(o, o.computing), rowSeconds(o, o.communication), rowSeconds(o, o.idling), o.speedup,
-                     measuredSpeedup(referenceRow(rows), o), o.report.c_str());
+                     measuredSpeedup(reference, o), o.report.c_str());
     printStopped(out, rows.back().stopped);
 }
 
@@ -150,6 +151,8 @@ void writeSummaryCsvHeader(std::FILE* out, bool sweep) {
 }
 
 void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep) {
+    if (rows.empty()) return;
+    const SummaryRow& reference = referenceRow(rows);
     for (const SummaryRow& o : rows) {
         const RunSettings& s = o.settings;
         std::string line = csvField(o.file) + "," + std::to_string(o.slaves) + "," + shortest(s.secondsPerByte) + "," +
@@ -160,7 +163,7 @@ void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bo
                            fixed(rowSeconds(o, o.computing)) + "," + fixed(rowSeconds(o, o.communication)) + "," +
                            fixed(rowSeconds(o, o.idling)) + "," + fixed(o.speedup) + ",";
         if (sweep)
-            line += fixed(measuredSpeedup(referenceRow(rows), o)) + "," + std::to_string(referenceRow(rows).slaves) + ",";
+            line += fixed(measuredSpeedup(reference, o)) + "," + std::to_string(reference.slaves) + ",";
         line += csvField(o.report) + "," + csvField(o.stopped) + "\n";
         std::fputs(line.c_str(), out);
     }
@@ -170,6 +173,8 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
     std::string o = "{\"runs\": [";
     bool firstRow = true;
     for (const std::vector<SummaryRow>& rows : files) {
+        if (rows.empty()) continue;
+        const SummaryRow& reference = referenceRow(rows);
         for (const SummaryRow& row : rows) {
             const RunSettings& s = row.settings;
             o += firstRow ? "\n  {" : ",\n  {";
@@ -198,8 +203,8 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
             field("idling_time_s"); appendJsonFixed(o, rowSeconds(row, row.idling)); o += ", ";
             field("estimated_speedup"); appendJsonFixed(o, row.speedup); o += ", ";
             if (sweep) {
-                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(referenceRow(rows), row)); o += ", ";
-                field("reference_slaves"); appendJsonInt(o, referenceRow(rows).slaves); o += ", ";
+                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(reference, row)); o += ", ";
+                field("reference_slaves"); appendJsonInt(o, reference.slaves); o += ", ";
             }
             field("report"); appendJsonString(o, row.report); o += ", ";
             field("stopped");
