@@ -20,10 +20,6 @@ constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
 
-bool greater(const auto& a, const auto& b) {
-    return a.degree != b.degree ? a.degree > b.degree : a.order > b.order;
-}
-
 } // namespace
 
 void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
@@ -43,7 +39,7 @@ void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey)
             continue;
         }
         s = Slot{key, c};
-        push(entryOf(key, degreeOf(key)));
+        push(key);
         if (10 * ++used_ > limit) {
             grow();
             table = table_.data();
@@ -53,26 +49,50 @@ void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey)
     }
 }
 
-std::uint64_t HashReducer::degreeOf(Key key) const {
-    if (!graded_) return 0;
-    const Key mask = (Key{1} << bits_) - 1;
-    std::uint64_t degree = 0;
-    for (int v = 0; v < n_; ++v, key >>= bits_) degree += key & mask;
-    return degree;
-}
-
 HashReducer::HashReducer(Algebra& algebra)
     : algebra_(algebra), general_(algebra), n_(algebra.ring().numVars()),
       exps_(static_cast<std::size_t>(n_)), gLead_(static_cast<std::size_t>(n_)) {
     const int order = algebra.ring().orderKind();
-    if (n_ > 0 && (order == OrderLex || order == OrderGlex || order == OrderDegRevLex)) {
-        // At most 30 bits, so that a degree fits 32 bits.
-        bits_ = std::min(64 / n_, 30);
-        graded_ = order != OrderLex;
-        reversedKeys_ = order == OrderDegRevLex;
-        // LEX and GLEX look at x_0 first, DEGREVLEX at x_{n-1} (the smaller
-        // exponent winning): that variable gets the top field.
-        for (int v = 0; v < n_; ++v) shiftOf_.push_back(bits_ * (reversedKeys_ ? v : n_ - 1 - v));
+    if (n_ == 0 || (order != OrderLex && order != OrderGlex && order != OrderDegRevLex)) return;
+    // At most 30 bits, so that an exponent fits 32 bits.
+    bits_ = std::min(64 / n_, 30);
+    limit_ = (std::int64_t{1} << bits_) - 1;
+    graded_ = order != OrderLex;
+    complement_ = order == OrderDegRevLex;
+    weight_.assign(static_cast<std::size_t>(n_), 0);
+    shiftOf_.assign(static_cast<std::size_t>(n_), -1);
+    if (!graded_) {
+        for (int v = 0; v < n_; ++v) {
+            shiftOf_[static_cast<std::size_t>(v)] = bits_ * (n_ - 1 - v);
+            weight_[static_cast<std::size_t>(v)] = Key{1} << shiftOf_[static_cast<std::size_t>(v)];
+        }
+        return;
+    }
+    // The degree takes the top field: what n - 1 fields leave of 64 bits,
+    // at least bits_ and kept below 2^31 so that a degree fits 32 bits.
+    degreeShift_ = bits_ * (n_ - 1);
+    const int degreeBits = std::min(64 - degreeShift_, 31);
+    degreeLimit_ = (std::int64_t{1} << degreeBits) - 1;
+    const Key degreeWeight = Key{1} << degreeShift_;
+    if (order == OrderGlex) {
+        // x_0 first below the degree, x_{n-1} left out.
+        leftOut_ = n_ - 1;
+        for (int v = 0; v + 1 < n_; ++v) shiftOf_[static_cast<std::size_t>(v)] = bits_ * (n_ - 2 - v);
+    } else {
+        // x_{n-1} first below the degree, as its complement; x_0 left out.
+        leftOut_ = 0;
+        for (int v = 1; v < n_; ++v) shiftOf_[static_cast<std::size_t>(v)] = bits_ * (v - 1);
+    }
+    for (int v = 0; v < n_; ++v) {
+        const int shift = shiftOf_[static_cast<std::size_t>(v)];
+        Key w = degreeWeight;
+        if (shift >= 0 && order == OrderGlex) w += Key{1} << shift;
+        if (shift >= 0 && order == OrderDegRevLex) {
+            // The field holds limit_ - e: the key of 1 carries limit_ there.
+            w -= Key{1} << shift;
+            base_ += static_cast<Key>(limit_) << shift;
+        }
+        weight_[static_cast<std::size_t>(v)] = w;
     }
 }
 
@@ -82,18 +102,23 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     if (c.serial == basis.serial(k)) return c;
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);
+    c.mostDegree = 0;
     c.packs = true;
     c.tail.clear();
     for (const Term* t = g.first; t != nullptr; t = t->next) {
         Key key = 0;
-        std::uint64_t degree = 0;
-        c.packs = c.packs && pack(t->monom->exps, key, degree);
+        c.packs = c.packs && pack(t->monom->exps, key);
         if (t == g.first) {
             c.leadKey = key;
             continue;
         }
         if (c.packs) c.tail.push_back({key, static_cast<Word>(*t->coeff)});
-        for (int v = 0; v < n_; ++v) c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
+        std::int64_t degree = 0;
+        for (int v = 0; v < n_; ++v) {
+            c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
+            degree += t->monom->exps[v];
+        }
+        c.mostDegree = std::max(c.mostDegree, degree);
     }
     if (!c.packs) c.tail.clear();
     c.tail.shrink_to_fit();
@@ -102,24 +127,30 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     return c;
 }
 
-bool HashReducer::pack(const std::int32_t* exps, Key& key, std::uint64_t& degree) const {
-    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
-    key = 0;
-    degree = 0;
+bool HashReducer::pack(const std::int32_t* exps, Key& key) const {
+    key = base_;
+    std::int64_t degree = 0;
     for (int v = 0; v < n_; ++v) {
         const std::int32_t e = exps[v];
-        if (e < 0 || e >= limit) return false;
-        key += static_cast<Key>(e) << shiftOf_[static_cast<std::size_t>(v)];
-        degree += static_cast<std::uint64_t>(e);
+        if (e < 0 || e >= limit_) return false;
+        key += static_cast<Key>(e) * weight_[static_cast<std::size_t>(v)];
+        degree += e;
     }
-    if (!graded_) degree = 0;
-    return true;
+    return !graded_ || degree < degreeLimit_;
 }
 
 void HashReducer::unpack(Key key, std::int32_t* exps) const {
-    const Key mask = (Key{1} << bits_) - 1;
-    for (int v = 0; v < n_; ++v)
-        exps[v] = static_cast<std::int32_t>((key >> shiftOf_[static_cast<std::size_t>(v)]) & mask);
+    const Key mask = static_cast<Key>(limit_);
+    std::int64_t rest = graded_ ? static_cast<std::int64_t>(key >> degreeShift_) : 0;
+    for (int v = 0; v < n_; ++v) {
+        const int shift = shiftOf_[static_cast<std::size_t>(v)];
+        if (shift < 0) continue;
+        Key field = (key >> shift) & mask;
+        if (complement_) field = mask - field;
+        exps[v] = static_cast<std::int32_t>(field);
+        rest -= static_cast<std::int64_t>(field);
+    }
+    if (leftOut_ >= 0) exps[leftOut_] = static_cast<std::int32_t>(rest);
 }
 
 void HashReducer::reset() {
@@ -132,7 +163,7 @@ void HashReducer::reset() {
 void HashReducer::release() {
     // A long polynomial's arrays are not kept for the next one.
     if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
-    if (heap_.capacity() > kKeptSlots) std::vector<HeapEntry>().swap(heap_);
+    if (heap_.capacity() > kKeptSlots) std::vector<Key>().swap(heap_);
     used_ = 0;
     heap_.clear();
 }
@@ -152,40 +183,42 @@ void HashReducer::grow() {
         if (s.key != kFree) find(s.key) = s;
 }
 
-void HashReducer::push(const HeapEntry& e) {
+void HashReducer::push(Key key) {
     // Grown by half, not doubled: the heap is most of a long reduction's memory.
     if (heap_.size() == heap_.capacity()) heap_.reserve(heap_.capacity() + heap_.capacity() / 2 + 64);
     std::size_t hole = heap_.size();
-    heap_.push_back(e);
+    heap_.push_back(key);
+    Key* heap = heap_.data();
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
-        if (!greater(e, heap_[parent])) break;
-        heap_[hole] = heap_[parent];
+        if (heap[parent] >= key) break;
+        heap[hole] = heap[parent];
         hole = parent;
     }
-    heap_[hole] = e;
+    heap[hole] = key;
 }
 
-HashReducer::HeapEntry HashReducer::pop() {
-    const HeapEntry top = heap_.front();
-    const HeapEntry last = heap_.back();
+HashReducer::Key HashReducer::pop() {
+    const Key top = heap_.front();
+    const Key last = heap_.back();
     heap_.pop_back();
     const std::size_t n = heap_.size();
     if (n == 0) return top;
+    Key* heap = heap_.data();
     std::size_t hole = 0;
     for (;;) {
         std::size_t child = 2 * hole + 1;
         if (child >= n) break;
-        if (child + 1 < n && greater(heap_[child + 1], heap_[child])) ++child;
-        if (!greater(heap_[child], last)) break;
-        heap_[hole] = heap_[child];
+        if (child + 1 < n && heap[child + 1] > heap[child]) ++child;
+        if (heap[child] <= last) break;
+        heap[hole] = heap[child];
         hole = child;
     }
-    heap_[hole] = last;
+    heap[hole] = last;
     return top;
 }
 
-void HashReducer::add(Word c, Key key, std::uint64_t degree) {
+void HashReducer::add(Word c, Key key) {
     Slot& s = find(key);
     if (s.key != kFree) {
         const Word sum = s.coeff + c;
@@ -194,7 +227,7 @@ void HashReducer::add(Word c, Key key, std::uint64_t degree) {
         return;
     }
     s = Slot{key, c};
-    push(entryOf(key, degree));
+    push(key);
     if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
 }
 
@@ -220,7 +253,7 @@ void HashReducer::erase(Slot& slot) {
 
 bool HashReducer::popLead(Key& key, Word& coeff) {
     while (!heap_.empty()) {
-        key = keyOf(pop());
+        key = pop();
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
         coeff = s.coeff;
@@ -253,9 +286,8 @@ void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
 bool HashReducer::load(const Poly& P) {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         Key key;
-        std::uint64_t degree;
-        if (!pack(t->monom->exps, key, degree)) return false;
-        add(static_cast<Word>(*t->coeff), key, degree);
+        if (!pack(t->monom->exps, key)) return false;
+        add(static_cast<Word>(*t->coeff), key);
     }
     return true;
 }
@@ -272,18 +304,15 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
     algebra_.mulTerm(term.get(), *product);
     // Every key first, so that a monomial that does not pack changes nothing.
     keys_.clear();
-    degrees_.clear();
     for (const Term* t = product->first; t != nullptr; t = t->next) {
         Key key;
-        std::uint64_t degree;
-        if (!pack(t->monom->exps, key, degree)) return false;
+        if (!pack(t->monom->exps, key)) return false;
         keys_.push_back(key);
-        degrees_.push_back(degree);
     }
     // The product's lead is the lead being cancelled: it is left out.
     std::size_t i = 1;
     for (const Term* t = product->first->next; t != nullptr; t = t->next, ++i)
-        add(static_cast<Word>(*t->coeff), keys_[i], degrees_[i]);
+        add(static_cast<Word>(*t->coeff), keys_[i]);
     return true;
 }
 
@@ -299,7 +328,6 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
     const FastMod mod(static_cast<Word>(algebra_.field().p()));
     const Word prime = mod.p();
     const bool commutative = algebra_.kind() == KindCommutative;
-    const std::int64_t limit = (std::int64_t{1} << bits_) - 1;
     int steps = 0;
     Key lead;
     Word lc;
@@ -316,8 +344,13 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
         if (fits && commutative) {
             // Each field of m * t stays inside its bits for every tail term t.
             const std::int32_t* b = g.poly->first->monom->exps;
-            for (int v = 0; v < n_ && fits; ++v)
-                fits = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v] + c.most[static_cast<std::size_t>(v)] < limit;
+            std::int64_t degree = c.mostDegree;
+            for (int v = 0; v < n_ && fits; ++v) {
+                const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
+                fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
+                degree += m;
+            }
+            fits = fits && (!graded_ || degree < degreeLimit_);
         }
         if (fits && commutative) {
             // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.

@@ -6,12 +6,15 @@
 // A step then costs about the reducer's length, and the long polynomial
 // being reduced is never walked or copied.
 //
-// A monomial is its exponents packed into one 64-bit key, 64/n bits per
-// variable (at most 30), so the key is the monomial itself: a probe compares one word
-// and a product's key is a sum (each field checked beforehand to stay in its
-// bits). The heap orders (degree, key): the variable the order looks at
-// first sits in the key's top field, so LEX, GLEX and DEGREVLEX compare two
-// integers.
+// A monomial is one 64-bit key whose unsigned order is the monomial order,
+// so the table compares one word and the heap compares one word. The key is
+// affine in the exponents, key(e) = base + sum of e_i * w_i, hence a
+// product's key is a sum and a quotient's a difference (each field checked
+// beforehand to stay in its bits). LEX packs the exponents, 64/n bits per
+// variable (at most 30), x_0 in the top field. The graded orders put the
+// degree in the top field and leave out the variable the degree determines:
+// GLEX keeps x_0 .. x_{n-2} below it, DEGREVLEX keeps x_{n-1} .. x_1 below
+// it as complements (the smaller exponent wins there).
 //
 // The steps are those of ClassicReducer, in the same order, and the result
 // is the same polynomial. Whatever does not pack (other orders, companions,
@@ -43,7 +46,7 @@ private:
     using Key = std::uint64_t;
     using Word = std::uint32_t;
 
-    // 12 bytes: the degree is read off the key, and only for a new monomial.
+    // 12 bytes: the tail is read as one stream.
     struct [[gnu::packed]] Packed {
         Key key;
         Word coeff;
@@ -54,6 +57,7 @@ private:
         bool packs = false;               // every exponent fits its field
         Word inverse = 0;                 // 1 / leading coefficient
         Key leadKey = 0;                  // when it packs
+        std::int64_t mostDegree = 0;      // the tail's largest degree
         std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
         std::vector<Packed> tail;         // the tail's terms in order, when they pack
     };
@@ -62,23 +66,13 @@ private:
         Key key;                          // kFree for a free slot
         Word coeff;                       // 0: cancelled, to be skipped when it surfaces
     };
-    struct [[gnu::packed]] HeapEntry {
-        Word degree;
-        Key order;                        // the key, or its complement where smaller wins
-    };
-    // No key is all ones: a field never holds its largest value.
+    // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
 
     const Cached& cached(const DivisorLookup& basis, int k);
-    // The key and degree of an exponent vector; false when it does not pack.
-    bool pack(const std::int32_t* exps, Key& key, std::uint64_t& degree) const;
+    // The key of an exponent vector; false when it does not pack.
+    bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
-    HeapEntry entryOf(Key key, std::uint64_t degree) const {
-        return {static_cast<Word>(degree), reversedKeys_ ? ~key : key};
-    }
-    Key keyOf(const HeapEntry& e) const { return reversedKeys_ ? ~e.order : e.order; }
-    // The sum of the key's fields when the order is graded, else 0.
-    std::uint64_t degreeOf(Key key) const;
     std::size_t slotOf(Key key) const { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift_); }
     Slot& find(Key key);
     void reset();
@@ -86,10 +80,10 @@ private:
     void grow();
     // Frees a slot (and closes the gap it leaves in its probe run).
     void erase(Slot& slot);
-    void push(const HeapEntry& e);
-    HeapEntry pop();
+    void push(Key key);
+    Key pop();
     // p += c * x^key.
-    void add(Word c, Key key, std::uint64_t degree);
+    void add(Word c, Key key);
     // The next monomial of p with a non-zero coefficient; false when p is zero.
     bool popLead(Key& key, Word& coeff);
     // Writes the lead (when given) and every live term into P, in order.
@@ -104,18 +98,23 @@ private:
     GeobucketReducer general_;
     int n_;
     int bits_ = 0;                        // per variable; 0 when keys cannot be used
-    std::vector<int> shiftOf_;            // bit position of each variable's field
+    std::int64_t limit_ = 0;              // every exponent stays below it
+    std::int64_t degreeLimit_ = 0;        // and every degree, for the graded orders
     bool graded_ = false;
-    bool reversedKeys_ = false;           // DEGREVLEX: the smaller key is the greater monomial
+    bool complement_ = false;             // DEGREVLEX: fields hold limit_ - e
+    Key base_ = 0;                        // key(1)
+    std::vector<Key> weight_;             // w_i
+    std::vector<int> shiftOf_;            // each kept variable's field, -1 for the one left out
+    int degreeShift_ = 0;                 // the degree's field
+    int leftOut_ = -1;                    // the variable the degree determines
     std::vector<Cached> cache_;
     std::vector<Slot> table_;
     std::size_t used_ = 0;                // occupied slots
     int shift_ = 0;                       // 64 - log2(table size)
-    std::vector<HeapEntry> heap_;
+    std::vector<Key> heap_;
     std::vector<std::int32_t> exps_;
     std::vector<std::int32_t> gLead_;
     std::vector<Key> keys_;               // keys of a Weyl or PBW product
-    std::vector<std::uint64_t> degrees_;
 };
 
 } // namespace velmora
