@@ -30,6 +30,15 @@ bool lcmEquals(const Ring& ring, const Monom* a, const Monom* b, const Monom* l)
     return true;
 }
 
+// A pair with a new element before it is made: the lcm is lcms[at ..].
+struct Candidate {
+    BasisElem* second;
+    std::size_t at;
+    std::uint64_t mask;
+    int degree;
+    bool kept;
+};
+
 } // namespace
 
 GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options)
@@ -158,34 +167,67 @@ BasisUpdate GBasis::newBasis() {
 void GBasis::installPairs(BasisElem* q) {
     const Ring& ring = algebra_->ring();
     const bool commutative = algebra_->kind() == KindCommutative;
-    SPairs fresh(algebra_);
-    fresh.trackSugar(options_.sugar, false);
     if (options_.criteria == PairCriteria::GebauerMoeller) {
+        SPairs fresh(algebra_);
+        fresh.trackSugar(options_.sugar, false);
         for (BasisElem* s : basis_.elems()) fresh.makePair(q, s);
         dropGebauerMoeller(fresh, q);
         dropOldPairs(q);
-    } else {
-        for (BasisElem* s : basis_.elems()) {
-            if (commutative && leadsCoprime(*q, *s)) continue;
-            fresh.makePair(q, s);
+        for (SPair* p : fresh.pairs()) queue_.insert(p);
+        fresh.releaseAll();
+        return;
+    }
+    // The candidates (one per element, none where the leads are coprime)
+    // in queue order: by lcm degree, equal degrees in basis order.
+    const int n = ring.numVars();
+    const auto width = static_cast<std::size_t>(n);
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    std::vector<std::int32_t> lcms;
+    std::vector<Candidate> candidates;
+    lcms.reserve(elems.size() * width);
+    candidates.reserve(elems.size());
+    const std::int32_t* a = q->lead()->exps;
+    for (BasisElem* s : elems) {
+        if (commutative && leadsCoprime(*q, *s)) continue;
+        const std::int32_t* b = s->lead()->exps;
+        std::int64_t degree = 0;
+        const std::size_t at = lcms.size();
+        for (int i = 0; i < n; ++i) {
+            lcms.push_back(std::max(a[i], b[i]));
+            degree += lcms.back();
         }
-        // lcm criterion: a pair whose lcm is divisible by the lcm of an
-        // earlier pair of the same element adds nothing.
-        for (auto a = fresh.begin(); a != fresh.end(); ++a) {
-            for (auto b = std::next(a); b != fresh.end();) {
-                if (ring.divides((*a)->lcm, (*b)->lcm)) {
-                    SPair* dropped = *b;
-                    b = fresh.unlink(b);
-                    fresh.pop(dropped);
-                    fresh.freePair(dropped);
-                } else {
-                    ++b;
-                }
-            }
+        candidates.push_back({s, at, lookup_.mask(lcms.data() + at), static_cast<int>(degree), false});
+    }
+    std::vector<std::size_t> order(candidates.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return candidates[x].degree < candidates[y].degree;
+    });
+    // lcm criterion: a pair whose lcm is divisible by the lcm of an earlier
+    // kept pair of the same element adds nothing. Only kept pairs are made.
+    std::vector<std::size_t> kept;
+    for (const std::size_t c : order) {
+        const Candidate& x = candidates[c];
+        const std::int32_t* lx = lcms.data() + x.at;
+        bool dropped = false;
+        for (std::size_t k = 0; k < kept.size() && !dropped; ++k) {
+            const Candidate& y = candidates[kept[k]];
+            if ((y.mask & ~x.mask) != 0) continue;
+            const std::int32_t* ly = lcms.data() + y.at;
+            bool divides = true;
+            for (int i = 0; i < n && divides; ++i) divides = ly[i] <= lx[i];
+            dropped = divides;
+        }
+        if (!dropped) {
+            kept.push_back(c);
+            candidates[c].kept = true;
         }
     }
-    for (SPair* p : fresh.pairs()) queue_.insert(p);
-    fresh.releaseAll();
+    // Members list their pairs in the order they were made: basis order.
+    std::vector<SPair*> made(candidates.size(), nullptr);
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (candidates[c].kept) made[c] = queue_.newPair(q, candidates[c].second, lcms.data() + candidates[c].at);
+    for (const std::size_t c : kept) queue_.insert(made[c]);
 }
 
 void GBasis::dropGebauerMoeller(SPairs& fresh, const BasisElem* q) {

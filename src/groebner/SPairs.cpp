@@ -49,10 +49,21 @@ void SPairs::insert(SPair* pair) {
 
 SPair* SPairs::makePair(BasisElem* first, BasisElem* second) {
     Ring& ring = algebra_->ring();
-    Monom* lcm = ring.newMonom();
     const Monom* a = first->lead();
     const Monom* b = second->lead();
-    for (int i = 0; i < ring.numVars(); ++i) lcm->exps[i] = std::max(a->exps[i], b->exps[i]);
+    std::vector<std::int32_t> lcm(static_cast<std::size_t>(ring.numVars()));
+    for (int i = 0; i < ring.numVars(); ++i) lcm[static_cast<std::size_t>(i)] = std::max(a->exps[i], b->exps[i]);
+    SPair* pair = newPair(first, second, lcm.data());
+    insert(pair);
+    return pair;
+}
+
+SPair* SPairs::newPair(BasisElem* first, BasisElem* second, const std::int32_t* lcmExps) {
+    Ring& ring = algebra_->ring();
+    Monom* lcm = ring.newMonom();
+    std::copy(lcmExps, lcmExps + ring.numVars(), lcm->exps);
+    const Monom* a = first->lead();
+    const Monom* b = second->lead();
 
     auto* pair = new SPair;
     pair->first = first;
@@ -63,7 +74,6 @@ SPair* SPairs::makePair(BasisElem* first, BasisElem* second) {
         const int d = ring.degree(lcm);
         pair->sugar = std::max(d - ring.degree(a) + first->sugar, d - ring.degree(b) + second->sugar);
     }
-    insert(pair);
     first->pairs.push_back(pair);
     second->pairs.push_back(pair);
     return pair;

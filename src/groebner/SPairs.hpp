@@ -50,6 +50,9 @@ public:
     // A Waiting pair with its lcm, inserted here and appended to first's and then
     // second's pairs lists.
     SPair* makePair(BasisElem* first, BasisElem* second);
+    // The same pair with the lcm given, appended to the members' lists but
+    // not inserted anywhere yet.
+    SPair* newPair(BasisElem* first, BasisElem* second, const std::int32_t* lcmExps);
     // The first Waiting pair in queue order, now HandedOut; null if none.
     SPair* nextWaiting();
     // The first pair. Precondition: not empty.
