@@ -261,6 +261,60 @@ void Algebra::productSum(const Term* f, const Poly* P, const Term* g, const Poly
     VELMORA_ASSERT(isCanonical(out));
 }
 
+std::int32_t Algebra::productSumTerms(const Term* f, const Poly* P, const Term* g, const Poly* Q,
+                                      std::vector<std::int32_t>& words) {
+    const int n = ring_->numVars();
+    std::int32_t count = 0;
+    auto put = [&](Coeff c, const std::int32_t* e) {
+        words.push_back(c);
+        words.insert(words.end(), e, e + n);
+        ++count;
+    };
+    if (kind_ != KindCommutative) {
+        const PolyPtr sum(*this, newPoly());
+        productSum(f, P, g, Q, *sum);
+        for (const Term* t = sum->first; t != nullptr; t = t->next) put(*t->coeff, t->monom->exps);
+        return count;
+    }
+    // As productSum, with each product in two scratch words instead of a term.
+    std::int32_t fe[Ring::kMaxVars];
+    std::int32_t ge[Ring::kMaxVars];
+    Monom fm{fe};
+    Monom gm{ge};
+    Coeff fc = 0;
+    Coeff gc = 0;
+    auto product = [&](const Term* m, const Term* s, std::int32_t* e, Coeff& c) {
+        for (int i = 0; i < n; ++i)
+            if (__builtin_add_overflow(s->monom->exps[i], m->monom->exps[i], &e[i])) failExponentOverflow();
+        c = *s->coeff;
+        field_->mul(m->coeff, &c);
+    };
+    const Term* a = P != nullptr ? P->first : nullptr;
+    const Term* b = Q != nullptr ? Q->first : nullptr;
+    if (a != nullptr) product(f, a, fe, fc);
+    if (b != nullptr) product(g, b, ge, gc);
+    while (a != nullptr || b != nullptr) {
+        const int c = b == nullptr ? 1 : a == nullptr ? -1 : ring_->compare(&fm, &gm);
+        if (c == 1) {
+            put(fc, fe);
+            a = a->next;
+            if (a != nullptr) product(f, a, fe, fc);
+        } else if (c == -1) {
+            put(gc, ge);
+            b = b->next;
+            if (b != nullptr) product(g, b, ge, gc);
+        } else {
+            field_->add(&gc, &fc, &fc);
+            if (fc != 0) put(fc, fe);
+            a = a->next;
+            b = b->next;
+            if (a != nullptr) product(f, a, fe, fc);
+            if (b != nullptr) product(g, b, ge, gc);
+        }
+    }
+    return count;
+}
+
 void Algebra::mulTerm(const Term* t, Poly& P) {
     const int n = ring_->numVars();
     const std::int32_t* a = t->monom->exps;

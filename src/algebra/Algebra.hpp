@@ -62,6 +62,11 @@ public:
     // the commutative algebra one merge of the two products, copying neither
     // polynomial; otherwise the algebra's own products and sum.
     void productSum(const Term* f, const Poly* P, const Term* g, const Poly* Q, Poly& out);
+    // The terms of f*P + g*Q appended to `words`, each as its coefficient
+    // and then its exponents, in order; returns how many. In the commutative
+    // algebra no term is made: the merge writes the words as it goes.
+    std::int32_t productSumTerms(const Term* f, const Poly* P, const Term* g, const Poly* Q,
+                                 std::vector<std::int32_t>& words);
     // P := t * P in place; t unchanged. Each algebra has its own.
     virtual void mulTerm(const Term* t, Poly& P);
     // One top-reduction step of a by b (and of a's companions by b's).

@@ -3,6 +3,7 @@
 #include "algebra/PolyPtr.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/BasisList.hpp"
+#include "text/MessageCodec.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -118,6 +119,45 @@ std::list<SPair*>::iterator SPairs::unlink(std::list<SPair*>::iterator it) {
 void SPairs::releaseAll() {
     pairs_.clear();
     count_ = 0;
+}
+
+int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
+    const SyzPoly& A = *pair.first->syz;
+    const SyzPoly& B = *pair.second->syz;
+    if (A.poly->isZero() || B.poly->isZero()) fail("SPairs::makeSPoly : one of polynomials is zero");
+
+    Algebra& alg = *algebra_;
+    const int n = alg.ring().numVars();
+    const Monom* L = pair.lcm;
+    const Term* leadA = A.poly->first;
+    const Term* leadB = B.poly->first;
+    // The multipliers of makeSPoly, on the stack.
+    Coeff fc = *leadB->coeff;
+    alg.field().neg(&fc);
+    Coeff gc = *leadA->coeff;
+    std::int32_t fe[Ring::kMaxVars];
+    std::int32_t ge[Ring::kMaxVars];
+    for (int i = 0; i < n; ++i) {
+        fe[i] = L->exps[i] - leadA->monom->exps[i];
+        ge[i] = L->exps[i] - leadB->monom->exps[i];
+    }
+    Monom fm{fe};
+    Monom gm{ge};
+    const Term f{nullptr, &fc, &fm};
+    const Term g{nullptr, &gc, &gm};
+
+    thread_local ByteForm scratch;
+    scratch.clear();
+    scratch.push_back(0);
+    scratch.push_back(A.count);
+    auto form = [&](const Poly* P, const Poly* Q) {
+        const std::size_t at = scratch.size();
+        scratch.push_back(0);
+        scratch[at] = alg.productSumTerms(&f, P, &g, Q, scratch);
+    };
+    form(A.poly, B.poly);
+    for (int k = 0; k < A.count; ++k) form(A.comps[k], k < B.count ? B.comps[k] : nullptr);
+    return finishMessage(scratch, out);
 }
 
 SyzPoly* SPairs::makeSPoly(const SPair& pair) {

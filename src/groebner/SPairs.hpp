@@ -77,6 +77,9 @@ public:
     // -LC(B)*(L/LM(A))*A + LC(A)*(L/LM(B))*B, multipliers on the left. Throws
     // "SPairs::makeSPoly : one of polynomials is zero".
     SyzPoly* makeSPoly(const SPair& pair);
+    // The message form of makeSPoly(pair), written into out without making
+    // the polynomial; returns its size in bytes.
+    int writeSPoly(const SPair& pair, ByteForm& out);
 
     // Total degree of a pair's lcm.
     int degree(const SPair& pair) const;

@@ -255,11 +255,7 @@ void MasterSide::send(int slave, SPair& p) {
 
 // Without slaves: the slave's task, done and timed here.
 void MasterSide::reduceHere(SPair& p) {
-    Algebra& algebra = *gbasis_.algebra();
-    if (p.bytes.empty()) {
-        SyzPolyPtr s(algebra, gbasis_.queue().makeSPoly(p));
-        writeSyzPoly(algebra, p.bytes, *s);
-    }
+    if (p.bytes.empty()) gbasis_.queue().writeSPoly(p, p.bytes);
     p.slave = 0;
     RunEvent e{now(), 0, Reducing};
     const SlaveResult done = reducePair(gbasis_.basis(), p);
@@ -483,10 +479,9 @@ void SlaveSide::reduce(const Words& w, RunTime start, std::int64_t bytes) {
         const Monom* a = pair.first->lead();
         const Monom* b = pair.second->lead();
         for (int i = 0; i < ring.numVars(); ++i) pair.lcm->exps[i] = std::max(a->exps[i], b->exps[i]);
-        SyzPolyPtr s(algebra_, scratch_.makeSPoly(pair));
+        scratch_.writeSPoly(pair, pair.bytes);
         ring.freeMonom(pair.lcm);
         pair.lcm = nullptr;
-        writeSyzPoly(algebra_, pair.bytes, *s);
     } else {
         // A bad message is refused, naming its sender, before it is reduced.
         SyzPolyPtr check(algebra_, decode(algebra_, pair.bytes, "the master"));

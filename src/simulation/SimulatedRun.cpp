@@ -130,9 +130,7 @@ void Pass::run() {
 void Pass::handOut(int slave, SPair& p) {
     int size;
     if (p.bytes.empty()) {
-        Algebra& algebra = *gbasis_.algebra();
-        SyzPolyPtr s(algebra, gbasis_.queue().makeSPoly(p));
-        size = writeSyzPoly(algebra, p.bytes, *s);
+        size = gbasis_.queue().writeSPoly(p, p.bytes);
     } else {
         size = messageSize(p.bytes);
     }

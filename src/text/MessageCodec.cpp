@@ -96,6 +96,10 @@ int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
     };
     writeOne(s.poly);
     for (std::int32_t i = 0; i < s.count; ++i) writeOne(s.comps[i]);
+    return finishMessage(scratch, out);
+}
+
+int finishMessage(ByteForm& scratch, ByteForm& out) {
     if (scratch.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
         throw VelmoraError("message too large: more than 2^31 bytes\n", {},
                            VelmoraError::Stream::Error, 0);

@@ -17,6 +17,10 @@ Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead);
 // Replaces out by the message form of s; returns its size in bytes, which is
 // also its first word. out keeps exactly the message's size.
 int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s);
+// Ends a message written as the size word, the number of companions and the
+// polynomial forms into `scratch`: sets its size word and replaces out by it,
+// of exactly its size; returns the size in bytes.
+int finishMessage(ByteForm& scratch, ByteForm& out);
 // Rebuilds a SyzPoly from a message, refusing a malformed one before building
 // anything; bytesRead (optional) gets its size.
 SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead = nullptr);

@@ -1,6 +1,7 @@
 #include "core/VelmoraError.hpp"
 #include "groebner/BasisList.hpp"
 #include "groebner/SPairs.hpp"
+#include "text/MessageCodec.hpp"
 #include "support/BasisBuilder.hpp"
 #include "support/NcAlgebraBuilder.hpp"
 
@@ -200,6 +201,13 @@ TEST(SPolynomial, MatchesTheDefinitionOnRandomPairs) {
             R->addPoly(*other, *want);
             ASSERT_EQ(dump(*R, *s->poly), dump(*R, *want)) << "order " << order << " round " << round;
             ASSERT_TRUE(R->isCanonical(*s->poly));
+            // Written straight into a message, without the polynomial.
+            ByteForm direct;
+            ByteForm viaPoly;
+            const int size = q.writeSPoly(*pair, direct);
+            writeSyzPoly(*R, viaPoly, *s);
+            ASSERT_EQ(direct, viaPoly) << "order " << order << " round " << round;
+            ASSERT_EQ(size, 4 * static_cast<int>(direct.size()));
             q.pop(pair);
             q.freePair(pair);
         }
@@ -212,11 +220,15 @@ TEST_F(SPairsTest, SPolynomialOfAZeroMemberFails) {
     SPairs q(A.get());
     SPair* pair = q.makePair(a, b);
     A->clearPoly(*b->syz->poly);
-    try {
-        q.makeSPoly(*pair);
-        FAIL() << "expected a failure";
-    } catch (const VelmoraError& e) {
-        EXPECT_EQ(e.text(), "SPairs::makeSPoly : one of polynomials is zero");
+    for (const bool message : {false, true}) {
+        try {
+            ByteForm bytes;
+            if (message) q.writeSPoly(*pair, bytes);
+            else q.makeSPoly(*pair);
+            FAIL() << "expected a failure";
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.text(), "SPairs::makeSPoly : one of polynomials is zero");
+        }
     }
 }
 
@@ -232,6 +244,11 @@ TEST_F(SPairsTest, SPolynomialMultipliesFromTheLeftInAWeylAlgebra) {
     SyzPoly* s = q.makeSPoly(*pair);
     PolyPtr expected(*W, makePoly(*W, {{-1, {0, 0}}}));
     EXPECT_EQ(dump(*W, *s->poly), dump(*W, *expected));
+    ByteForm direct;
+    ByteForm viaPoly;
+    q.writeSPoly(*pair, direct);
+    writeSyzPoly(*W, viaPoly, *s);
+    EXPECT_EQ(direct, viaPoly);
     W->freeSyzPoly(s);
 }
 
