@@ -154,7 +154,10 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
 }
 
 void HashReducer::reset() {
-    table_.assign(std::max(table_.size(), std::size_t{1} << kFirstTableBits), Slot{kFree, 0});
+    // A table given back empty is still all free: only a reduction cut
+    // short leaves slots to clear.
+    if (used_ != 0 || table_.size() < kKeptSlots)
+        table_.assign(std::max(table_.size(), kKeptSlots), Slot{kFree, 0});
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
@@ -164,7 +167,10 @@ void HashReducer::release() {
     // A long polynomial's arrays are not kept for the next one.
     if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
     if (heap_.capacity() > kKeptSlots) std::vector<Key>().swap(heap_);
-    used_ = 0;
+    if (used_ != 0) {
+        std::fill(table_.begin(), table_.end(), Slot{kFree, 0});
+        used_ = 0;
+    }
     heap_.clear();
 }
 
