@@ -3,12 +3,23 @@
 #include "algebra/Algebra.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace velmora {
 
+namespace {
+
+std::uint64_t newGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
 DivisorLookup::DivisorLookup(const Ring& ring)
-    : numVars_(ring.numVars()), bitsPerVar_(ring.numVars() > 0 ? std::min(64 / ring.numVars(), 32) : 0) {
+    : numVars_(ring.numVars()), bitsPerVar_(ring.numVars() > 0 ? std::min(64 / ring.numVars(), 32) : 0),
+      generation_(newGeneration()) {
     for (int e = 0; e <= bitsPerVar_; ++e) fieldMasks_.push_back((std::uint64_t{1} << e) - 1);
 }
 
@@ -27,6 +38,7 @@ void DivisorLookup::sync(int i, const SyzPoly* s) {
     assert(s != nullptr && s->poly != nullptr && s->poly->first != nullptr);
     const auto at = static_cast<std::size_t>(i);
     if (at < entries_.size() && entries_[at].syz == s && entries_[at].lead == s->poly->first) return;
+    if (at < entries_.size()) generation_ = newGeneration();
     if (at >= entries_.size()) {
         entries_.resize(at + 1);
         masks_.resize(at + 1);
@@ -41,14 +53,15 @@ void DivisorLookup::sync(int i, const SyzPoly* s) {
 void DivisorLookup::truncate(int size) {
     const auto n = static_cast<std::size_t>(std::max(size, 0));
     if (n >= entries_.size()) return;
+    generation_ = newGeneration();
     entries_.resize(n);
     masks_.resize(n);
     leadExps_.resize(n * static_cast<std::size_t>(numVars_));
 }
 
-int DivisorLookup::firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps) const {
+int DivisorLookup::firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps, int from) const {
     const std::size_t count = masks_.size();
-    for (std::size_t k = 0; k < count; ++k) {
+    for (auto k = static_cast<std::size_t>(std::max(from, 0)); k < count; ++k) {
         if ((masks_[k] & ~maskOfExps) != 0) continue;
         const std::int32_t* lead = leadExps_.data() + k * static_cast<std::size_t>(numVars_);
         bool divides = true;

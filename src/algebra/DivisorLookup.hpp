@@ -36,9 +36,15 @@ public:
     int length(int i) const { return entries_[static_cast<std::size_t>(i)].length; }
 
     // Index of the earliest element whose leading monomial divides the
-    // monomial with these exponents, or -1.
+    // monomial with these exponents, or -1; `from` skips elements known not to.
     int firstDivisor(const std::int32_t* exps) const { return firstDivisor(exps, mask(exps)); }
-    int firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps) const;
+    int firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps, int from = 0) const;
+
+    // Changes whenever an entry is replaced or removed, never when one is
+    // appended, and is never the same for two lookups that differ in their
+    // common first entries: an answer about the first k entries holds as
+    // long as the generation stays.
+    std::uint64_t generation() const { return generation_; }
 
     // The mask of an exponent vector.
     std::uint64_t mask(const std::int32_t* exps) const;
@@ -58,6 +64,7 @@ private:
     std::vector<std::uint64_t> masks_;      // one per entry, scanned first
     std::vector<std::int32_t> leadExps_;    // numVars_ per entry
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t generation_;
 };
 
 } // namespace velmora

@@ -19,6 +19,10 @@ constexpr int kFirstTableBits = 10;
 constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
+// The remembered divisors: from this many slots up to the most, then
+// forgotten all at once when full (16 bytes a slot).
+constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
+constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 15;
 
 } // namespace
 
@@ -322,6 +326,42 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
     return true;
 }
 
+void HashReducer::forgetDivisors(std::size_t slots) {
+    divisors_.assign(slots, Divisor{kFree, -1, 0});
+    divisorShift_ = 64 - std::countr_zero(slots);
+    divisorsUsed_ = 0;
+}
+
+HashReducer::Divisor& HashReducer::divisorOf(Key key) {
+    if (2 * (divisorsUsed_ + 1) > divisors_.size()) {
+        // Doubled while it may grow, else started afresh.
+        const std::size_t size = divisors_.size();
+        if (size == 0 || size >= kMostDivisorSlots) {
+            forgetDivisors(size == 0 ? kFirstDivisorSlots : size);
+        } else {
+            std::vector<Divisor> old(2 * size, Divisor{kFree, -1, 0});
+            old.swap(divisors_);
+            --divisorShift_;
+            const std::size_t mask = divisors_.size() - 1;
+            for (const Divisor& d : old) {
+                if (d.key == kFree) continue;
+                std::size_t at = static_cast<std::size_t>((d.key * 0x9e3779b97f4a7c15u) >> divisorShift_);
+                while (divisors_[at].key != kFree) at = (at + 1) & mask;
+                divisors_[at] = d;
+            }
+        }
+    }
+    const std::size_t mask = divisors_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> divisorShift_);
+    while (divisors_[at].key != kFree && divisors_[at].key != key) at = (at + 1) & mask;
+    Divisor& d = divisors_[at];
+    if (d.key == kFree) {
+        d = Divisor{key, -1, 0};
+        ++divisorsUsed_;
+    }
+    return d;
+}
+
 int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
     if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
     reset();
@@ -337,32 +377,48 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
     int steps = 0;
     Key lead;
     Word lc;
+    if (basis.generation() != divisorsGeneration_) {
+        if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
+        divisorsGeneration_ = basis.generation();
+    }
     while (popLead(lead, lc)) {
-        unpack(lead, exps_.data());
-        const int k = basis.firstDivisor(exps_.data());
+        Divisor& known = divisorOf(lead);
+        int k = known.element;
+        bool fits = known.checked != 0;
+        bool unpacked = false;
         if (k < 0) {
-            writeBack(*p.poly, &lead, lc);
-            return steps;
+            unpack(lead, exps_.data());
+            unpacked = true;
+            k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), known.checked);
+            if (k < 0) {
+                known.checked = basis.size();
+                writeBack(*p.poly, &lead, lc);
+                return steps;
+            }
+            const Cached& c = cached(basis, k);
+            fits = c.packs;
+            if (fits && commutative) {
+                // Each field of m * t stays inside its bits for every tail term t.
+                const std::int32_t* b = basis.element(k).poly->first->monom->exps;
+                std::int64_t degree = c.mostDegree;
+                for (int v = 0; v < n_ && fits; ++v) {
+                    const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
+                    fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
+                    degree += m;
+                }
+                fits = fits && (!graded_ || degree < degreeLimit_);
+            }
+            known.element = k;
+            known.checked = fits ? 1 : 0;
         }
         const SyzPoly& g = basis.element(k);
         const Cached& c = cached(basis, k);
-        bool fits = c.packs;
-        if (fits && commutative) {
-            // Each field of m * t stays inside its bits for every tail term t.
-            const std::int32_t* b = g.poly->first->monom->exps;
-            std::int64_t degree = c.mostDegree;
-            for (int v = 0; v < n_ && fits; ++v) {
-                const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
-                fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
-                degree += m;
-            }
-            fits = fits && (!graded_ || degree < degreeLimit_);
-        }
         if (fits && commutative) {
             // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
             const Word gamma = prime - mod.mul(lc, c.inverse);
             addTail(c.tail, gamma, lead - c.leadKey);
         } else if (fits) {
+            if (!unpacked) unpack(lead, exps_.data());
             const Coeff lcp = static_cast<Coeff>(lc);
             Coeff gamma = 0;
             algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);

@@ -68,6 +68,15 @@ private:
     };
     // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
+    // What the divisor search said of a monomial, kept across reductions:
+    // the lookup's entries are only appended to while its generation
+    // stays, so an earliest divisor stays the earliest, and a monomial
+    // without one need only be tried against the entries appended since.
+    struct Divisor {
+        Key key;                          // kFree for a free slot
+        std::int32_t element;             // -1: none among the first `checked`
+        std::int32_t checked;             // for element >= 0: whether its step fits the fields
+    };
 
     const Cached& cached(const DivisorLookup& basis, int k);
     // The key of an exponent vector; false when it does not pack.
@@ -89,6 +98,9 @@ private:
     // Writes the lead (when given) and every live term into P, in order.
     void writeBack(Poly& P, const Key* leadKey, Word leadCoeff);
     bool load(const Poly& P);
+    // The remembered answer for a monomial, claimed empty when it has none.
+    Divisor& divisorOf(Key key);
+    void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its key.
     void addTail(const std::vector<Packed>& tail, Word gamma, Key mKey);
     // The Weyl and PBW step; false (nothing added) when a monomial does not pack.
@@ -115,6 +127,10 @@ private:
     std::vector<std::int32_t> exps_;
     std::vector<std::int32_t> gLead_;
     std::vector<Key> keys_;               // keys of a Weyl or PBW product
+    std::vector<Divisor> divisors_;
+    std::size_t divisorsUsed_ = 0;
+    int divisorShift_ = 0;
+    std::uint64_t divisorsGeneration_ = 0; // of the lookup they were found in
 };
 
 } // namespace velmora

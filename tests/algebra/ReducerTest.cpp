@@ -148,6 +148,45 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
     }
 }
 
+// One reducer kept while its lookup grows, has an entry replaced and is cut
+// back, as a run's basis does (interreduction replaces and removes): what it
+// remembers of earlier reductions must never outlive the entries it came from.
+TEST(Reducers, OneReducerFollowsItsLookupThroughEveryChange) {
+    InputFile file = readExample("katsura5", nullptr);
+    Algebra& A = *file.algebra;
+    std::vector<const SyzPoly*> polys;
+    for (const SyzPolyPtr& s : file.polys)
+        if (!s->poly->isZero()) polys.push_back(s.get());
+    ASSERT_GE(polys.size(), 4u);
+    DivisorLookup basis(A.ring());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } stages[] = {
+        {"the first two", [&] { basis.sync(0, polys[0]); basis.sync(1, polys[1]); }},
+        {"all appended", [&] { for (std::size_t i = 2; i < polys.size(); ++i) basis.sync(static_cast<int>(i), polys[i]); }},
+        {"first replaced by the last", [&] { basis.sync(0, polys.back()); }},
+        {"cut to three", [&] { basis.truncate(3); }},
+        {"first back", [&] { basis.sync(0, polys[0]); }},
+    };
+    ClassicReducer classic(A);
+    HashReducer reducer(A);
+    for (const auto& stage : stages) {
+        stage.change();
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(stage.what) + " seed " + std::to_string(seed));
+            std::mt19937 rng(seed);
+            const PolyPtr p(A, randomCombination(A, file.polys, rng));
+            const Outcome expected = reduceWith(classic, A, *p, basis);
+            const Outcome got = reduceWith(reducer, A, *p, basis);
+            ASSERT_EQ(expected.error, "");
+            EXPECT_EQ(got.steps, expected.steps);
+            EXPECT_EQ(got.work, expected.work);
+            EXPECT_EQ(got.poly, expected.poly);
+        }
+    }
+}
+
 TEST(Reducers, ProductsBeyondTheRowsAgreeWithTheClassicStep) {
     constexpr int kBig = 2000000000;
     const struct {
