@@ -33,6 +33,13 @@ public:
         else if (r >= static_cast<std::int64_t>(p_)) r -= p_;
         return static_cast<std::uint32_t>(r);
     }
+    // Whether reduce() may be used: p < 2^16.
+    bool reducesWords() const { return magic_ != 0; }
+    // x mod p for any 32-bit x. Precondition: reducesWords().
+    std::uint32_t reduce(std::uint32_t x) const {
+        __extension__ using Wide = unsigned __int128;
+        return static_cast<std::uint32_t>((static_cast<Wide>(magic_ * x) * p_) >> 64);
+    }
     // a + b mod p. Precondition: a, b < p.
     std::uint32_t add(std::uint32_t a, std::uint32_t b) const {
         const std::uint32_t s = a + b;

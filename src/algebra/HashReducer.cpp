@@ -27,19 +27,31 @@ constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 15;
 } // namespace
 
 void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
-    const FastMod mod(static_cast<Word>(algebra_.field().p()));
+    if (lazy_) addTailAs<true>(tail, gamma, mKey);
+    else addTailAs<false>(tail, gamma, mKey);
+}
+
+template <bool Lazy>
+void HashReducer::addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKey) {
+    const FastMod mod = mod_;
     // The table's place and size in registers; only grow() changes them.
     Slot* table = table_.data();
     std::size_t mask = table_.size() - 1;
     std::size_t limit = kMaxLoadTenths * table_.size();
     for (const Packed& t : tail) {
         const Key key = mKey + t.key;
-        const Word c = mod.mul(gamma, t.coeff);
+        // Below 2^30 unreduced: both factors are below 2^15.
+        const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
         std::size_t at = slotOf(key);
         while (table[at].key != kFree && table[at].key != key) at = (at + 1) & mask;
         Slot& s = table[at];
         if (s.key != kFree) {
-            s.coeff = mod.add(s.coeff, c);
+            if constexpr (Lazy) {
+                const Word sum = s.coeff + c;
+                s.coeff = sum >= kLazyBound ? mod.reduce(sum) : sum;
+            } else {
+                s.coeff = mod.add(s.coeff, c);
+            }
             continue;
         }
         s = Slot{key, c};
@@ -54,8 +66,9 @@ void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey)
 }
 
 HashReducer::HashReducer(Algebra& algebra)
-    : algebra_(algebra), general_(algebra), n_(algebra.ring().numVars()),
+    : algebra_(algebra), mod_(static_cast<Word>(algebra.field().p())), general_(algebra), n_(algebra.ring().numVars()),
       exps_(static_cast<std::size_t>(n_)), gLead_(static_cast<std::size_t>(n_)) {
+    lazy_ = algebra.field().p() < (1 << 15);
     const int order = algebra.ring().orderKind();
     if (n_ == 0 || (order != OrderLex && order != OrderGlex && order != OrderDegRevLex)) return;
     // At most 30 bits, so that an exponent fits 32 bits.
@@ -266,7 +279,7 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
         key = pop();
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
-        coeff = s.coeff;
+        coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
         erase(s);
         if (coeff != 0) return true;
     }

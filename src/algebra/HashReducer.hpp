@@ -29,6 +29,7 @@
 // polynomial.
 #pragma once
 
+#include "algebra/FastMod.hpp"
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/Reducer.hpp"
 
@@ -66,6 +67,10 @@ private:
         Key key;                          // kFree for a free slot
         Word coeff;                       // 0: cancelled, to be skipped when it surfaces
     };
+    // With p < 2^15 a slot may hold any value below kLazyBound congruent to
+    // its coefficient: a step adds products without reducing them, and the
+    // coefficient is reduced once, when its monomial surfaces.
+    static constexpr Word kLazyBound = Word{3} << 30;
     // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
     // What the divisor search said of a monomial, kept across reductions:
@@ -103,12 +108,16 @@ private:
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its key.
     void addTail(const std::vector<Packed>& tail, Word gamma, Key mKey);
+    template <bool Lazy>
+    void addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKey);
     // The Weyl and PBW step; false (nothing added) when a monomial does not pack.
     bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps);
 
     Algebra& algebra_;
+    FastMod mod_;
     GeobucketReducer general_;
     int n_;
+    bool lazy_ = false;                   // slots hold unreduced sums (p < 2^15)
     int bits_ = 0;                        // per variable; 0 when keys cannot be used
     std::int64_t limit_ = 0;              // every exponent stays below it
     std::int64_t degreeLimit_ = 0;        // and every degree, for the graded orders

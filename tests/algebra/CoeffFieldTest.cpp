@@ -124,5 +124,11 @@ TEST(FastMod, ProductsMatchTheRemainderOfDivision) {
             for (std::uint32_t b : operands)
                 ASSERT_EQ(mod.mul(a, b), static_cast<std::uint32_t>(std::uint64_t{a} * b % p))
                     << a << " * " << b << " mod " << p;
+        // Any 32-bit word, for the primes whose products fit one.
+        ASSERT_EQ(mod.reducesWords(), p < (1u << 16)) << p;
+        if (!mod.reducesWords()) continue;
+        std::vector<std::uint32_t> words = {0, 1, p, p - 1, p + 1, 0xffffffffu, 0xc0000000u, 0xbfffffffu};
+        for (int i = 0; i < 2000; ++i) words.push_back(static_cast<std::uint32_t>(random()));
+        for (std::uint32_t x : words) ASSERT_EQ(mod.reduce(x), x % p) << x << " mod " << p;
     }
 }

@@ -36,15 +36,17 @@ const FastReducer kFastReducers[] = {
     {"GeobucketReducer", [](Algebra& A) { return std::make_unique<GeobucketReducer>(A); }},
 };
 
-InputFile readExample(const std::string& name, const char* order) {
+InputFile readExample(const std::string& name, const char* order, const char* prime = nullptr) {
     std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name + ".in");
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();
-    if (order != nullptr) {
-        const std::size_t at = s.find("\nORDER ");
-        s = s.substr(0, at + 1) + "ORDER " + order + s.substr(s.find('\n', at + 1));
-    }
+    auto replaceLine = [&s](const std::string& key, const char* value) {
+        const std::size_t at = s.find("\n" + key + " ");
+        s = s.substr(0, at + 1) + key + " " + value + s.substr(s.find('\n', at + 1));
+    };
+    if (order != nullptr) replaceLine("ORDER", order);
+    if (prime != nullptr) replaceLine("CHAR", prime);
     std::istringstream source(s);
     return readInputStream(source, name + ".in");
 }
@@ -108,7 +110,10 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
     const struct {
         const char* file;
         const char* order;
+        const char* prime = nullptr;
     } cases[] = {
+        // Coefficients below 2^15 are summed unreduced; larger primes are not.
+        {"katsura5", nullptr, "65521"}, {"cyclic5", "GLEX", "2147483647"}, {"weyl3", nullptr, "1000003"},
         {"cyclic5", nullptr},         {"katsura5", nullptr},   {"eco6", nullptr},
         {"noon4", nullptr},           {"cyclic4", "LEX"},      {"katsura4", "GLEX"},
         {"eco5", "ELIMINATE 2"},      {"noon3", "PRODUCT 2 1 2"}, {"weyl3", nullptr},
@@ -119,14 +124,14 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
         {"noon3", "PRODUCT 1 1"},
     };
     for (const auto& c : cases) {
-        InputFile file = readExample(c.file, c.order);
+        InputFile file = readExample(c.file, c.order, c.prime);
         Algebra& A = *file.algebra;
         const DivisorLookup basis = lookupOf(A, file.polys);
         ClassicReducer classic(A);
         for (const FastReducer& fast : kFastReducers) {
             auto reducer = fast.make(A);
             for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-                SCOPED_TRACE(std::string(c.file) + " " + (c.order ? c.order : "") + " " + fast.name + " seed " +
+                SCOPED_TRACE(std::string(c.file) + " " + (c.order ? c.order : "") + " " + (c.prime ? c.prime : "") + " " + fast.name + " seed " +
                              std::to_string(seed));
                 std::mt19937 rng(seed);
                 const PolyPtr p(A, randomCombination(A, file.polys, rng));
