@@ -261,6 +261,39 @@ void Algebra::productSum(const Term* f, const Poly* P, const Term* g, const Poly
     VELMORA_ASSERT(isCanonical(out));
 }
 
+std::int32_t Algebra::appendTerms(const Poly& P, std::vector<std::int32_t>& words) const {
+    const int n = ring_->numVars();
+    std::int32_t count = 0;
+    for (const Term* s = P.first; s != nullptr; s = s->next, ++count) {
+        words.push_back(*s->coeff);
+        words.insert(words.end(), s->monom->exps, s->monom->exps + n);
+    }
+    return count;
+}
+
+Poly* Algebra::polyFromTerms(const std::int32_t* words, std::int32_t count) {
+    const int n = ring_->numVars();
+    PolyPtr P = ownedPoly(*this);
+    Term** tail = &P->first;
+    const std::int32_t* w = words;
+    for (std::int32_t k = 0; k < count; ++k, w += n + 1) {
+        auto* c = static_cast<Coeff*>(field_->cells().alloc());
+        *c = w[0];
+        Monom* m = nullptr;
+        try {
+            m = initMonom(ring_->monoms().alloc());
+            std::copy(w + 1, w + 1 + n, m->exps);
+            *tail = newTerm(c, m);
+        } catch (...) {
+            field_->release(c);
+            if (m != nullptr) ring_->freeMonom(m);
+            throw;
+        }
+        tail = &(*tail)->next;
+    }
+    return P.release();
+}
+
 std::int32_t Algebra::productSumTerms(const Term* f, const Poly* P, const Term* g, const Poly* Q,
                                       std::vector<std::int32_t>& words) {
     const int n = ring_->numVars();

@@ -67,6 +67,11 @@ public:
     // algebra no term is made: the merge writes the words as it goes.
     std::int32_t productSumTerms(const Term* f, const Poly* P, const Term* g, const Poly* Q,
                                  std::vector<std::int32_t>& words);
+    // Term words, as productSumTerms writes them: appends P's; returns how many.
+    std::int32_t appendTerms(const Poly& P, std::vector<std::int32_t>& words) const;
+    // A polynomial of `count` terms read from term words. The coefficients
+    // are kept as written, not reduced: the words are a copy of a polynomial.
+    Poly* polyFromTerms(const std::int32_t* words, std::int32_t count);
     // P := t * P in place; t unchanged. Each algebra has its own.
     virtual void mulTerm(const Term* t, Poly& P);
     // One top-reduction step of a by b (and of a's companions by b's).

@@ -36,6 +36,10 @@ public:
 
     explicit GeobucketReducer(Algebra& algebra);
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
+    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override {
+        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+    }
 
     // An array of words that grows without clearing what it gains; rows are
     // written before they are read.

@@ -1,6 +1,7 @@
 #include "algebra/HashReducer.hpp"
 
 #include "algebra/FastMod.hpp"
+#include "algebra/PolyPtr.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -306,6 +307,37 @@ void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
     assert(algebra_.isCanonical(P));
 }
 
+std::int32_t HashReducer::writeTerms(std::vector<std::int32_t>& out, const Key* leadKey, Word leadCoeff) {
+    const auto width = static_cast<std::size_t>(n_) + 1;
+    std::int32_t count = 0;
+    auto append = [&](Key key, Word coeff) {
+        const std::size_t at = out.size();
+        out.resize(at + width);
+        out[at] = static_cast<std::int32_t>(coeff);
+        unpack(key, out.data() + at + 1);
+        ++count;
+    };
+    if (leadKey != nullptr) append(*leadKey, leadCoeff);
+    Key key;
+    Word coeff;
+    while (popLead(key, coeff)) append(key, coeff);
+    release();
+    return count;
+}
+
+bool HashReducer::loadTerms(const std::int32_t* words, std::int32_t count) {
+    const std::int32_t p = algebra_.field().p();
+    const auto width = static_cast<std::size_t>(n_) + 1;
+    for (std::int32_t k = 0; k < count; ++k, words += width) {
+        // A coefficient out of range is kept as written by the linked form.
+        if (words[0] < 0 || words[0] >= p) return false;
+        Key key;
+        if (!pack(words + 1, key)) return false;
+        add(static_cast<Word>(words[0]), key);
+    }
+    return true;
+}
+
 bool HashReducer::load(const Poly& P) {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         Key key;
@@ -375,26 +407,17 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
     return d;
 }
 
-int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
-    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
-    reset();
-    if (!load(*p.poly)) {
-        release();
-        return general_.topReduce(p, basis, work);
-    }
-    algebra_.clearPoly(*p.poly);
-
-    const FastMod mod(static_cast<Word>(algebra_.field().p()));
+HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* work, int& steps, Key& lead,
+                                     Word& lc, bool& holding) {
+    const FastMod mod = mod_;
     const Word prime = mod.p();
     const bool commutative = algebra_.kind() == KindCommutative;
-    int steps = 0;
-    Key lead;
-    Word lc;
     if (basis.generation() != divisorsGeneration_) {
         if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
         divisorsGeneration_ = basis.generation();
     }
     while (popLead(lead, lc)) {
+        holding = true;
         Divisor& known = divisorOf(lead);
         int k = known.element;
         bool fits = known.checked != 0;
@@ -405,8 +428,7 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
             k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), known.checked);
             if (k < 0) {
                 known.checked = basis.size();
-                writeBack(*p.poly, &lead, lc);
-                return steps;
+                return Ending::Irreducible;
             }
             const Cached& c = cached(basis, k);
             fits = c.packs;
@@ -436,23 +458,69 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
             Coeff gamma = 0;
             algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
             algebra_.field().neg(&gamma);
-            try {
-                fits = algebraStep(g, static_cast<Word>(gamma), exps_.data());
-            } catch (...) {
-                writeBack(*p.poly, &lead, lc);
-                throw;
-            }
+            fits = algebraStep(g, static_cast<Word>(gamma), exps_.data());
         }
-        if (!fits) {
-            // Back to the linked form at this very step; the general reducer
-            // takes it from here.
-            writeBack(*p.poly, &lead, lc);
-            return steps + general_.topReduce(p, basis, work);
-        }
+        // Otherwise the general reducer takes it from this very step.
+        if (!fits) return Ending::Handover;
+        holding = false;
         ++steps;
         if (work != nullptr) *work += 1 + basis.length(k);
     }
-    writeBack(*p.poly, nullptr, 0);
+    return Ending::Zero;
+}
+
+int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
+    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
+    reset();
+    if (!load(*p.poly)) {
+        release();
+        return general_.topReduce(p, basis, work);
+    }
+    algebra_.clearPoly(*p.poly);
+    int steps = 0;
+    Key lead = 0;
+    Word lc = 0;
+    bool holding = false;
+    Ending ending = Ending::Zero;
+    try {
+        ending = run(basis, work, steps, lead, lc, holding);
+    } catch (...) {
+        // p keeps what it had become.
+        writeBack(*p.poly, holding ? &lead : nullptr, lc);
+        throw;
+    }
+    writeBack(*p.poly, ending == Ending::Zero ? nullptr : &lead, lc);
+    if (ending == Ending::Handover) steps += general_.topReduce(p, basis, work);
+    return steps;
+}
+
+int HashReducer::topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                                std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) {
+    if (bits_ == 0) return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+    reset();
+    if (!loadTerms(words, count)) {
+        release();
+        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+    }
+    int steps = 0;
+    Key lead = 0;
+    Word lc = 0;
+    bool holding = false;
+    Ending ending = Ending::Zero;
+    try {
+        ending = run(basis, work, steps, lead, lc, holding);
+    } catch (...) {
+        release();
+        throw;
+    }
+    if (ending == Ending::Handover) {
+        SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
+        writeBack(*p->poly, &lead, lc);
+        steps += general_.topReduce(*p, basis, work);
+        outCount = algebra_.appendTerms(*p->poly, out);
+        return steps;
+    }
+    outCount = writeTerms(out, ending == Ending::Zero ? nullptr : &lead, lc);
     return steps;
 }
 

@@ -42,8 +42,13 @@ class HashReducer : public Reducer {
 public:
     explicit HashReducer(Algebra& algebra);
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
+    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override;
 
 private:
+    // How the steps on the loaded polynomial ended. For Irreducible and
+    // Handover the lead taken off last is held outside the table.
+    enum class Ending { Zero, Irreducible, Handover };
     using Key = std::uint64_t;
     using Word = std::uint32_t;
 
@@ -103,6 +108,12 @@ private:
     // Writes the lead (when given) and every live term into P, in order.
     void writeBack(Poly& P, const Key* leadKey, Word leadCoeff);
     bool load(const Poly& P);
+    bool loadTerms(const std::int32_t* words, std::int32_t count);
+    // As writeBack, as term words appended to out; returns how many.
+    std::int32_t writeTerms(std::vector<std::int32_t>& out, const Key* leadKey, Word leadCoeff);
+    // The steps on what is loaded; `holding` says whether (lead, lc) was
+    // taken off and not yet reduced, also when a step throws.
+    Ending run(const DivisorLookup& basis, std::int64_t* work, int& steps, Key& lead, Word& lc, bool& holding);
     // The remembered answer for a monomial, claimed empty when it has none.
     Divisor& divisorOf(Key key);
     void forgetDivisors(std::size_t slots);

@@ -1,6 +1,7 @@
 #include "algebra/Reducer.hpp"
 
 #include "algebra/HashReducer.hpp"
+#include "algebra/PolyPtr.hpp"
 
 namespace velmora {
 
@@ -13,6 +14,17 @@ int ClassicReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64
         ++steps;
         if (work != nullptr) *work += 1 + basis.length(k);
     }
+    return steps;
+}
+
+int topReduceTermsLinked(Reducer& reducer, Algebra& algebra, const std::int32_t* words, std::int32_t count,
+                         std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                         std::int64_t* work) {
+    PolyPtr poly(algebra, algebra.polyFromTerms(words, count));
+    SyzPolyPtr p(algebra, algebra.newSyzPoly(poly.get(), 0));
+    poly.release();
+    const int steps = reducer.topReduce(*p, basis, work);
+    outCount = algebra.appendTerms(*p->poly, out);
     return steps;
 }
 

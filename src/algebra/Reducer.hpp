@@ -24,7 +24,19 @@ public:
     // of the reducer that were multiplied and merged (the same in every
     // implementation).
     virtual int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) = 0;
+    // topReduce of a polynomial without companions given as `count` term
+    // words (each its coefficient, then its exponents, as
+    // Algebra::appendTerms writes them): the result's term words are appended
+    // to `out` and their number is put in `outCount`. The same steps, work
+    // and result as topReduce.
+    virtual int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                               std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) = 0;
 };
+
+// topReduceTerms by way of a linked polynomial and the reducer's topReduce.
+int topReduceTermsLinked(Reducer& reducer, Algebra& algebra, const std::int32_t* words, std::int32_t count,
+                         std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                         std::int64_t* work);
 
 // One Algebra::reduce per step on the linked terms: the reference that every
 // faster reducer is held against.
@@ -32,6 +44,10 @@ class ClassicReducer : public Reducer {
 public:
     explicit ClassicReducer(Algebra& algebra) : algebra_(algebra) {}
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
+    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override {
+        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+    }
 
 private:
     Algebra& algebra_;

@@ -61,6 +61,12 @@ int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     return reducer_->topReduce(p, lookup_, work);
 }
 
+int BasisList::topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                              std::int32_t& outCount, std::int64_t* work) const {
+    syncLookup();
+    return reducer_->topReduceTerms(words, count, out, outCount, lookup_, work);
+}
+
 int BasisList::topReduceSugar(SyzPoly& p, std::int32_t& sugar, std::int64_t* work) const {
     syncLookup();
     std::vector<std::int32_t> sugars;

@@ -58,6 +58,10 @@ public:
     // reducer that were multiplied and merged. Elements must not change while
     // they are listed. Not for two threads at once.
     int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
+    // topReduce of a polynomial without companions given as term words, the
+    // result's appended to out (see Reducer::topReduceTerms).
+    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                       std::int32_t& outCount, std::int64_t* work = nullptr) const;
     // topReduce that also follows the sugar degree: `sugar` becomes the
     // larger of itself and, for every step, the multiplier's degree plus the
     // reducing element's sugar. The same steps as topReduce, one classic step

@@ -42,45 +42,21 @@ void checkMessage(const ByteForm& message, int numVars) {
 } // namespace
 
 int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {
-    const int n = A.ring().numVars();
     const std::size_t start = out.size();
     out.push_back(0);
-    std::int32_t t = 0;
-    for (const Term* s = P.first; s != nullptr; s = s->next) {
-        out.push_back(*s->coeff);
-        out.insert(out.end(), s->monom->exps, s->monom->exps + n);
-        ++t;
-    }
-    out[start] = t;
+    out[start] = A.appendTerms(P, out);
     return static_cast<int>(4 * (out.size() - start));
 }
 
 Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead) {
     const int n = A.ring().numVars();
     const std::int32_t t = words[0];
-    PolyPtr P = ownedPoly(A);
-    Term** tail = &P->first;
-    const std::int32_t* w = words + 1;
-    for (std::int32_t k = 0; k < t; ++k, w += n + 1) {
-        // The value is kept as it was written, not reduced: the bytes are
-        // a copy of a polynomial, not input.
-        auto* c = static_cast<Coeff*>(A.field().cells().alloc());
-        *c = w[0];
-        Monom* m = nullptr;
-        try {
-            m = initMonom(A.ring().monoms().alloc());
-            std::copy(w + 1, w + 1 + n, m->exps);
-            *tail = A.newTerm(c, m);
-        } catch (...) {
-            A.field().release(c);
-            if (m != nullptr) A.ring().freeMonom(m);
-            throw;
-        }
-        tail = &(*tail)->next;
-    }
+    Poly* P = A.polyFromTerms(words + 1, std::max(t, 0));
     bytesRead = t <= 0 ? 4 : static_cast<int>(4 * (1 + static_cast<std::int64_t>(t) * (n + 1)));
-    return P.release();
+    return P;
 }
+
+void checkMessageForm(const ByteForm& message, int numVars) { checkMessage(message, numVars); }
 
 int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
     // The message is written once into a scratch buffer of this thread, which

@@ -17,6 +17,9 @@ Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead);
 // Replaces out by the message form of s; returns its size in bytes, which is
 // also its first word. out keeps exactly the message's size.
 int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s);
+// Throws "malformed message" unless every polynomial form the message
+// announces lies inside it and it ends where its size word says.
+void checkMessageForm(const ByteForm& message, int numVars);
 // Ends a message written as the size word, the number of companions and the
 // polynomial forms into `scratch`: sets its size word and replaces out by it,
 // of exactly its size; returns the size in bytes.

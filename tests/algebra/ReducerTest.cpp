@@ -98,6 +98,26 @@ Outcome reduceWith(Reducer& reducer, Algebra& A, const Poly& p, const DivisorLoo
     return o;
 }
 
+// The same reduction with the polynomial given and returned as term words.
+Outcome reduceTermsWith(Reducer& reducer, Algebra& A, const Poly& p, const DivisorLookup& basis) {
+    Outcome o;
+    std::vector<std::int32_t> in;
+    const std::int32_t count = A.appendTerms(p, in);
+    std::vector<std::int32_t> out = {-7};   // appended to, not replaced
+    std::int32_t outCount = -1;
+    try {
+        o.steps = reducer.topReduceTerms(in.data(), count, out, outCount, basis, &o.work);
+        if (out.front() != -7 || out.size() != 1 + static_cast<std::size_t>(outCount) * (A.ring().numVars() + 1))
+            o.error = "the words written do not match the count";
+        const PolyPtr result(A, A.polyFromTerms(out.data() + 1, outCount));
+        o.poly = dump(A, *result);
+        o.canonical = A.isCanonical(*result);
+    } catch (const VelmoraError& e) {
+        o.error = e.text();
+    }
+    return o;
+}
+
 DivisorLookup lookupOf(const Algebra& A, const std::vector<SyzPolyPtr>& polys) {
     DivisorLookup lookup(A.ring());
     int i = 0;
@@ -138,6 +158,11 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
                 const int blocks = A.terms().inUse();
                 const Outcome expected = reduceWith(classic, A, *p, basis);
                 const Outcome got = reduceWith(*reducer, A, *p, basis);
+                const Outcome words = reduceTermsWith(*reducer, A, *p, basis);
+                EXPECT_EQ(words.error, "");
+                EXPECT_EQ(words.steps, expected.steps);
+                EXPECT_EQ(words.work, expected.work);
+                EXPECT_EQ(words.poly, expected.poly);
                 ASSERT_EQ(expected.error, "");
                 EXPECT_GT(expected.steps, 0);
                 EXPECT_EQ(got.steps, expected.steps);
@@ -219,6 +244,10 @@ TEST(Reducers, ProductsBeyondTheRowsAgreeWithTheClassicStep) {
             auto reducer = fast.make(*A);
             const Outcome expected = reduceWith(classic, *A, *p, basis);
             const Outcome got = reduceWith(*reducer, *A, *p, basis);
+            const Outcome words = reduceTermsWith(*reducer, *A, *p, basis);
+            EXPECT_EQ(words.error, expected.error);
+            EXPECT_EQ(words.steps, expected.steps);
+            EXPECT_EQ(words.poly, expected.poly);
             EXPECT_EQ(got.error, expected.error);
             EXPECT_EQ(got.steps, expected.steps);
             EXPECT_EQ(got.work, expected.work);
