@@ -188,13 +188,19 @@ void GBasis::installPairs(BasisElem* q) {
     candidates.reserve(elems.size());
     const std::int32_t* a = q->lead()->exps;
     for (BasisElem* s : elems) {
-        if (commutative && leadsCoprime(*q, *s)) continue;
         const std::int32_t* b = s->lead()->exps;
         std::int64_t degree = 0;
+        bool shared = false;
         const std::size_t at = lcms.size();
         for (int i = 0; i < n; ++i) {
             lcms.push_back(std::max(a[i], b[i]));
             degree += lcms.back();
+            shared = shared || (a[i] > 0 && b[i] > 0);
+        }
+        // Coprime leads: the product criterion drops the pair.
+        if (commutative && !shared) {
+            lcms.resize(at);
+            continue;
         }
         candidates.push_back({s, at, lookup_.mask(lcms.data() + at), static_cast<int>(degree), false});
     }
