@@ -447,7 +447,9 @@ HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* w
             known.checked = fits ? 1 : 0;
         }
         const SyzPoly& g = basis.element(k);
-        const Cached& c = cached(basis, k);
+        // Checked when the divisor was found, in this generation: the entry
+        // has not been made to refer to another polynomial since.
+        const Cached& c = cache_[static_cast<std::size_t>(k)];
         if (fits && commutative) {
             // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
             const Word gamma = prime - mod.mul(lc, c.inverse);
