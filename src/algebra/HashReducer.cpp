@@ -21,9 +21,9 @@ constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
 // The remembered divisors: from this many slots up to the most, then
-// forgotten all at once when full (16 bytes a slot).
+// forgotten all at once when half full (12 bytes a slot).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
-constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 15;
+constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 14;
 
 } // namespace
 
@@ -372,7 +372,7 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
 }
 
 void HashReducer::forgetDivisors(std::size_t slots) {
-    divisors_.assign(slots, Divisor{kFree, -1, 0});
+    divisors_.assign(slots, Divisor{kFree, -1});
     divisorShift_ = 64 - std::countr_zero(slots);
     divisorsUsed_ = 0;
 }
@@ -384,7 +384,7 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
         if (size == 0 || size >= kMostDivisorSlots) {
             forgetDivisors(size == 0 ? kFirstDivisorSlots : size);
         } else {
-            std::vector<Divisor> old(2 * size, Divisor{kFree, -1, 0});
+            std::vector<Divisor> old(2 * size, Divisor{kFree, -1});
             old.swap(divisors_);
             --divisorShift_;
             const std::size_t mask = divisors_.size() - 1;
@@ -401,7 +401,7 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
     while (divisors_[at].key != kFree && divisors_[at].key != key) at = (at + 1) & mask;
     Divisor& d = divisors_[at];
     if (d.key == kFree) {
-        d = Divisor{key, -1, 0};
+        d = Divisor{key, -1};
         ++divisorsUsed_;
     }
     return d;
@@ -419,15 +419,15 @@ HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* w
     while (popLead(lead, lc)) {
         holding = true;
         Divisor& known = divisorOf(lead);
-        int k = known.element;
-        bool fits = known.checked != 0;
+        int k = known.answer >= 0 ? known.answer >> 1 : -1;
+        bool fits = (known.answer & 1) != 0;
         bool unpacked = false;
         if (k < 0) {
             unpack(lead, exps_.data());
             unpacked = true;
-            k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), known.checked);
+            k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), -1 - known.answer);
             if (k < 0) {
-                known.checked = basis.size();
+                known.answer = -1 - basis.size();
                 return Ending::Irreducible;
             }
             const Cached& c = cached(basis, k);
@@ -443,8 +443,7 @@ HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* w
                 }
                 fits = fits && (!graded_ || degree < degreeLimit_);
             }
-            known.element = k;
-            known.checked = fits ? 1 : 0;
+            known.answer = 2 * k + (fits ? 1 : 0);
         }
         const SyzPoly& g = basis.element(k);
         // Checked when the divisor was found, in this generation: the entry

@@ -82,10 +82,11 @@ private:
     // the lookup's entries are only appended to while its generation
     // stays, so an earliest divisor stays the earliest, and a monomial
     // without one need only be tried against the entries appended since.
-    struct Divisor {
+    // 12 bytes: 2 * element + 1 when the step fits the fields, 2 * element
+    // when it does not, -1 - checked when none of the first `checked` divides.
+    struct [[gnu::packed]] Divisor {
         Key key;                          // kFree for a free slot
-        std::int32_t element;             // -1: none among the first `checked`
-        std::int32_t checked;             // for element >= 0: whether its step fits the fields
+        std::int32_t answer;
     };
 
     const Cached& cached(const DivisorLookup& basis, int k);
