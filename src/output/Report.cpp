@@ -2,6 +2,7 @@
 
 #include "run/Computation.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -13,12 +14,24 @@ const char* yesNo(bool on) {
     return on ? "yes" : "no";
 }
 
+// Three numbers separated by tabs, one line: a run has a line per event, and
+// formatting them by hand costs a fraction of fprintf.
+void printEventLine(std::FILE* out, std::int64_t a, std::int64_t b, std::int64_t c) {
+    char line[80];
+    char* at = std::to_chars(line, line + 24, a).ptr;
+    *at++ = '\t';
+    at = std::to_chars(at, at + 24, b).ptr;
+    *at++ = '\t';
+    at = std::to_chars(at, at + 24, c).ptr;
+    *at++ = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(at - line), out);
+}
+
 void printEventsLocked(std::FILE* out, const Computation& c) {
     const RunRecord& r = c.record();
     std::fprintf(out, "%i -- number of events for MASTER\n", static_cast<int>(r.masterTimeline().size()));
     for (const MasterEvent& m : r.masterTimeline())
-        std::fprintf(out, "%li\t%i\t%i\n", static_cast<long>(m.time), static_cast<int>(m.queueLength),
-                     static_cast<int>(m.kind));
+        printEventLine(out, m.time, static_cast<int>(m.queueLength), static_cast<int>(m.kind));
     // Before the run every slave the setting names is shown without events;
     // afterwards exactly the run's timelines.
     const int n = c.reportedSlaves();
@@ -26,9 +39,7 @@ void printEventsLocked(std::FILE* out, const Computation& c) {
         const SlaveTimeline* t = i < r.timelineCount() ? &r.timeline(i) : nullptr;
         std::fprintf(out, "%i -- number of events for slave #%i\n", t != nullptr ? t->size() : 0, i);
         if (t == nullptr) continue;
-        for (const RunEvent& e : t->events())
-            std::fprintf(out, "%li\t%li\t%i\n", static_cast<long>(e.start), static_cast<long>(e.end),
-                         static_cast<int>(e.kind));
+        for (const RunEvent& e : t->events()) printEventLine(out, e.start, e.end, static_cast<int>(e.kind));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "text/LineTokens.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -83,6 +84,14 @@ Poly* readTerms(Algebra& A, LineTokens& tokens, ReadTerm readTerm) {
     return linkTerms(A, terms);
 }
 
+// The decimal digits of v, without a temporary string: printing a basis
+// writes one per exponent and coefficient.
+void appendInteger(std::string& out, std::int32_t v) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
 } // namespace
 
 // ---- Monomials ----
@@ -97,7 +106,7 @@ int printMonom(const Ring& ring, std::string& out, const Monom* m) {
         out += ring.varName(i);
         if (e != 1) {
             out += '^';
-            out += std::to_string(e);
+            appendInteger(out, e);
         }
         any = true;
     }
@@ -110,7 +119,7 @@ int printMonomDense(const Ring& ring, std::string& out, const Monom* m) {
     out += '{';
     for (int i = 0; i < ring.numVars(); ++i) {
         if (i > 0) out += ',';
-        out += std::to_string(m->exps[i]);
+        appendInteger(out, m->exps[i]);
     }
     out += '}';
     return static_cast<int>(out.size() - start);
@@ -178,9 +187,9 @@ Monom* readMonomDense(Ring& ring, LineTokens& tokens) {
 // ---- Coefficients ----
 
 int printCoeff(const CoeffField&, std::string& out, const Coeff* c) {
-    const std::string text = std::to_string(*c);
-    out += text;
-    return static_cast<int>(text.size());
+    const std::size_t start = out.size();
+    appendInteger(out, *c);
+    return static_cast<int>(out.size() - start);
 }
 
 Coeff* readCoeffSymbolic(CoeffField& field, LineTokens& tokens) {
