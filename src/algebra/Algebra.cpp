@@ -316,33 +316,38 @@ std::int32_t Algebra::productSumTerms(const Term* f, const Poly* P, const Term* 
     Monom gm{ge};
     Coeff fc = 0;
     Coeff gc = 0;
-    auto product = [&](const Term* m, const Term* s, std::int32_t* e, Coeff& c) {
-        for (int i = 0; i < n; ++i)
+    std::int64_t fd = 0;
+    std::int64_t gd = 0;
+    auto product = [&](const Term* m, const Term* s, std::int32_t* e, Coeff& c, std::int64_t& degree) {
+        degree = 0;
+        for (int i = 0; i < n; ++i) {
             if (__builtin_add_overflow(s->monom->exps[i], m->monom->exps[i], &e[i])) failExponentOverflow();
+            degree += e[i];
+        }
         c = *s->coeff;
         field_->mul(m->coeff, &c);
     };
     const Term* a = P != nullptr ? P->first : nullptr;
     const Term* b = Q != nullptr ? Q->first : nullptr;
-    if (a != nullptr) product(f, a, fe, fc);
-    if (b != nullptr) product(g, b, ge, gc);
+    if (a != nullptr) product(f, a, fe, fc, fd);
+    if (b != nullptr) product(g, b, ge, gc, gd);
     while (a != nullptr || b != nullptr) {
-        const int c = b == nullptr ? 1 : a == nullptr ? -1 : ring_->compare(&fm, &gm);
+        const int c = b == nullptr ? 1 : a == nullptr ? -1 : ring_->compare(&fm, fd, &gm, gd);
         if (c == 1) {
             put(fc, fe);
             a = a->next;
-            if (a != nullptr) product(f, a, fe, fc);
+            if (a != nullptr) product(f, a, fe, fc, fd);
         } else if (c == -1) {
             put(gc, ge);
             b = b->next;
-            if (b != nullptr) product(g, b, ge, gc);
+            if (b != nullptr) product(g, b, ge, gc, gd);
         } else {
             field_->add(&gc, &fc, &fc);
             if (fc != 0) put(fc, fe);
             a = a->next;
             b = b->next;
-            if (a != nullptr) product(f, a, fe, fc);
-            if (b != nullptr) product(g, b, ge, gc);
+            if (a != nullptr) product(f, a, fe, fc, fd);
+            if (b != nullptr) product(g, b, ge, gc, gd);
         }
     }
     return count;

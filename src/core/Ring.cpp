@@ -91,6 +91,24 @@ int Ring::compare(const Monom* a, const Monom* b) const {
     }
 }
 
+int Ring::compare(const Monom* a, std::int64_t degreeA, const Monom* b, std::int64_t degreeB) const {
+    const std::int32_t* x = a->exps;
+    const std::int32_t* y = b->exps;
+    if (orderKind_ == OrderDegRevLex) {
+        if (degreeA != degreeB) return larger(degreeA, degreeB);
+        for (int i = numVars_ - 1; i >= 0; --i)
+            if (x[i] != y[i]) return x[i] < y[i] ? 1 : -1;
+        return 0;
+    }
+    if (orderKind_ == OrderGlex) {
+        if (degreeA != degreeB) return larger(degreeA, degreeB);
+        for (int i = 0; i < numVars_; ++i)
+            if (x[i] != y[i]) return larger(x[i], y[i]);
+        return 0;
+    }
+    return compare(a, b);
+}
+
 bool Ring::sameExponents(const Monom* a, const Monom* b) const {
     return std::memcmp(a->exps, b->exps, sizeof(std::int32_t) * static_cast<std::size_t>(numVars_)) == 0;
 }

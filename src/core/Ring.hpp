@@ -48,6 +48,9 @@ public:
     // 1 if a > b, -1 if a < b, 0 if equal under the order. Reads exponents only,
     // allocates nothing.
     int compare(const Monom* a, const Monom* b) const;
+    // compare() given both total degrees, which a merge of products knows
+    // already: GLEX and DEGREVLEX then skip summing the exponents.
+    int compare(const Monom* a, std::int64_t degreeA, const Monom* b, std::int64_t degreeB) const;
 
     // Exponent-wise helpers.
     bool sameExponents(const Monom* a, const Monom* b) const;

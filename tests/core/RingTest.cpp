@@ -40,6 +40,9 @@ TEST_P(RingOrders, HandSortedListComparesConsistentlyPairByPair) {
         for (std::size_t j = 0; j < ms.size(); ++j) {
             int expected = i < j ? 1 : (i > j ? -1 : 0);
             EXPECT_EQ(ring.compare(ms[i], ms[j]), expected) << c.name << " items " << i << ", " << j;
+            // Told the degrees, as a merge of products does.
+            EXPECT_EQ(ring.compare(ms[i], ring.degree(ms[i]), ms[j], ring.degree(ms[j])), expected)
+                << c.name << " items " << i << ", " << j << " with degrees";
         }
     for (Monom* m : ms) ring.freeMonom(m);
     EXPECT_EQ(ring.monoms().inUse(), 0);
