@@ -146,15 +146,19 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
 }
 
 bool HashReducer::pack(const std::int32_t* exps, Key& key) const {
-    key = base_;
-    std::int64_t degree = 0;
+    const Key* weight = weight_.data();
+    const auto limit = static_cast<std::uint32_t>(limit_);
+    Key sum = base_;
+    std::uint64_t degree = 0;
     for (int v = 0; v < n_; ++v) {
-        const std::int32_t e = exps[v];
-        if (e < 0 || e >= limit_) return false;
-        key += static_cast<Key>(e) * weight_[static_cast<std::size_t>(v)];
+        // A negative exponent turns into a large unsigned one: one test for both ends.
+        const auto e = static_cast<std::uint32_t>(exps[v]);
+        if (e >= limit) return false;
+        sum += e * weight[v];
         degree += e;
     }
-    return !graded_ || degree < degreeLimit_;
+    key = sum;
+    return !graded_ || degree < static_cast<std::uint64_t>(degreeLimit_);
 }
 
 void HashReducer::unpack(Key key, std::int32_t* exps) const {
