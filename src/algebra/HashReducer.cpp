@@ -411,8 +411,19 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
     return d;
 }
 
-HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* work, int& steps, Key& lead,
-                                     Word& lc, bool& holding) {
+HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* work, Progress& at, Poly* restore) {
+    try {
+        return steps(basis, work, at);
+    } catch (...) {
+        if (restore != nullptr) writeBack(*restore, at.holding ? &at.lead : nullptr, at.lc);
+        else release();
+        throw;
+    }
+}
+
+HashReducer::Ending HashReducer::steps(const DivisorLookup& basis, std::int64_t* work, Progress& at) {
+    Key& lead = at.lead;
+    Word& lc = at.lc;
     const FastMod mod = mod_;
     const Word prime = mod.p();
     const bool commutative = algebra_.kind() == KindCommutative;
@@ -421,7 +432,7 @@ HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* w
         divisorsGeneration_ = basis.generation();
     }
     while (popLead(lead, lc)) {
-        holding = true;
+        at.holding = true;
         Divisor& known = divisorOf(lead);
         int k = known.answer >= 0 ? known.answer >> 1 : -1;
         bool fits = (known.answer & 1) != 0;
@@ -467,8 +478,8 @@ HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* w
         }
         // Otherwise the general reducer takes it from this very step.
         if (!fits) return Ending::Handover;
-        holding = false;
-        ++steps;
+        at.holding = false;
+        ++at.steps;
         if (work != nullptr) *work += 1 + basis.length(k);
     }
     return Ending::Zero;
@@ -482,21 +493,11 @@ int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t*
         return general_.topReduce(p, basis, work);
     }
     algebra_.clearPoly(*p.poly);
-    int steps = 0;
-    Key lead = 0;
-    Word lc = 0;
-    bool holding = false;
-    Ending ending = Ending::Zero;
-    try {
-        ending = run(basis, work, steps, lead, lc, holding);
-    } catch (...) {
-        // p keeps what it had become.
-        writeBack(*p.poly, holding ? &lead : nullptr, lc);
-        throw;
-    }
-    writeBack(*p.poly, ending == Ending::Zero ? nullptr : &lead, lc);
-    if (ending == Ending::Handover) steps += general_.topReduce(p, basis, work);
-    return steps;
+    Progress at;
+    const Ending ending = run(basis, work, at, p.poly);
+    writeBack(*p.poly, ending == Ending::Zero ? nullptr : &at.lead, at.lc);
+    if (ending == Ending::Handover) at.steps += general_.topReduce(p, basis, work);
+    return at.steps;
 }
 
 int HashReducer::topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
@@ -507,26 +508,17 @@ int HashReducer::topReduceTerms(const std::int32_t* words, std::int32_t count, s
         release();
         return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
     }
-    int steps = 0;
-    Key lead = 0;
-    Word lc = 0;
-    bool holding = false;
-    Ending ending = Ending::Zero;
-    try {
-        ending = run(basis, work, steps, lead, lc, holding);
-    } catch (...) {
-        release();
-        throw;
-    }
+    Progress at;
+    const Ending ending = run(basis, work, at, nullptr);
     if (ending == Ending::Handover) {
         SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
-        writeBack(*p->poly, &lead, lc);
-        steps += general_.topReduce(*p, basis, work);
+        writeBack(*p->poly, &at.lead, at.lc);
+        at.steps += general_.topReduce(*p, basis, work);
         outCount = algebra_.appendTerms(*p->poly, out);
-        return steps;
+        return at.steps;
     }
-    outCount = writeTerms(out, ending == Ending::Zero ? nullptr : &lead, lc);
-    return steps;
+    outCount = writeTerms(out, ending == Ending::Zero ? nullptr : &at.lead, at.lc);
+    return at.steps;
 }
 
 } // namespace velmora

@@ -112,9 +112,19 @@ private:
     bool loadTerms(const std::int32_t* words, std::int32_t count);
     // As writeBack, as term words appended to out; returns how many.
     std::int32_t writeTerms(std::vector<std::int32_t>& out, const Key* leadKey, Word leadCoeff);
-    // The steps on what is loaded; `holding` says whether (lead, lc) was
-    // taken off and not yet reduced, also when a step throws.
-    Ending run(const DivisorLookup& basis, std::int64_t* work, int& steps, Key& lead, Word& lc, bool& holding);
+    // Where the steps on the loaded polynomial stand: `holding` says whether
+    // (lead, lc) was taken off and not yet reduced.
+    struct Progress {
+        int steps = 0;
+        Key lead = 0;
+        Word lc = 0;
+        bool holding = false;
+    };
+    // The steps on what is loaded. When a step throws, what the polynomial
+    // had become is written back into `restore` (when given; else the table
+    // is just emptied) before the error goes on.
+    Ending run(const DivisorLookup& basis, std::int64_t* work, Progress& at, Poly* restore);
+    Ending steps(const DivisorLookup& basis, std::int64_t* work, Progress& at);
     // The remembered answer for a monomial, claimed empty when it has none.
     Divisor& divisorOf(Key key);
     void forgetDivisors(std::size_t slots);
