@@ -68,7 +68,7 @@ void HashReducer::addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKe
 
 HashReducer::HashReducer(Algebra& algebra)
     : algebra_(algebra), mod_(static_cast<Word>(algebra.field().p())), general_(algebra), n_(algebra.ring().numVars()),
-      exps_(static_cast<std::size_t>(n_)), gLead_(static_cast<std::size_t>(n_)) {
+      exps_(static_cast<std::size_t>(n_)) {
     lazy_ = algebra.field().p() < (1 << 15);
     const int order = algebra.ring().orderKind();
     if (n_ == 0 || (order != OrderLex && order != OrderGlex && order != OrderDegRevLex)) return;
@@ -249,9 +249,8 @@ HashReducer::Key HashReducer::pop() {
 void HashReducer::add(Word c, Key key) {
     Slot& s = find(key);
     if (s.key != kFree) {
-        const Word sum = s.coeff + c;
-        const Word p = static_cast<Word>(algebra_.field().p());
-        s.coeff = sum >= p ? sum - p : sum;
+        // Also right for an unreduced slot: the sum stays congruent and below kLazyBound.
+        s.coeff = mod_.add(s.coeff, c);
         return;
     }
     s = Slot{key, c};
@@ -394,14 +393,14 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
             const std::size_t mask = divisors_.size() - 1;
             for (const Divisor& d : old) {
                 if (d.key == kFree) continue;
-                std::size_t at = static_cast<std::size_t>((d.key * 0x9e3779b97f4a7c15u) >> divisorShift_);
+                std::size_t at = homeOf(d.key, divisorShift_);
                 while (divisors_[at].key != kFree) at = (at + 1) & mask;
                 divisors_[at] = d;
             }
         }
     }
     const std::size_t mask = divisors_.size() - 1;
-    std::size_t at = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> divisorShift_);
+    std::size_t at = homeOf(key, divisorShift_);
     while (divisors_[at].key != kFree && divisors_[at].key != key) at = (at + 1) & mask;
     Divisor& d = divisors_[at];
     if (d.key == kFree) {

@@ -93,7 +93,11 @@ private:
     // The key of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
-    std::size_t slotOf(Key key) const { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift_); }
+    // A key's home slot in a table of 2^(64 - shift) slots (Fibonacci hashing).
+    static std::size_t homeOf(Key key, int shift) {
+        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift);
+    }
+    std::size_t slotOf(Key key) const { return homeOf(key, shift_); }
     Slot& find(Key key);
     void reset();
     void release();
@@ -156,7 +160,6 @@ private:
     int shift_ = 0;                       // 64 - log2(table size)
     std::vector<Key> heap_;
     std::vector<std::int32_t> exps_;
-    std::vector<std::int32_t> gLead_;
     std::vector<Key> keys_;               // keys of a Weyl or PBW product
     std::vector<Divisor> divisors_;
     std::size_t divisorsUsed_ = 0;

@@ -49,13 +49,9 @@ int Ring::compare(const Monom* a, const Monom* b) const {
         for (int i = 0; i < n; ++i)
             if (x[i] != y[i]) return larger(x[i], y[i]);
         return 0;
-    case OrderGlex: {
-        std::int64_t dx = degreeOver(x, 0, n), dy = degreeOver(y, 0, n);
-        if (dx != dy) return larger(dx, dy);
-        for (int i = 0; i < n; ++i)
-            if (x[i] != y[i]) return larger(x[i], y[i]);
-        return 0;
-    }
+    case OrderGlex:
+    case OrderDegRevLex:
+        return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
     case OrderEliminate: {
         const int k = orderCount_;
         std::int64_t dx = degreeOver(x, 0, k), dy = degreeOver(y, 0, k);
@@ -81,32 +77,30 @@ int Ring::compare(const Monom* a, const Monom* b) const {
         }
         return 0;
     }
-    default: {
-        std::int64_t dx = degreeOver(x, 0, n), dy = degreeOver(y, 0, n);
-        if (dx != dy) return larger(dx, dy);
-        for (int i = n - 1; i >= 0; --i)
-            if (x[i] != y[i]) return x[i] < y[i] ? 1 : -1;
-        return 0;
-    }
+    default:
+        return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
     }
 }
 
 int Ring::compare(const Monom* a, std::int64_t degreeA, const Monom* b, std::int64_t degreeB) const {
     const std::int32_t* x = a->exps;
     const std::int32_t* y = b->exps;
-    if (orderKind_ == OrderDegRevLex) {
+    switch (orderKind_) {
+    case OrderGlex:
+        if (degreeA != degreeB) return larger(degreeA, degreeB);
+        for (int i = 0; i < numVars_; ++i)
+            if (x[i] != y[i]) return larger(x[i], y[i]);
+        return 0;
+    case OrderLex:
+    case OrderEliminate:
+    case OrderProduct:
+        return compare(a, b);
+    default:
         if (degreeA != degreeB) return larger(degreeA, degreeB);
         for (int i = numVars_ - 1; i >= 0; --i)
             if (x[i] != y[i]) return x[i] < y[i] ? 1 : -1;
         return 0;
     }
-    if (orderKind_ == OrderGlex) {
-        if (degreeA != degreeB) return larger(degreeA, degreeB);
-        for (int i = 0; i < numVars_; ++i)
-            if (x[i] != y[i]) return larger(x[i], y[i]);
-        return 0;
-    }
-    return compare(a, b);
 }
 
 bool Ring::sameExponents(const Monom* a, const Monom* b) const {

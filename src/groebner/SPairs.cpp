@@ -22,6 +22,35 @@ bool eraseFromMember(std::vector<SPair*>& list, const SPair* pair) {
     return true;
 }
 
+// The multipliers of a pair's s-polynomial f*A + g*B, f = -LC(B) * L/LM(A)
+// and g = LC(A) * L/LM(B) (both cancel the lcm term), as terms on the stack.
+struct Multipliers {
+    Multipliers(const Algebra& algebra, const SPair& pair) {
+        const Poly& A = *pair.first->syz->poly;
+        const Poly& B = *pair.second->syz->poly;
+        if (A.isZero() || B.isZero()) fail("SPairs::makeSPoly : one of polynomials is zero");
+        fc = *B.first->coeff;
+        algebra.field().neg(&fc);
+        gc = *A.first->coeff;
+        for (int i = 0; i < algebra.ring().numVars(); ++i) {
+            fe[i] = pair.lcm->exps[i] - A.first->monom->exps[i];
+            ge[i] = pair.lcm->exps[i] - B.first->monom->exps[i];
+        }
+    }
+    // f and g point into the object itself.
+    Multipliers(const Multipliers&) = delete;
+    Multipliers& operator=(const Multipliers&) = delete;
+
+    Coeff fc = 0;
+    Coeff gc = 0;
+    std::int32_t fe[Ring::kMaxVars] = {};
+    std::int32_t ge[Ring::kMaxVars] = {};
+    Monom fm{fe};
+    Monom gm{ge};
+    Term f{nullptr, &fc, &fm};
+    Term g{nullptr, &gc, &gm};
+};
+
 } // namespace
 
 SPairs::SPairs(Algebra* algebra) : algebra_(algebra) {}
@@ -122,30 +151,9 @@ void SPairs::releaseAll() {
 }
 
 int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
+    const Multipliers m(*algebra_, pair);
     const SyzPoly& A = *pair.first->syz;
     const SyzPoly& B = *pair.second->syz;
-    if (A.poly->isZero() || B.poly->isZero()) fail("SPairs::makeSPoly : one of polynomials is zero");
-
-    Algebra& alg = *algebra_;
-    const int n = alg.ring().numVars();
-    const Monom* L = pair.lcm;
-    const Term* leadA = A.poly->first;
-    const Term* leadB = B.poly->first;
-    // The multipliers of makeSPoly, on the stack.
-    Coeff fc = *leadB->coeff;
-    alg.field().neg(&fc);
-    Coeff gc = *leadA->coeff;
-    std::int32_t fe[Ring::kMaxVars];
-    std::int32_t ge[Ring::kMaxVars];
-    for (int i = 0; i < n; ++i) {
-        fe[i] = L->exps[i] - leadA->monom->exps[i];
-        ge[i] = L->exps[i] - leadB->monom->exps[i];
-    }
-    Monom fm{fe};
-    Monom gm{ge};
-    const Term f{nullptr, &fc, &fm};
-    const Term g{nullptr, &gc, &gm};
-
     thread_local ByteForm scratch;
     scratch.clear();
     scratch.push_back(0);
@@ -153,7 +161,7 @@ int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
     auto form = [&](const Poly* P, const Poly* Q) {
         const std::size_t at = scratch.size();
         scratch.push_back(0);
-        scratch[at] = alg.productSumTerms(&f, P, &g, Q, scratch);
+        scratch[at] = algebra_->productSumTerms(&m.f, P, &m.g, Q, scratch);
     };
     form(A.poly, B.poly);
     for (int k = 0; k < A.count; ++k) form(A.comps[k], k < B.count ? B.comps[k] : nullptr);
@@ -161,36 +169,15 @@ int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
 }
 
 SyzPoly* SPairs::makeSPoly(const SPair& pair) {
+    const Multipliers m(*algebra_, pair);
     const SyzPoly& A = *pair.first->syz;
     const SyzPoly& B = *pair.second->syz;
-    if (A.poly->isZero() || B.poly->isZero()) fail("SPairs::makeSPoly : one of polynomials is zero");
-
     Algebra& alg = *algebra_;
-    Ring& ring = alg.ring();
-    CoeffField& field = alg.field();
-    const Monom* L = pair.lcm;
-    const Term* leadA = A.poly->first;
-    const Term* leadB = B.poly->first;
-
-    // f = -LC(B) * L/LM(A) and g = LC(A) * L/LM(B): both cancel the lcm term.
-    Coeff* fc = field.newCoeff(*leadB->coeff);
-    field.neg(fc);
-    Monom* fm = ring.newMonom();
-    Coeff* gc = field.newCoeff(*leadA->coeff);
-    Monom* gm = ring.newMonom();
-    for (int i = 0; i < ring.numVars(); ++i) {
-        fm->exps[i] = L->exps[i] - leadA->monom->exps[i];
-        gm->exps[i] = L->exps[i] - leadB->monom->exps[i];
-    }
-    Term* f = alg.newTerm(fc, fm);
-    Term* g = alg.newTerm(gc, gm);
-
-    const TermPtr fh(alg, f), gh(alg, g);
     SyzPolyPtr R(alg, alg.newSyzPoly(alg.newPoly(), A.count));
-    alg.productSum(f, A.poly, g, B.poly, *R->poly);
+    alg.productSum(&m.f, A.poly, &m.g, B.poly, *R->poly);
     for (int k = 0; k < R->count; ++k) {
         R->comps[k] = alg.newPoly();
-        alg.productSum(f, A.comps[k], g, k < B.count ? B.comps[k] : nullptr, *R->comps[k]);
+        alg.productSum(&m.f, A.comps[k], &m.g, k < B.count ? B.comps[k] : nullptr, *R->comps[k]);
     }
     return R.release();
 }

@@ -389,7 +389,7 @@ private:
     int slave_ = 0;
     double t0_ = 0;
     BasisList basis_;
-    SPairs scratch_;              // only for makeSPoly
+    SPairs scratch_;              // only for writeSPoly
     std::vector<RunEvent> events_;
     int pairsDone_ = 0;
 };

@@ -17,30 +17,28 @@ SlaveResult reducePair(const BasisList& basis, SPair& pair) {
     // Without companions or sugar the message is reduced as it stands: its
     // terms go into the reducer and the result's come out as a message,
     // with no polynomial built in between.
-    if (pair.sugar < 0) {
+    if (pair.sugar < 0 && pair.bytes.size() >= 2 && pair.bytes[1] == 0) {
         checkMessageForm(pair.bytes, n);
-        if (pair.bytes[1] == 0) {
-            if (pair.resultLead != nullptr) {
-                ring.freeMonom(pair.resultLead);
-                pair.resultLead = nullptr;
-            }
-            ByteForm in;
-            in.swap(pair.bytes);
-            thread_local ByteForm out;
-            out.assign({0, 0, 0});
-            std::int32_t count = 0;
-            result.steps = basis.topReduceTerms(in.data() + 3, std::max(in[2], 0), out, count, &result.work);
-            out[2] = count;
-            finishMessage(out, pair.bytes);
-            if (count == 0) {
-                pair.state = ReducedToZero;
-            } else {
-                pair.state = Reduced;
-                pair.resultLead = ring.newMonom();
-                std::copy(pair.bytes.begin() + 4, pair.bytes.begin() + 4 + n, pair.resultLead->exps);
-            }
-            return result;
+        if (pair.resultLead != nullptr) {
+            ring.freeMonom(pair.resultLead);
+            pair.resultLead = nullptr;
         }
+        ByteForm in;
+        in.swap(pair.bytes);
+        thread_local ByteForm out;
+        out.assign({0, 0, 0});
+        std::int32_t count = 0;
+        result.steps = basis.topReduceTerms(in.data() + 3, std::max(in[2], 0), out, count, &result.work);
+        out[2] = count;
+        finishMessage(out, pair.bytes);
+        if (count == 0) {
+            pair.state = ReducedToZero;
+        } else {
+            pair.state = Reduced;
+            pair.resultLead = ring.newMonom();
+            std::copy(pair.bytes.begin() + 4, pair.bytes.begin() + 4 + n, pair.resultLead->exps);
+        }
+        return result;
     }
     SyzPolyPtr p(algebra, readSyzPoly(algebra, pair.bytes));
     ByteForm().swap(pair.bytes);

@@ -19,10 +19,12 @@ namespace {
                        VelmoraError::Stream::Error, 0);
 }
 
+} // namespace
+
 // Walks the headers of a message and makes sure every polynomial form it
 // announces lies inside it and that it ends where its size word says, so that
 // reading it touches no word outside the message.
-void checkMessage(const ByteForm& message, int numVars) {
+void checkMessageForm(const ByteForm& message, int numVars) {
     if (message.size() < 3) malformed("shorter than its header");
     if (static_cast<std::int64_t>(message[0]) != 4 * static_cast<std::int64_t>(message.size()))
         malformed("its size word does not match its length");
@@ -39,8 +41,6 @@ void checkMessage(const ByteForm& message, int numVars) {
     if (pos != size) malformed("words left over after its last polynomial form");
 }
 
-} // namespace
-
 int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {
     const std::size_t start = out.size();
     out.push_back(0);
@@ -55,8 +55,6 @@ Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead) {
     bytesRead = t <= 0 ? 4 : static_cast<int>(4 * (1 + static_cast<std::int64_t>(t) * (n + 1)));
     return P;
 }
-
-void checkMessageForm(const ByteForm& message, int numVars) { checkMessage(message, numVars); }
 
 int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
     // The message is written once into a scratch buffer of this thread, which
@@ -86,7 +84,7 @@ int finishMessage(ByteForm& scratch, ByteForm& out) {
 
 SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead) {
     const int n = A.ring().numVars();
-    checkMessage(message, n);
+    checkMessageForm(message, n);
     const std::int32_t count = message[1];
     int read = 0;
     PolyPtr poly(A, readPolyBytes(A, message.data() + 2, read));
