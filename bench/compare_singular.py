@@ -11,7 +11,7 @@ nothing and installs nothing.
                               [--singular Singular] [--inputs DIR] [NAME ...]
 
 NAME defaults to cyclic5 cyclic6 katsura5 katsura6 katsura7 eco6 noon4,
-read as DIR/NAME.in (DIR defaults to ../shared/bench beside the checkout,
+read as DIR/NAME.in (DIR defaults to bench/inputs,
 then examples/). Singular is a general computer algebra system; on Debian
 or Ubuntu it comes with `sudo apt-get install singular`.
 """
@@ -99,7 +99,7 @@ def main():
                          "(or pass --singular PATH).")
     if not os.access(args.velmora, os.X_OK):
         raise SystemExit(f"{args.velmora} is missing: build it first (cmake --build build).")
-    dirs = [args.inputs] if args.inputs else [os.path.join(root, "..", "shared", "bench"),
+    dirs = [args.inputs] if args.inputs else [os.path.join(root, "bench", "inputs"),
                                               os.path.join(root, "examples")]
 
     print(f"median of {args.runs} runs, seconds: wall (processor)")
