@@ -129,7 +129,7 @@ void BM_RunWithView(benchmark::State& state) {
             shell::ChartView view(&doc);
             view.resize(1000, 700);
             view.show();
-            doc.onCompute();
+            doc.compute();
             while (doc.state() != shell::Document::State::Finished) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }

@@ -1,15 +1,11 @@
-// The program's resource and command numbers. Code refers to commands by
+// The program's command and control numbers. Code refers to commands by
 // these names; the numbers are the ones the menus, toolbar and string table
 // were laid out with.
 #pragma once
 
 namespace velmora::shell {
 
-// Resources.
-inline constexpr int IDR_MAINFRAME = 128;
-inline constexpr int IDR_DOCTYPE = 129;
-inline constexpr int IDD_ABOUTBOX = 100;
-inline constexpr int IDD_SLAVES = 130;
+// The settings dialog's fields.
 inline constexpr int IDC_NUM_SLAVES = 1002;
 inline constexpr int IDC_SECONDS_PER_BYTE = 1003;
 

@@ -7,7 +7,7 @@
 #include "output/ReportReader.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
-#include "shell/SlavesDialog.hpp"
+#include "shell/RunSettingsDialog.hpp"
 #include "shell/QtViewNotifier.hpp"
 #include "shell/UserMessages.hpp"
 #include "text/InputReader.hpp"
@@ -126,7 +126,7 @@ bool Document::save(const QString& path) {
     return written;
 }
 
-void Document::onCompute() {
+void Document::compute() {
     if (!computation_ || !computeEnabled_) return;
     computeEnabled_ = false;
     state_ = State::Computing;
@@ -154,9 +154,9 @@ void Document::workerEnded(const QString& failure) {
     if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);
 }
 
-bool Document::onSlaves(QWidget* parent) {
-    if (!slavesEnabled()) return false;
-    SlavesDialog dialog(computation_->settings(), computation_->options(), parent);
+bool Document::editSettings(QWidget* parent) {
+    if (!settingsEnabled()) return false;
+    RunSettingsDialog dialog(computation_->settings(), computation_->options(), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     computation_->setSettings(dialog.settings(computation_->settings()));
     computation_->setOptions(dialog.engineOptions());
@@ -165,7 +165,7 @@ bool Document::onSlaves(QWidget* parent) {
 }
 
 void Document::copySettings(const Document& other) {
-    if (!slavesEnabled() || !other.computation_) return;
+    if (!settingsEnabled() || !other.computation_) return;
     computation_->setSettings(other.computation_->settings());
     computation_->setOptions(other.computation_->options());
     emit stateChanged();

@@ -61,17 +61,17 @@ public:
     // becomes the document's path (Save As).
     bool save(const QString& path);
     // Starts the worker (once); nothing when there is no run or it was chosen before.
-    void onCompute();
+    void compute();
     // The settings dialog; writes the values back on OK. Only while
-    // slavesEnabled(). True when the dialog ended with OK.
-    bool onSlaves(QWidget* parent);
+    // settingsEnabled(). True when the dialog ended with OK.
+    bool editSettings(QWidget* parent);
     // Takes the settings of another document before Compute (Compute again
     // starts from the settings of the run it is compared with).
     void copySettings(const Document& other);
 
     bool computeEnabled() const { return computeEnabled_; }
     // The settings may change only before Compute, and only with a run.
-    bool slavesEnabled() const { return computation_ != nullptr && computeEnabled_; }
+    bool settingsEnabled() const { return computation_ != nullptr && computeEnabled_; }
     State state() const { return state_; }
     Computation* computation() const { return computation_.get(); }
     // The report read by open(), or null.

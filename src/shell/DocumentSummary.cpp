@@ -1,7 +1,7 @@
 #include "shell/DocumentSummary.hpp"
 
 #include "algebra/Algebra.hpp"
-#include "shell/SlavesDialog.hpp"
+#include "shell/RunSettingsDialog.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ QStringList DocumentSummary::lines(int numSlaves, double secondsPerByte) const {
             QStringLiteral("Polynomials: %1").arg(polynomials),
             QStringLiteral("Settings: %1 slaves, %2 seconds per byte (Edit \u203a Number of slaves...)")
                 .arg(numSlaves)
-                .arg(SlavesDialog::formatNumber(secondsPerByte)),
+                .arg(RunSettingsDialog::formatNumber(secondsPerByte)),
             QString(),
             QStringLiteral("Ctrl+D computes the Gr\u00f6bner basis (File \u203a Compute Grobner basis).")};
 }

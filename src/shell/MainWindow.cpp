@@ -158,7 +158,7 @@ void MainWindow::createActions() {
     connect(a, &QAction::triggered, this, &QWidget::close);
 
     a = makeAction(ID_SLAVES, QStringLiteral("Number of slaves..."), QStringLiteral("Set the number of slaves"), QString());
-    connect(a, &QAction::triggered, this, &MainWindow::slavesActive);
+    connect(a, &QAction::triggered, this, &MainWindow::editSettingsActive);
 
     a = makeAction(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"), QStringLiteral("Show or hide the toolbar"),
                    QStringLiteral("Toggle ToolBar"));
@@ -495,11 +495,11 @@ Document* MainWindow::computeAgain() {
     Document* doc = openDocument(finished->path());
     if (doc == nullptr) return nullptr;
     doc->copySettings(*finished);
-    if (!doc->onSlaves(this)) {
+    if (!doc->editSettings(this)) {
         closeDocument(doc);            // Cancel: as if nothing had been chosen
         return nullptr;
     }
-    doc->onCompute();
+    doc->compute();
     return doc;
 }
 
@@ -516,12 +516,12 @@ void MainWindow::computeActive() {
     shell::ChartView* v = activeView();
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
-    v->document()->onCompute();
+    v->document()->compute();
 }
 
-void MainWindow::slavesActive() {
+void MainWindow::editSettingsActive() {
     Document* doc = activeDocument();
-    if (doc != nullptr) doc->onSlaves(this);
+    if (doc != nullptr) doc->editSettings(this);
 }
 
 bool MainWindow::exportChart(const QString& path) {
@@ -655,7 +655,7 @@ void MainWindow::updateCommands() {
     const bool hasDoc = doc != nullptr;
     showMenus(hasDoc);
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
-    action(ID_SLAVES)->setEnabled(hasDoc && doc->slavesEnabled());
+    action(ID_SLAVES)->setEnabled(hasDoc && doc->settingsEnabled());
     action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
     action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->record() != nullptr);
     const bool hasRun = hasDoc && doc->computation() != nullptr;

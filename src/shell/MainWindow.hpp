@@ -63,7 +63,7 @@ public:
     bool saveActive();
     bool saveActiveAs();
     void computeActive();
-    void slavesActive();
+    void editSettingsActive();
     // The chart as shown: SVG for a name ending in ".svg", PNG otherwise.
     bool exportChart(const QString& path);
     // The active document's run as a trace for Perfetto or chrome://tracing;

@@ -50,7 +50,7 @@ struct FinishedRun : ::testing::Test {
         });
         view = std::make_unique<ChartView>(&doc);
         view->resize(900, 600);
-        doc.onCompute();
+        doc.compute();
         ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
         view->show();
         ASSERT_TRUE(view->showWholeRun());
@@ -180,7 +180,7 @@ TEST(SlaveStatisticsViewGrowth, TheTableFollowsARunUnderWay) {
     table.show();
     table.setView(&view);
     EXPECT_EQ(table.table()->rowCount(), 0);
-    doc.onCompute();
+    doc.compute();
     // Rows appear while the run goes on (the table looks twice a second),
     // and the pairs counted grow to the run's total.
     ASSERT_TRUE(waitUntil([&] { return table.table()->rowCount() == 4; }));

@@ -31,7 +31,7 @@ TEST(Document, OpenBuildsARunWithTenSlaves) {
     EXPECT_EQ(doc.state(), Document::State::Loaded);
     EXPECT_EQ(doc.title(), "sample.in");
     EXPECT_TRUE(doc.computeEnabled());
-    EXPECT_TRUE(doc.slavesEnabled());
+    EXPECT_TRUE(doc.settingsEnabled());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
@@ -138,10 +138,10 @@ TEST(Document, FileNewHasNoRunToComputeSetOrSave) {
     Document doc;
     doc.newDocument("Velmor1");
     EXPECT_EQ(doc.state(), Document::State::Empty);
-    doc.onCompute();
+    doc.compute();
     EXPECT_EQ(doc.state(), Document::State::Empty);
-    EXPECT_FALSE(doc.slavesEnabled());
-    doc.onSlaves(nullptr);     // not shown: would block the test otherwise
+    EXPECT_FALSE(doc.settingsEnabled());
+    doc.editSettings(nullptr);     // not shown: would block the test otherwise
     EXPECT_FALSE(doc.save(dir.filePath("x.in")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
@@ -150,9 +150,9 @@ TEST(Document, ComputeIsOfferedOnceAndSettingsFreezeWithIt) {
     QTemporaryDir dir;
     Document doc;
     ASSERT_TRUE(doc.open(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
-    doc.onCompute();
+    doc.compute();
     EXPECT_FALSE(doc.computeEnabled());
-    EXPECT_FALSE(doc.slavesEnabled());
+    EXPECT_FALSE(doc.settingsEnabled());
     ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
     EXPECT_FALSE(doc.computeEnabled());
     std::lock_guard lock(doc.computation()->mutex());

@@ -5,7 +5,7 @@
 #include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
 #include "shell/CommandLine.hpp"
-#include "shell/SlavesDialog.hpp"
+#include "shell/RunSettingsDialog.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     EXPECT_TRUE(second->isMaximized());
     EXPECT_EQ(second->windowTitle(), "cyclic4.in:2");
     changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });                 // messages that take visible time
-    doc->onCompute();
+    doc->compute();
     first->parentWidget()->close();                    // the first view goes during the run
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
     changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });
     ChartView* view = frame->activeView();
     view->resize(1000, 600);
-    doc->onCompute();
+    doc->compute();
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     int wall = 0;
     {
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, AnOpenedFileShowsWhatItHoldsUntilCompute) {
 
     // The summary follows the settings dialog.
     QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<SlavesDialog*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<RunSettingsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->numSlavesEdit()->setText("4");
         d->okButton()->click();
@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, CascadeAndTileLeaveWindowsToReadAndNewOnesOpenMaximised) 
 // Answers the settings dialog that `trigger` opens: the slaves given, or Cancel.
 void answerSettings(const char* slaves) {
     QTimer::singleShot(0, [slaves] {
-        auto* d = qobject_cast<SlavesDialog*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<RunSettingsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         if (slaves == nullptr) {
             d->reject();

@@ -38,7 +38,7 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     run.computation()->setSettings(settings);
     ChartView runView(&run);
     runView.resize(900, 600);
-    run.onCompute();
+    run.compute();
     ASSERT_TRUE(waitUntil([&] { return run.state() == Document::State::Finished; }));
     const QImage atEnd = shown(runView);
     ASSERT_TRUE(run.save(run.path()));
@@ -61,7 +61,7 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     // Read-only: shown finished, nothing to compute, set or save.
     EXPECT_EQ(reopened.state(), Document::State::Finished);
     EXPECT_FALSE(reopened.computeEnabled());
-    EXPECT_FALSE(reopened.slavesEnabled());
+    EXPECT_FALSE(reopened.settingsEnabled());
     EXPECT_EQ(reopened.computation(), nullptr);
     EXPECT_EQ(reopened.title(), "cyclic4.s4.out");
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);

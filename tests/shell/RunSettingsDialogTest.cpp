@@ -1,4 +1,4 @@
-#include "shell/SlavesDialog.hpp"
+#include "shell/RunSettingsDialog.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -12,18 +12,18 @@
 #include <gtest/gtest.h>
 
 using velmora::shell::AboutDialog;
-using velmora::shell::SlavesDialog;
+using velmora::shell::RunSettingsDialog;
 using velmora::testing::MessageCapture;
 
 namespace {
 
-TEST(SlavesDialog, ShowsTheValuesAndHasTheTemplateOrder) {
-    SlavesDialog dlg(10, 3e-07);
+TEST(RunSettingsDialog, ShowsTheValuesAndHasTheTemplateOrder) {
+    RunSettingsDialog dlg(10, 3e-07);
     EXPECT_EQ(dlg.windowTitle(), "Dialog");
     EXPECT_EQ(dlg.numSlavesEdit()->text(), "10");
     EXPECT_EQ(dlg.secondsPerByteEdit()->text(), "3e-07");
-    EXPECT_EQ(SlavesDialog::formatNumber(0.1), "0.1");
-    EXPECT_EQ(SlavesDialog::formatNumber(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(RunSettingsDialog::formatNumber(0.1), "0.1");
+    EXPECT_EQ(RunSettingsDialog::formatNumber(1.0 / 3.0), "0.333333333333333");
     // Tab order OK, Cancel, number of slaves, seconds per byte; typing starts in the first field.
     EXPECT_EQ(dlg.focusWidget(), dlg.numSlavesEdit());
     EXPECT_EQ(dlg.numSlavesEdit()->selectedText(), "10");
@@ -36,7 +36,7 @@ TEST(SlavesDialog, ShowsTheValuesAndHasTheTemplateOrder) {
     EXPECT_EQ(tabOrder[3], dlg.secondsPerByteEdit());
 }
 
-TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
+TEST(RunSettingsDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
     struct Case { const char* slaves; const char* seconds; const char* message; bool slavesField; };
     const Case cases[] = {
         {"abc", "x", "Please enter an integer.", true},       // the first failure wins
@@ -54,7 +54,7 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
     };
     for (const Case& c : cases) {
         MessageCapture messages;
-        SlavesDialog dlg(10, 3e-07);
+        RunSettingsDialog dlg(10, 3e-07);
         dlg.show();
         dlg.numSlavesEdit()->setText(c.slaves);
         dlg.secondsPerByteEdit()->setText(c.seconds);
@@ -71,12 +71,12 @@ TEST(SlavesDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
     }
 }
 
-TEST(SlavesDialog, AcceptsTheRangeEndsAndAnyNumber) {
+TEST(RunSettingsDialog, AcceptsTheRangeEndsAndAnyNumber) {
     struct Case { const char* slaves; const char* seconds; int n; double spb; };
     const Case cases[] = {{"1", "1e-12", 1, 1e-12}, {" 100 ", "2.5", 100, 2.5}, {"3", "-0", 3, 0.0}, {"+7", "0", 7, 0.0}};
     for (const Case& c : cases) {
         MessageCapture messages;
-        SlavesDialog dlg(10, 3e-07);
+        RunSettingsDialog dlg(10, 3e-07);
         dlg.numSlavesEdit()->setText(c.slaves);
         dlg.secondsPerByteEdit()->setText(c.seconds);
         dlg.accept();
@@ -114,7 +114,7 @@ TEST(Dialogs, SizeToTheirTextsInAnyFont) {
         QFont font = QApplication::font();
         if (points > 0) font.setPointSize(points);
         {
-            SlavesDialog dlg(10, 3e-07);
+            RunSettingsDialog dlg(10, 3e-07);
             dlg.setFont(font);
             expectNothingClipped(dlg, "settings");
             // Both values are shown whole, unscrolled.
@@ -135,7 +135,7 @@ TEST(Dialogs, SizeToTheirTextsInAnyFont) {
 }
 
 TEST(Dialogs, SettingsShowTheirRanges) {
-    SlavesDialog dlg(10, 3e-07);
+    RunSettingsDialog dlg(10, 3e-07);
     QStringList texts;
     for (QLabel* l : dlg.findChildren<QLabel*>()) texts << l->text();
     EXPECT_EQ(texts, (QStringList{"Number of slaves", "Seconds per byte", "Time unit", "Reduction cost",
@@ -146,7 +146,7 @@ TEST(Dialogs, TimeUnitAndCostSourceRoundTrip) {
     velmora::RunSettings given;
     given.numSlaves = 4;
     given.timeUnit = velmora::TimeUnit::Microseconds;
-    SlavesDialog dlg(given);
+    RunSettingsDialog dlg(given);
     EXPECT_EQ(dlg.timeUnitBox()->currentIndex(), 1);
     EXPECT_EQ(dlg.costSourceBox()->currentIndex(), 0);
     // The rate is only for counted work.
@@ -185,7 +185,7 @@ TEST(Dialogs, EngineSwitchesRoundTripAfterTheOtherFields) {
     velmora::EngineOptions given;
     given.sugar = true;
     given.criteria = velmora::PairCriteria::GebauerMoeller;
-    SlavesDialog dlg(velmora::RunSettings{}, given);
+    RunSettingsDialog dlg(velmora::RunSettings{}, given);
     EXPECT_FALSE(dlg.interreduceBox()->isChecked());
     EXPECT_TRUE(dlg.sugarBox()->isChecked());
     EXPECT_FALSE(dlg.syzygiesBox()->isChecked());
@@ -216,7 +216,7 @@ TEST(Dialogs, EngineSwitchesRoundTripAfterTheOtherFields) {
     EXPECT_TRUE(got.syzygies);
     EXPECT_EQ(got.criteria, velmora::PairCriteria::Classic);
     // The old constructors show the defaults.
-    EXPECT_TRUE(SlavesDialog(10, 3e-07).engineOptions() == velmora::EngineOptions{});
+    EXPECT_TRUE(RunSettingsDialog(10, 3e-07).engineOptions() == velmora::EngineOptions{});
 }
 
 } // namespace

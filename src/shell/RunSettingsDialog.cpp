@@ -1,4 +1,4 @@
-#include "shell/SlavesDialog.hpp"
+#include "shell/RunSettingsDialog.hpp"
 
 #include "shell/CommandIds.hpp"
 #include "shell/UserMessages.hpp"
@@ -32,8 +32,8 @@ QLabel* rangeHint(const QString& text, QWidget* parent) {
 
 } // namespace
 
-SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent)
-    : SlavesDialog(
+RunSettingsDialog::RunSettingsDialog(int numSlaves, double secondsPerByte, QWidget* parent)
+    : RunSettingsDialog(
           [&] {
               RunSettings s;
               s.numSlaves = numSlaves;
@@ -42,10 +42,10 @@ SlavesDialog::SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent
           }(),
           parent) {}
 
-SlavesDialog::SlavesDialog(const RunSettings& settings, QWidget* parent)
-    : SlavesDialog(settings, EngineOptions{}, parent) {}
+RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, QWidget* parent)
+    : RunSettingsDialog(settings, EngineOptions{}, parent) {}
 
-SlavesDialog::SlavesDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
+RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
     : QDialog(parent),
       numSlaves_(settings.numSlaves),
       secondsPerByte_(settings.secondsPerByte),
@@ -56,7 +56,7 @@ SlavesDialog::SlavesDialog(const RunSettings& settings, const EngineOptions& opt
     const int numSlaves = settings.numSlaves;
     const double secondsPerByte = settings.secondsPerByte;
     setWindowTitle(QStringLiteral("Dialog"));
-    setObjectName(QStringLiteral("SlavesDialog"));
+    setObjectName(QStringLiteral("RunSettingsDialog"));
 
     // Made in the template's order, which is also the tab order.
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
@@ -159,14 +159,14 @@ SlavesDialog::SlavesDialog(const RunSettings& settings, const EngineOptions& opt
     numSlavesEdit_->setMinimumWidth(digits / 3);
     secondsPerByteEdit_->setMinimumWidth(digits);
 
-    connect(okButton_, &QPushButton::clicked, this, &SlavesDialog::accept);
+    connect(okButton_, &QPushButton::clicked, this, &RunSettingsDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     // Typing starts at once in the first field; OK stays the default for Enter.
     numSlavesEdit_->setFocus();
     numSlavesEdit_->selectAll();
 }
 
-std::optional<long long> SlavesDialog::parseInteger(const QString& text) {
+std::optional<long long> RunSettingsDialog::parseInteger(const QString& text) {
     static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     if (!integer.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
@@ -176,14 +176,14 @@ std::optional<long long> SlavesDialog::parseInteger(const QString& text) {
     return v;
 }
 
-std::optional<double> SlavesDialog::parseNumber(const QString& text) {
+std::optional<double> RunSettingsDialog::parseNumber(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-RunSettings SlavesDialog::settings(RunSettings base) const {
+RunSettings RunSettingsDialog::settings(RunSettings base) const {
     base.numSlaves = numSlaves_;
     base.secondsPerByte = secondsPerByte_;
     base.timeUnit = timeUnit_;
@@ -192,11 +192,11 @@ RunSettings SlavesDialog::settings(RunSettings base) const {
     return base;
 }
 
-QString SlavesDialog::formatNumber(double value) {
+QString RunSettingsDialog::formatNumber(double value) {
     return QString::asprintf("%.15g", value);
 }
 
-void SlavesDialog::refuse(QLineEdit* field, const QString& message) {
+void RunSettingsDialog::refuse(QLineEdit* field, const QString& message) {
     // The message's own text stays as it is; the line under it names the field.
     const QLabel* label = field == numSlavesEdit_ ? slavesLabel_ : field == nanosPerUnitEdit_ ? nanosLabel_ : bytesLabel_;
     UserMessages::warn(this, message, QStringLiteral("Field: %1").arg(label->text()));
@@ -204,7 +204,7 @@ void SlavesDialog::refuse(QLineEdit* field, const QString& message) {
     field->selectAll();
 }
 
-void SlavesDialog::accept() {
+void RunSettingsDialog::accept() {
     const auto slaves = parseInteger(numSlavesEdit_->text());
     if (!slaves) {
         refuse(numSlavesEdit_, QStringLiteral("Please enter an integer."));

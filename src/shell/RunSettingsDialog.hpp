@@ -1,4 +1,4 @@
-// SlavesDialog: the modal "Number of slaves..." dialog (template 130): the
+// RunSettingsDialog: the modal "Number of slaves..." dialog (template 130): the
 // number of slaves (an integer from 1 to 100) and the seconds per byte (any
 // number), each with its range beside it, then how the run keeps and charges
 // time: the time unit (ms or us) and the cost source (measured, or counted
@@ -24,7 +24,7 @@ class QPushButton;
 
 namespace velmora::shell {
 
-class SlavesDialog : public QDialog {
+class RunSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -33,11 +33,11 @@ public:
 
     // Shows numSlaves as "%d" and secondsPerByte as "%.15g"; the time unit
     // and cost source at their defaults.
-    SlavesDialog(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
+    RunSettingsDialog(int numSlaves, double secondsPerByte, QWidget* parent = nullptr);
     // Shows every setting of a run.
-    explicit SlavesDialog(const RunSettings& settings, QWidget* parent = nullptr);
+    explicit RunSettingsDialog(const RunSettings& settings, QWidget* parent = nullptr);
     // Shows every setting of a run and the engine's options.
-    SlavesDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent = nullptr);
+    RunSettingsDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent = nullptr);
 
     // The values accepted by the last successful OK.
     int numSlaves() const { return numSlaves_; }
