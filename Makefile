@@ -10,6 +10,7 @@ PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-d
 SAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+DEBUG_BUILD ?= build-debug-engine
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := input_reader byte_form relation_lines report_reader
 FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
@@ -17,7 +18,7 @@ FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
 # study: the tests where threads meet.
 TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|MainWindowExports|Stops|SpeedupStudy|SlaveStatistics
 
-.PHONY: all deps build run test gui bench clean sanitize tsan fuzz
+.PHONY: all deps build run test gui bench clean sanitize tsan fuzz debug-check
 
 all: build
 
@@ -32,7 +33,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset release -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -44,16 +45,23 @@ test: build
 # The engine, the batch tool and their tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any finding fails the test that met it).
 sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF
+	cmake --preset asan -B $(SAN_BUILD)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The engine, the batch tool and their tests built for Debug with the
+# invariant checks (VELMORA_ASSERT) on: a broken invariant aborts the test.
+debug-check: deps
+	cmake --preset debug-engine -B $(DEBUG_BUILD)
+	cmake --build $(DEBUG_BUILD) -j $(JOBS)
+	cd $(DEBUG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the tests where threads meet; tests/tsan.supp names
 # the reports that lie wholly inside Qt's own (uninstrumented) libraries.
 # die_after_fork=0: QProcess forks a test to start the batch tool, whose child only execs.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF
+	cmake --preset tsan -B $(TSAN_BUILD)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_simulation test_shell test_cli velmora-run
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0" \
 	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
@@ -64,8 +72,7 @@ tsan: deps
 # (copy each into tests/fuzz/TARGET/ with the fix that mends it).
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
-	  -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_make_seeds $(addprefix fuzz_,$(FUZZ_TARGETS))
 	$(FUZZ_BUILD)/fuzz_make_seeds $(FUZZ_BUILD)/seeds examples/*.in
 	@for t in $(FUZZ_TARGETS); do \

@@ -1,12 +1,13 @@
-// VELMORA_ASSERT: a check of an invariant that debug builds make and release
-// builds leave out (it may cost as much as the operation it guards). A failed
+// VELMORA_ASSERT: a check of an invariant that builds configured with
+// VELMORA_ASSERTS make (Debug and the sanitizer build by default) and the
+// others leave out (it may cost as much as the operation it guards). A failed
 // check is a bug of ours, not of the input: it aborts with the place.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef NDEBUG
+#if defined(VELMORA_ASSERTS) && VELMORA_ASSERTS
 #define VELMORA_ASSERT(condition)                                                                        \
     do {                                                                                                 \
         if (!(condition)) {                                                                              \
