@@ -61,7 +61,9 @@ int checkCommand(int argc, char** argv) {
     int status = 0;
     for (int i = 2; i < argc; ++i) {
         try {
-            echo(argv[i], readInputFile(argv[i]));
+            const InputFile file = readInputFile(argv[i]);
+            reportWarnings(file.warnings, kProgram);
+            echo(argv[i], file);
         } catch (const VelmoraError& error) {
             status = reportFailure(error, kProgram);
             if (error.onStandardOutput() && i + 1 < argc) std::fputc('\n', stdout);

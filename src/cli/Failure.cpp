@@ -24,4 +24,11 @@ int reportFailure(const velmora::VelmoraError& error, const std::string& program
     return 255;
 }
 
+void reportWarnings(const std::vector<std::string>& warnings, const std::string& program) {
+    if (warnings.empty()) return;
+    std::fflush(stdout);
+    for (const std::string& w : warnings) std::fprintf(stderr, "%s: %s\n", program.c_str(), w.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace velmora::cli

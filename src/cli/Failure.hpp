@@ -16,6 +16,7 @@
 #include "core/VelmoraError.hpp"
 
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -23,5 +24,9 @@ namespace velmora::cli {
 // follows what was printed before) and returns 255.
 int reportFailure(const velmora::VelmoraError& error, const std::string& program,
                   bool machineReadableOutput = false);
+
+// The warnings of reading a file ("f.in:12: warning: ..."), one line each
+// after "PROGRAM: " on the error stream; the run goes on.
+void reportWarnings(const std::vector<std::string>& warnings, const std::string& program);
 
 } // namespace velmora::cli

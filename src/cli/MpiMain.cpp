@@ -293,6 +293,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         text = all.str();
         std::istringstream again(text);
         input = readInputStream(again, opt.file);
+        reportWarnings(input.warnings, kProgram);
     } catch (const VelmoraError& e) {
         status = reportFailure(e, kProgram);
     }

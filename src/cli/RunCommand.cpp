@@ -126,6 +126,7 @@ int runCommand(int argc, char** argv) {
         const bool more = k + 1 < opt.files.size();
         try {
             InputFile read = readInputFile(file);
+            reportWarnings(read.warnings, kProgram);
             BasisList input(read.algebra.get());
             input.adopt(read.polys);
 

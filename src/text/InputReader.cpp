@@ -40,10 +40,6 @@ namespace {
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-// Bad input is not a system failure: the perror form then says "Success".
-[[noreturn]] void refuse(const std::string& text, const std::string& where) {
-    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -101,44 +97,50 @@ bool baseInteger(const std::string& word, std::int64_t& value, bool& overflow, s
     return true;
 }
 
-// Reads a word line "KEYWORD item": fails with `expected` when the line is
-// missing, its keyword differs or (when needItem) the item is missing.
-std::vector<std::string> readWordLine(LineSource& source, const std::string& keyword, bool needItem) {
+// Reads a word line "KEYWORD item" and returns its first `count` words:
+// fails with `expected` when the line is missing, its keyword differs or
+// (when needItem) the item is missing.
+std::vector<std::string> readWordLine(LineSource& source, const std::string& keyword, bool needItem,
+                                      std::size_t count = 2) {
     const std::string expected = keyword + " expected\n";
     std::string line;
-    if (!source.next(line)) refuse(expected, source.where());
-    std::vector<std::string> words = firstWords(line, 2);
-    if (words.empty() || words[0] != keyword) refuse(expected, source.where());
-    if (needItem && words.size() < 2) refuse(expected, source.where());
+    if (!source.next(line)) fail(expected, source.where());
+    std::vector<std::string> words = firstWords(line, count);
+    if (words.empty() || words[0] != keyword) fail(expected, source.where());
+    if (needItem && words.size() < 2) fail(expected, source.where());
     return words;
 }
 
-// A word line whose item is an integer.
+// A word line whose item is an integer (CHAR, NUMVAR, NUMPOLYS). Nothing may
+// follow the number: "NUMPOLYS 1 2" is more likely a mistyped 12 than a 1.
 std::int32_t readWordNumber(LineSource& source, const std::string& keyword) {
-    const std::vector<std::string> words = readWordLine(source, keyword, true);
+    const std::vector<std::string> words = readWordLine(source, keyword, true, 3);
     std::int64_t value = 0;
     bool overflow = false;
     std::string_view rest;
-    if (!baseInteger(words[1], value, overflow, rest)) refuse(keyword + " expected\n", source.where());
-    if (!rest.empty()) refuse(gluedNumberText(words[1], rest), source.where());
-    if (overflow) refuse("number does not fit 32 bits: " + words[1] + "\n", source.where());
+    if (!baseInteger(words[1], value, overflow, rest)) fail(keyword + " expected\n", source.where());
+    if (!rest.empty()) fail(gluedNumberText(words[1], rest), source.where());
+    if (overflow) fail("number does not fit 32 bits: " + words[1] + "\n", source.where());
+    if (words.size() > 2)
+        fail(keyword + " " + words[1] + ": nothing may follow the number, found \"" + words[2] + "\"\n",
+             source.where());
     return static_cast<std::int32_t>(value);
 }
 
 // Reads a token line and checks its first token.
 LineTokens readTokenLine(LineSource& source, const std::string& keyword) {
     std::string line;
-    if (!source.next(line)) refuse(keyword + " expected\n", source.where());
+    if (!source.next(line)) fail(keyword + " expected\n", source.where());
     LineTokens tokens(std::move(line), LineTokens::Separators::Header, source.where());
     auto first = tokens.nextToken();
-    if (!first || *first != keyword) refuse(keyword + " expected\n", source.where());
+    if (!first || *first != keyword) fail(keyword + " expected\n", source.where());
     return tokens;
 }
 
 // The next token of a token line, which must be there.
 std::string requiredToken(LineTokens& tokens, const std::string& keyword) {
     auto token = tokens.nextToken();
-    if (!token) refuse(keyword + " expected\n", tokens.where());
+    if (!token) fail(keyword + " expected\n", tokens.where());
     return *token;
 }
 
@@ -147,7 +149,7 @@ std::int32_t requiredInteger(LineTokens& tokens, const std::string& keyword) {
     const std::string token = requiredToken(tokens, keyword);
     bool overflow = false;
     const long long value = wholeInteger(token, tokens.where(), &overflow);
-    if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
+    if (overflow) fail("number does not fit 32 bits: " + token + "\n", tokens.where());
     return static_cast<std::int32_t>(value);
 }
 
@@ -158,25 +160,25 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
     if (kind == "ELIMINATE") {
         const std::int32_t k = requiredInteger(tokens, "ORDER");
         if (k < 0 || k > n)
-            refuse("ELIMINATE " + std::to_string(k) + ": the first block must have 0 to " +
+            fail("ELIMINATE " + std::to_string(k) + ": the first block must have 0 to " +
                        std::to_string(n) + " variables\n",
                    where);
         return std::make_unique<Ring>(n, std::move(names), OrderEliminate, k);
     }
     if (kind == "PRODUCT") {
         const std::int32_t m = requiredInteger(tokens, "ORDER");
-        if (m < 0) refuse("PRODUCT " + std::to_string(m) + ": the number of blocks is negative\n", where);
+        if (m < 0) fail("PRODUCT " + std::to_string(m) + ": the number of blocks is negative\n", where);
         std::vector<int> sizes;
         std::int64_t covered = 0;
         for (std::int32_t j = 0; j < m; ++j) {
             const std::int32_t size = requiredInteger(tokens, "ORDER");
             if (size < 0)
-                refuse("PRODUCT: block " + std::to_string(j + 1) + " has a negative size " +
+                fail("PRODUCT: block " + std::to_string(j + 1) + " has a negative size " +
                            std::to_string(size) + "\n",
                        where);
             covered += size;
             if (covered > n)
-                refuse("PRODUCT: the block sizes add up to more than the " + std::to_string(n) +
+                fail("PRODUCT: the block sizes add up to more than the " + std::to_string(n) +
                            " variables\n",
                        where);
             sizes.push_back(size);
@@ -194,21 +196,41 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
     return std::make_unique<Ring>(n, std::move(names), order, 0);
 }
 
-std::vector<PolyPtr> readSection(LineSource& source, Algebra& algebra, bool& symbolic) {
+// Lines with something on them (not only blanks).
+bool hasText(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return !isBlank(c); });
+}
+
+std::vector<PolyPtr> readSection(LineSource& source, Algebra& algebra, InputFile& file) {
     const std::int32_t m = readWordNumber(source, "NUMPOLYS");
+    if (m < 0)
+        fail("NUMPOLYS " + std::to_string(m) + ": the number of polynomials must be 0 or more\n", source.where());
     const std::vector<std::string> format = readWordLine(source, "FORMAT", true);
-    symbolic = format[1] == "SYMBOLIC";
-    symbolicForm.store(symbolic);
+    file.symbolic = format[1] == "SYMBOLIC";
+    symbolicForm.store(file.symbolic);
 
     std::vector<PolyPtr> polys;
     for (std::int32_t i = 1; i <= m; ++i) {
         std::string line;
         if (!source.next(line))
-            refuse("the file ends before polynomial " + std::to_string(i) + " of " + std::to_string(m) + "\n",
-                   source.where());
-        polys.emplace_back(algebra, symbolic ? readPoly(algebra, line, source.where())
-                                             : readPolyDense(algebra, line, source.where()));
+            fail("the file ends before polynomial " + std::to_string(i) + " of " + std::to_string(m) + "\n",
+                 source.where());
+        polys.emplace_back(algebra, file.symbolic ? readPoly(algebra, line, source.where())
+                                                  : readPolyDense(algebra, line, source.where()));
     }
+
+    // Lines after the last polynomial are not read; a NUMPOLYS smaller than
+    // the list is easily missed, so they are counted for a warning.
+    std::string line, first;
+    int unread = 0;
+    while (source.next(line)) {
+        if (!hasText(line)) continue;
+        if (unread++ == 0) first = source.where();
+    }
+    if (unread > 0)
+        file.warnings.push_back(first + ": warning: " + std::to_string(unread) +
+                                (unread == 1 ? " line" : " lines") + " after the last polynomial (NUMPOLYS " +
+                                std::to_string(m) + ") not read");
     return polys;
 }
 
@@ -222,13 +244,13 @@ std::unique_ptr<Algebra> readAlgebra(LineSource& source) {
 
     const std::int32_t p = readWordNumber(source, "CHAR");
     if (!isPrime(p))
-        refuse("CHAR " + std::to_string(p) + ": the characteristic must be a prime from 2 to 2147483647\n",
+        fail("CHAR " + std::to_string(p) + ": the characteristic must be a prime from 2 to 2147483647\n",
                source.where());
     auto field = std::make_unique<CoeffField>(p);
 
     const std::int32_t n = readWordNumber(source, "NUMVAR");
     if (n < 0 || n > Ring::kMaxVars)
-        refuse("NUMVAR " + std::to_string(n) + ": the number of variables must be 0 to " +
+        fail("NUMVAR " + std::to_string(n) + ": the number of variables must be 0 to " +
                    std::to_string(Ring::kMaxVars) + "\n",
                source.where());
 
@@ -245,18 +267,13 @@ std::unique_ptr<Algebra> readAlgebra(LineSource& source) {
     return std::make_unique<Algebra>(std::move(ring), std::move(field));
 }
 
-std::vector<PolyPtr> readPolynomialSection(LineSource& source, Algebra& algebra) {
-    bool symbolic = false;
-    return readSection(source, algebra, symbolic);
-}
-
 // ---- Whole files ----
 
 InputFile readInputStream(std::istream& in, const std::string& fileName) {
     LineSource source(in, fileName);
     InputFile file;
     file.algebra = readAlgebra(source);
-    std::vector<PolyPtr> polys = readSection(source, *file.algebra, file.symbolic);
+    std::vector<PolyPtr> polys = readSection(source, *file.algebra, file);
     file.polys.reserve(polys.size());
     for (PolyPtr& p : polys) {
         SyzPolyPtr s(*file.algebra, file.algebra->newSyzPoly(p.get(), 0));

@@ -45,11 +45,6 @@ extern std::atomic<bool> symbolicForm;
 // Reads the header lines and returns the algebra (which owns ring and field).
 std::unique_ptr<Algebra> readAlgebra(LineSource& source);
 
-// Reads NUMPOLYS, FORMAT and the polynomial lines; sets symbolicForm. Returns
-// the polynomials in file order (zero polynomials are kept, the caller
-// decides about them).
-std::vector<PolyPtr> readPolynomialSection(LineSource& source, Algebra& algebra);
-
 // A whole input file: its algebra and its polynomials as SyzPolys with count 0.
 struct InputFile {
     // Declared before the algebra, so that a move assignment gives the old
@@ -57,6 +52,9 @@ struct InputFile {
     std::vector<SyzPolyPtr> polys;
     std::unique_ptr<Algebra> algebra;
     bool symbolic = false;              // what this file's FORMAT line said
+    // What was read but not used, one line each ("f.in:12: warning: ..."),
+    // for the front ends to show; the file is read all the same.
+    std::vector<std::string> warnings;
 
     InputFile() = default;
     InputFile(InputFile&&) noexcept = default;

@@ -69,12 +69,15 @@ long long leadingInteger(std::string_view token, bool* overflow) {
     return value;
 }
 
+bool startsWithNumber(std::string_view token) {
+    const std::size_t i = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    return i < token.size() && token[i] >= '0' && token[i] <= '9';
+}
+
 std::string_view afterDigits(std::string_view token) {
-    std::size_t i = 0;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    const std::size_t digits = i;
+    if (!startsWithNumber(token)) return {};
+    std::size_t i = token[0] == '+' || token[0] == '-' ? 1 : 0;
     while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
-    if (i == digits) return {};
     return token.substr(i);
 }
 
@@ -83,8 +86,8 @@ std::string gluedNumberText(std::string_view token, std::string_view rest) {
 }
 
 long long wholeInteger(std::string_view token, const std::string& where, bool* overflow) {
-    if (const std::string_view rest = afterDigits(token); !rest.empty())
-        throw VelmoraError(gluedNumberText(token, rest), where, VelmoraError::Stream::Error, 0);
+    if (!startsWithNumber(token)) fail("number expected, found \"" + std::string(token) + "\"\n", where);
+    if (const std::string_view rest = afterDigits(token); !rest.empty()) fail(gluedNumberText(token, rest), where);
     return leadingInteger(token, overflow);
 }
 

@@ -51,9 +51,13 @@ long long leadingInteger(std::string_view token, bool* overflow = nullptr);
 // does not start with one.
 std::string_view afterDigits(std::string_view token);
 
-// leadingInteger of a token that must be a whole number: a token whose digits
-// go on with other characters ("2y", "3.5") is refused with VelmoraError
-// naming `where`, so that no letter glued to a number is silently dropped.
+// Whether a token starts with a number: an optional sign, then a decimal digit.
+bool startsWithNumber(std::string_view token);
+
+// leadingInteger of a token that must be a whole number: a token without
+// digits ("x", "#", a lone "-") and one whose digits go on with other
+// characters ("2y", "3.5") are refused with VelmoraError naming `where`, so
+// that no token is silently read as 0 and no letter glued to a number dropped.
 long long wholeInteger(std::string_view token, const std::string& where, bool* overflow = nullptr);
 
 // The text that refuses such a token: number followed by "REST" in "TOKEN".

@@ -18,18 +18,44 @@ namespace velmora {
 
 namespace {
 
-// Bad input is not a system failure: the perror form then says "Success".
-[[noreturn]] void refuse(const std::string& text, const std::string& where) {
-    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
-}
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What the symbolic separators would silently turn into another polynomial
+// is refused: round and curly brackets ("2*(x + y)" would read as 2x + y), a
+// comma or semicolon with more of the line after it ("x + y, z" as x + yz)
+// and "^" after a name or number without its exponent ("x^+ + y" as x).
+// Square brackets separate nothing and may stand in names; as a term, "[y]"
+// is refused for holding no number. A comma or semicolon that ends the line,
+// and a line of separators only, still read.
+void checkSymbolicLine(const std::string& line, const std::string& where) {
+    const auto separator = [](char c) { return LineTokens::isSeparator(c, LineTokens::Separators::Symbolic); };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        switch (c) {
+        case '(': case ')': case '{': case '}':
+            fail(std::string("\"") + c + "\" in a symbolic line: brackets are not part of the symbolic form\n", where);
+        case ',': case ';':
+            if (std::find_if_not(line.begin() + static_cast<std::ptrdiff_t>(i), line.end(), separator) != line.end())
+                fail(std::string("\"") + c + "\" inside a symbolic line: one polynomial per line\n", where);
+            break;
+        case '^': {
+            if (i == 0 || separator(line[i - 1])) break;
+            std::size_t j = i + 1;
+            while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
+            if (j == line.size() || !isDigit(line[j])) fail("exponent expected after \"^\"\n", where);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
 
 std::int32_t integerOf(const std::string& token, const LineTokens& tokens) {
     bool overflow = false;
     const long long v = wholeInteger(token, tokens.where(), &overflow);
-    if (overflow) refuse("number does not fit 32 bits: " + token + "\n", tokens.where());
+    if (overflow) fail("number does not fit 32 bits: " + token + "\n", tokens.where());
     return static_cast<std::int32_t>(v);
 }
 
@@ -153,7 +179,7 @@ Monom* readMonomSymbolic(Ring& ring, LineTokens& tokens) {
             }
             const std::int64_t total = m->exps[var] + e;
             if (total > std::numeric_limits<std::int32_t>::max())
-                refuse("exponent of " + *token + " does not fit 32 bits\n", tokens.where());
+                fail("exponent of " + *token + " does not fit 32 bits\n", tokens.where());
             m->exps[var] = static_cast<std::int32_t>(total);
         }
     } catch (...) {
@@ -170,11 +196,11 @@ Monom* readMonomDense(Ring& ring, LineTokens& tokens) {
         for (int i = 0; i < numVars; ++i) {
             auto token = tokens.nextToken();
             if (!token)
-                refuse("incomplete term: " + std::to_string(numVars) +
+                fail("incomplete term: " + std::to_string(numVars) +
                            " exponents and a coefficient expected\n",
                        tokens.where());
             const std::int32_t e = integerOf(*token, tokens);
-            if (e < 0) refuse("negative exponent: " + *token + "\n", tokens.where());
+            if (e < 0) fail("negative exponent: " + *token + "\n", tokens.where());
             m->exps[i] = e;
         }
     } catch (...) {
@@ -208,7 +234,7 @@ Coeff* readCoeffSymbolic(CoeffField& field, LineTokens& tokens) {
         token = tokens.peekToken();
     }
     if (!token) {
-        refuse(std::string("term expected after \"") + (signTaken ? signTaken : "") + "\"\n",
+        fail(std::string("term expected after \"") + (signTaken ? signTaken : "") + "\"\n",
                tokens.where());
     }
     const std::string& t = *token;
@@ -220,19 +246,23 @@ Coeff* readCoeffSymbolic(CoeffField& field, LineTokens& tokens) {
         tokens.pushBack(t.substr(1));
         return field.newCoeffReduced(t[0] == '-' ? -sign : sign);
     }
+    // Anything else must be a number: a token without digits ("+" after a
+    // sign, "#y") would otherwise count as 0 and its term vanish.
+    if (!startsWithNumber(t)) fail("number or variable expected, found \"" + t + "\"\n", tokens.where());
     tokens.nextToken();
     return field.newCoeffReduced(sign * integerOf(t, tokens));
 }
 
 Coeff* readCoeffDense(CoeffField& field, LineTokens& tokens) {
     auto token = tokens.nextToken();
-    if (!token) refuse("incomplete term: the coefficient is missing\n", tokens.where());
+    if (!token) fail("incomplete term: the coefficient is missing\n", tokens.where());
     return field.newCoeffReduced(integerOf(*token, tokens));
 }
 
 // ---- Polynomials ----
 
 Poly* readPoly(Algebra& A, const std::string& line, const std::string& where) {
+    checkSymbolicLine(line, where);
     LineTokens tokens(line, LineTokens::Separators::Symbolic, where);
     return readTerms(A, tokens, [&] {
         Coeff* c = readCoeffSymbolic(A.field(), tokens);

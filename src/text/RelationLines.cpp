@@ -8,15 +8,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Bad input is no system failure: its perror form carries no stale errno.
-[[noreturn]] void refuse(const std::string& text, const std::string& where) {
-    throw VelmoraError(text, where, VelmoraError::Stream::Error, 0);
-}
-
-} // namespace
-
 std::vector<int> partnerArray(const std::vector<int>& list) {
     std::vector<int> inv(list.size(), -1);
     for (std::size_t j = 0; j < list.size(); ++j) {
@@ -35,14 +26,14 @@ std::vector<int> readRelationList(LineTokens& tokens, int n, const std::string& 
     for (int v = 0; v < n; ++v) {
         const std::optional<std::string> token = tokens.nextToken();
         if (!token)
-            refuse("relation list: " + std::to_string(n) + " integers expected, " + std::to_string(v) +
+            fail("relation list: " + std::to_string(n) + " integers expected, " + std::to_string(v) +
                      " found\n",
                  where);
         bool overflow = false;
         const long long entry = wholeInteger(*token, where, &overflow);
-        if (overflow) refuse("relation list: number out of range: " + *token + "\n", where);
+        if (overflow) fail("relation list: number out of range: " + *token + "\n", where);
         if (entry >= n)
-            refuse("relation list: entry " + std::to_string(entry) + " names no variable (" + std::to_string(n) +
+            fail("relation list: entry " + std::to_string(entry) + " names no variable (" + std::to_string(n) +
                      " variables)\n",
                  where);
         list.push_back(static_cast<int>(entry));
@@ -57,7 +48,7 @@ namespace {
 std::vector<int> readRelationLine(LineSource& source, int n) {
     std::string line;
     if (!source.next(line))
-        refuse("relation list: " + std::to_string(n) + " integers expected, 0 found\n", source.where());
+        fail("relation list: " + std::to_string(n) + " integers expected, 0 found\n", source.where());
     LineTokens tokens(std::move(line), LineTokens::Separators::Header, source.where());
     return readRelationList(tokens, n, tokens.where());
 }
@@ -84,7 +75,7 @@ std::unique_ptr<Algebra> readNonCommutativeAlgebra(const std::string& kindToken,
                                              std::move(weylPartner), std::move(shiftList),
                                              std::move(shiftPartner));
     }
-    refuse("RING " + kindToken + ": no relation lists belong to this kind\n", ringLine.where());
+    fail("RING " + kindToken + ": no relation lists belong to this kind\n", ringLine.where());
 }
 
 } // namespace velmora

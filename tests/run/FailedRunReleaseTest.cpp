@@ -21,7 +21,7 @@ int blocksInUse(const Algebra& A) {
 // s-polynomial's product needs a binomial far outside the tables.
 std::string overflowingFile(const std::string& ringLine, const std::string& relations) {
     return "COEFFRING Zp\nCHAR 32003\nNUMVAR 4\nVARNAMES x1 x2 d1 d2\nORDER DEGREVLEX\n" + ringLine + "\n" +
-           relations + "NUMPOLYS 3\nFORMAT SYMBOLIC\nx1*d1 ( + x2* ^2147483647 d2 - 2\nd1^2 - d2^2\nx2*d1 - x1*d2\n";
+           relations + "NUMPOLYS 3\nFORMAT SYMBOLIC\nx1*d1 + x2* ^2147483647 d2 - 2\nd1^2 - d2^2\nx2*d1 - x1*d2\n";
 }
 
 TEST(FailedRun, AProductOverflowInsideAReductionLeaksNothing) {

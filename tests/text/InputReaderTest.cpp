@@ -79,13 +79,13 @@ TEST(InputReader, HeaderVariants) {
          31, 8, OrderLex, 0, {}},
         {{"COEFFRING", "CHAR 7", "NUMVAR 12", "VARNAMES a b c d e f g h i j k l", "ORDER ELIMINATE 010", "RING R"},
          7, 12, OrderEliminate, 10, {}},
-        {{"COEFFRING Zp", "  CHAR\t+7 rest", "NUMVAR 3", "VARNAMES {x,y,z} w v", "ORDER WHATEVER", "RING X"},
+        {{"COEFFRING Zp", "  CHAR\t+7 ", "NUMVAR 3", "VARNAMES {x,y,z} w v", "ORDER WHATEVER", "RING X"},
          7, 3, OrderDegRevLex, 0, {}},
         {{"COEFFRING Zp", "CHAR 7", "NUMVAR 3", "VARNAMES x,y,z", "ORDER PRODUCT 2 1 2 9 9", "RING Y"},
          7, 3, OrderProduct, 2, {1, 2}},
         {{"COEFFRING Zp\r", "CHAR 2147483647\r", "NUMVAR 3\r", "VARNAMES x y z\r", "ORDER GLEX\r", "RING R\r"},
          2147483647, 3, OrderGlex, 0, {}},
-        {{"COEFFRING Zp", "CHAR 2", "NUMVAR 0", "VARNAMES", "ORDER ELIMINATE abc", "RING R"},
+        {{"COEFFRING Zp", "CHAR 2", "NUMVAR 0", "VARNAMES", "ORDER ELIMINATE 0", "RING R"},
          2, 0, OrderEliminate, 0, {}},
         // Variables no block covers form one last block.
         {{"COEFFRING Zp", "CHAR 7", "NUMVAR 5", "VARNAMES a b c d e", "ORDER PRODUCT 2 1 1", "RING R"},
@@ -164,6 +164,17 @@ TEST(InputReader, BadFilesAreRefusedWithTheirLineAndText) {
         {sampleWith(7, "NUMPOLYS 3"), "the file ends before polynomial 3 of 3\n", "t.in:11"},
         {sampleWith(10, "y*z^2 + 2*x +"), "term expected after \"+\"\n", "t.in:10"},
         {sampleWith(10, "y*w"), "error: no such variable: w", "t.in:10"},
+        // Counts are whole: a negative one read as 0, a second number was ignored.
+        {sampleWith(7, "NUMPOLYS -1"), "NUMPOLYS -1: the number of polynomials must be 0 or more\n", "t.in:7"},
+        {sampleWith(7, "NUMPOLYS -2"), "NUMPOLYS -2: the number of polynomials must be 0 or more\n", "t.in:7"},
+        {sampleWith(7, "NUMPOLYS 1 2"), "NUMPOLYS 1: nothing may follow the number, found \"2\"\n", "t.in:7"},
+        {sampleWith(3, "NUMVAR 3 4"), "NUMVAR 3: nothing may follow the number, found \"4\"\n", "t.in:3"},
+        {sampleWith(2, "CHAR 32003 rest"), "CHAR 32003: nothing may follow the number, found \"rest\"\n", "t.in:2"},
+        // Numbers of the token lines hold digits (they were read as 0).
+        {sampleWith(5, "ORDER ELIMINATE abc"), "number expected, found \"abc\"\n", "t.in:5"},
+        {sampleWith(5, "ORDER PRODUCT 2 x 2"), "number expected, found \"x\"\n", "t.in:5"},
+        {sampleWith(5, "ORDER PRODUCT - 1 2"), "number expected, found \"-\"\n", "t.in:5"},
+        {sampleWith(9, "x^2*y + + z"), "number or variable expected, found \"+\"\n", "t.in:9"},
     };
     for (const auto& c : cases) {
         try {
@@ -188,7 +199,6 @@ TEST(InputReader, PolynomialSectionEdges) {
     };
     const Case cases[] = {
         {{"NUMPOLYS 0", "FORMAT SYMBOLIC", "x + y"}, {}},
-        {{"NUMPOLYS -2", "FORMAT SYMBOLIC"}, {}},
         {{"NUMPOLYS 0x2", "FORMAT DENSE", "", "{}", "not read"}, {"0", "0"}},
         {{"NUMPOLYS 2", "FORMAT SYMBOLIC", "   ", "0*x + 32003*y"}, {"0", "0"}},
         {{"NUMPOLYS 1", "FORMAT SYMBOLIC extra words", "z + y + x", "!! nothing here is read"},
@@ -219,6 +229,25 @@ TEST(InputReader, PolynomialSectionEdges) {
     }
     field.release(one);
     field.release(zero);
+}
+
+TEST(InputReader, LinesAfterTheLastPolynomialAreNamedInOneWarning) {
+    const struct {
+        std::vector<std::string> after;   // lines after the last polynomial
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{}, {}},
+        {{"", "  \t", ""}, {}},
+        {{"x + z"}, {"t.in:11: warning: 1 line after the last polynomial (NUMPOLYS 2) not read"}},
+        {{"", "x + z", "", "y - 1", "z"}, {"t.in:12: warning: 3 lines after the last polynomial (NUMPOLYS 2) not read"}},
+    };
+    for (const auto& c : cases) {
+        auto lines = sampleLines();
+        lines.insert(lines.end(), c.after.begin(), c.after.end());
+        InputFile f = readText(join(lines));
+        EXPECT_EQ(f.polys.size(), 2u);
+        EXPECT_EQ(f.warnings, c.warnings) << join(c.after);
+    }
 }
 
 TEST(InputReader, LongLinesAreReadWhole) {

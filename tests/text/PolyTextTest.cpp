@@ -80,6 +80,11 @@ TEST_F(PolyText, SymbolicLinesRead) {
         {"1 + 32002", {}},
         {"", {}},
         {" * ^ ; , ", {}},
+        // A comma or semicolon that ends the line, and "^" before a blank
+        // and its exponent, change nothing.
+        {"x + y,", {{1, {1, 0, 0}}, {1, {0, 1, 0}}}},
+        {"x*y;", {{1, {1, 1, 0}}}},
+        {"x^ 2 + y", {{1, {2, 0, 0}}, {1, {0, 1, 0}}}},
     };
     for (const auto& c : cases) EXPECT_EQ(readSymbolic(c.line), expected(c.terms)) << '"' << c.line << '"';
 }
@@ -129,6 +134,24 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
         {false, "2.5*x", "number followed by \".5\" in \"2.5\"\n", false},
         {true, "{({2z,1,0},5)}", "number followed by \"z\" in \"2z\"\n", false},
         {true, "{({2,1,0},5x)}", "number followed by \"x\" in \"5x\"\n", false},
+        // Tokens without digits were read as 0 and brackets, commas and a
+        // bare "^" only separated: each line read as another polynomial.
+        {false, "x + + y", "number or variable expected, found \"+\"\n", false},           // read as x
+        {false, "x + #y", "number or variable expected, found \"#y\"\n", false},           // x
+        {false, "x - --3*y", "number or variable expected, found \"--3\"\n", false},       // x
+        {false, "x + [y]", "number or variable expected, found \"[y]\"\n", false},           // x
+        {false, "(x + 1)*(x - 1)", "\"(\" in a symbolic line: brackets are not part of the symbolic form\n",
+         false},                                                                           // 2x - 1
+        {false, "2*(x + y)", "\"(\" in a symbolic line: brackets are not part of the symbolic form\n", false},
+        {false, "{({1,0,0},5)}", "\"{\" in a symbolic line: brackets are not part of the symbolic form\n", false},
+        {false, "x + y, z", "\",\" inside a symbolic line: one polynomial per line\n", false},   // yz + x
+        {false, "x + y; z", "\";\" inside a symbolic line: one polynomial per line\n", false},
+        {false, "x^+ + y", "exponent expected after \"^\"\n", false},                           // x
+        {false, "x + y^", "exponent expected after \"^\"\n", false},
+        {true, "{({x,y,z},5)}", "number expected, found \"x\"\n", false},                      // 5
+        {true, "{({1,0,0},#)}", "number expected, found \"#\"\n", false},                      // 0
+        {true, "{({1,0,0},-)}", "number expected, found \"-\"\n", false},
+        {true, "[1 0 0 5]", "number expected, found \"[1\"\n", false},
     };
     const std::vector<int> before = inUse();
     for (const auto& c : cases) {

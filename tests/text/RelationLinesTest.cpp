@@ -39,10 +39,7 @@ TEST(ReadRelationList, TakesTheFirstNIntegersOfATokenLine) {
         {"2 3 -1 -1", {2, 3, -1, -1}},
         {"{2,3,-1,-1}", {2, 3, -1, -1}},
         {" 2,\t3 ,-1\r-1 7 8 extra", {2, 3, -1, -1}},
-        {"+2 3 -1 -", {2, 3, -1, 0}},
-        {"x 3 -1 -1", {0, 3, -1, -1}},
-        // Parentheses separate nothing on token lines: "(2" starts with no digit.
-        {"(2 3 -1 -1", {0, 3, -1, -1}},
+        {"+2 3 -1 -1", {2, 3, -1, -1}},
         {"02 -0 -99999 -1", {2, 0, -99999, -1}},
     };
     for (const auto& c : cases) {
@@ -63,6 +60,11 @@ TEST(ReadRelationList, RefusesShortListsAndEntriesNamingNoVariable) {
         {"2 4 -1 -1", "relation list: entry 4 names no variable (4 variables)\n"},
         {"2 3 -1 99999999999", "relation list: number out of range: 99999999999\n"},
         {"-99999999999 3 -1 -1", "relation list: number out of range: -99999999999\n"},
+        // Entries without digits were read as 0: variable 0 then acted on another.
+        {"+2 3 -1 -", "number expected, found \"-\"\n"},
+        {"x 3 -1 -1", "number expected, found \"x\"\n"},
+        // Parentheses separate nothing on token lines: "(2" starts with no digit.
+        {"(2 3 -1 -1", "number expected, found \"(2\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
