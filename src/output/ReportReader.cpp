@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace velmora {
 
@@ -18,14 +19,42 @@ const char* const kStatistics = "--------------- SLAVES STATISTICS -------------
 const char* const kBasis = "--------------- BASIS ELEMENTS ------------------------";
 const char* const kEvents = "--------------- PARALLEL COMPUTATION EVENTS -----------";
 
+// The shortest line of each kind that counts promise: an event (or master
+// sample) "0\t0\t1" and a slave's count "0 -- number of events for slave #0",
+// each with its line end.
+constexpr long long kShortestEventLine = 6;
+constexpr long long kShortestSlaveSection = 35;
+
 class Reader {
 public:
-    Reader(std::istream& in, const std::string& fileName) : source_(in, fileName) {}
+    Reader(std::istream& in, const std::string& fileName) : in_(in), source_(in, fileName) {
+        // The size, where the stream can tell it: counts that more lines than
+        // the rest of the file could hold are refused before anything is
+        // made for them.
+        const std::streampos here = in.tellg();
+        if (here != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+            end_ = in.tellg();
+            in.seekg(here);
+        }
+        in.clear();
+    }
     ReadReport read();
 
 private:
     [[noreturn]] void refuse(const std::string& what) const {
         fail("not a report of a run: " + what + " expected", source_.where());
+    }
+    // Refuses `count` items of at least `bytes` bytes each when the rest of
+    // the file is too short for them.
+    void checkRoom(long long count, long long bytes, const std::string& what) {
+        if (end_ == std::streampos(-1)) return;
+        const std::streampos here = in_.tellg();
+        if (here == std::streampos(-1)) return;
+        const long long rest = static_cast<long long>(end_ - here);
+        if (count > rest / bytes)
+            fail("not a report of a run: " + std::to_string(count) + " " + what + " cannot stand in the " +
+                     std::to_string(rest) + " bytes that follow",
+                 source_.where());
     }
     std::string line(const std::string& what) {
         std::string l;
@@ -45,7 +74,9 @@ private:
     // "a\tb\tc" of whole numbers.
     void triple(const std::string& l, long long (&v)[3], const std::string& what) const;
 
+    std::istream& in_;
     LineSource source_;
+    std::streampos end_ = -1;
 };
 
 long long Reader::numberThen(const std::string& l, const std::string& rest, const std::string& what) const {
@@ -118,6 +149,7 @@ ReadReport Reader::read() {
     r.idlingSeconds = realThen(line("the idling time"), "-- ", " sec. -- \tidling time ", "the idling time");
     r.speedup = realThen(line("the speedup"), "-- ", " -- \testimated speedup ", "the estimated speedup");
     r.slaves = static_cast<int>(numberThen(line("the number of slaves"), " -- no of slaves", "the number of slaves"));
+    checkRoom(r.slaves, kShortestSlaveSection, "slave sections");
     expect(kBasis);
     expect("{--BASIS--");
     for (;;) {
@@ -141,6 +173,7 @@ ReadReport Reader::read() {
     if (r.slaves == 0) return r;
     const long long masterCount =
         numberThen(line("the master's event count"), " -- number of events for MASTER", "the master's event count");
+    checkRoom(masterCount, kShortestEventLine, "master events");
     std::vector<MasterEvent> master;
     for (long long i = 0; i < masterCount; ++i) {
         long long v[3];
@@ -148,11 +181,14 @@ ReadReport Reader::read() {
         if (v[2] != QueueLength || v[1] < 0 || v[1] > 0x7fffffff) refuse("a master event (time, queue length, 6)");
         master.push_back({v[0], static_cast<std::int32_t>(v[1]), QueueLength});
     }
-    std::vector<std::vector<RunEvent>> slaves(static_cast<std::size_t>(r.slaves));
+    // Grown section by section: only what the file holds is ever made.
+    std::vector<std::vector<RunEvent>> slaves;
     for (int s = 0; s < r.slaves; ++s) {
         const long long count = numberThen(line("a slave's event count"),
                                            " -- number of events for slave #" + std::to_string(s),
                                            "the event count of slave #" + std::to_string(s));
+        checkRoom(count, kShortestEventLine, "events of slave #" + std::to_string(s));
+        slaves.emplace_back();
         for (long long i = 0; i < count; ++i) {
             long long v[3];
             const std::string what = "an event of slave #" + std::to_string(s) + " (start, end, kind 1, 3, 4 or 5)";
@@ -186,7 +222,12 @@ ReadReport Reader::read() {
 } // namespace
 
 ReadReport readReport(std::istream& in, const std::string& fileName) {
-    return Reader(in, fileName).read();
+    try {
+        return Reader(in, fileName).read();
+    } catch (const std::bad_alloc&) {
+        // Not "std::bad_alloc" in a message box: say what ran out, and where.
+        failSystem("out of memory reading " + fileName, ENOMEM);
+    }
 }
 
 ReadReport readReportFile(const std::string& path) {

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace velmora;
@@ -145,6 +152,128 @@ TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
     // A report cut short after its event count.
     std::vector<std::string> cut(good.begin(), good.begin() + events + 2);
     EXPECT_THROW(readText(joined(cut)), VelmoraError);
+}
+
+
+// Counts no file of that size can hold are refused at their own line, before
+// anything is made for them (2147483647 slaves once asked for 50 GB, 200
+// million for 4.8 GB; a box then said only "std::bad_alloc").
+TEST(ReportReader, RefusesCountsTheFileCannotHold) {
+    const auto run = workedExample();
+    const std::vector<std::string> good = lines(reportText(*run->g));
+    const auto find = [&good](const std::string& text) {
+        const auto at = std::find(good.begin(), good.end(), text);
+        EXPECT_NE(at, good.end()) << text;
+        return static_cast<std::size_t>(at - good.begin());
+    };
+    const struct {
+        std::string line;   // replaced
+        std::string by;
+        std::string text;
+    } cases[] = {
+        {"2 -- no of slaves", "100000 -- no of slaves", "100000 slave sections"},
+        {"2 -- no of slaves", "2147483647 -- no of slaves", "2147483647 slave sections"},
+        {"3 -- number of events for MASTER", "2147483647 -- number of events for MASTER", "2147483647 master events"},
+        {"8 -- number of events for slave #0", "1000000000 -- number of events for slave #0",
+         "1000000000 events of slave #0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        std::vector<std::string> bad = good;
+        const std::size_t at = find(c.line);
+        bad[at] = c.by;
+        try {
+            readText(joined(bad));
+            ADD_FAILURE() << "accepted";
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.where(), "run.out:" + std::to_string(at + 1));
+            EXPECT_EQ(e.text().rfind("not a report of a run: " + c.text + " cannot stand in the ", 0), 0u) << e.text();
+        }
+    }
+}
+
+// A report stream that never ends: the head of a one-slave report, then
+// event lines of slave #0 for as long as it is read. Its size is unknown, so
+// only memory can stop the reader.
+class EndlessReport : public std::streambuf {
+public:
+    explicit EndlessReport(std::string head) : head_(std::move(head)) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+protected:
+    int_type underflow() override {
+        if (events_.empty())
+            for (int i = 0; i < 4096; ++i) events_ += "0\t1\t1\n";
+        setg(events_.data(), events_.data(), events_.data() + events_.size());
+        return traits_type::to_int_type(events_[0]);
+    }
+
+private:
+    std::string head_, events_;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(ReportReader, RunningOutOfMemorySaysSoAndNamesTheFile) {
+#ifdef VELMORA_TEST_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation instead of throwing";
+#else
+    const auto run = workedExample();
+    std::string head;
+    for (const std::string& l : lines(reportText(*run->g))) {
+        if (l == "2 -- no of slaves") {
+            head += "1 -- no of slaves\n";
+            continue;
+        }
+        head += l + "\n";
+        if (l.rfind("--------------- PARALLEL", 0) == 0) break;
+    }
+    head += "0 -- number of events for MASTER\n2147483647 -- number of events for slave #0\n";
+    // In a child with a ceiling on its memory, so that nothing else is starved.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        long long kb = 0;
+        for (std::string l; std::getline(status, l);)
+            if (l.rfind("VmSize:", 0) == 0) kb = std::stoll(l.substr(7));
+        limit.rlim_cur = static_cast<rlim_t>(kb + 32 * 1024) * 1024;
+        setrlimit(RLIMIT_AS, &limit);
+        std::string said = "nothing thrown";
+        try {
+            EndlessReport source(head);
+            std::istream in(&source);
+            readReport(in, "big.out");
+        } catch (const VelmoraError& e) {
+            said = e.what();
+            said += e.systemError() == ENOMEM ? " (ENOMEM)" : "";
+        } catch (const std::exception& e) {
+            said = std::string("other: ") + e.what();
+        }
+        const ssize_t written = write(pipeEnds[1], said.data(), said.size());
+        _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "out of memory reading big.out (ENOMEM)");
+#endif
 }
 
 } // namespace
