@@ -9,11 +9,23 @@
 
 namespace velmora::cli {
 
+namespace {
+
+// Limits from half the steady clock's range on (2^62 nanoseconds, about 146
+// years) lie past any deadline it can hold after its own reading.
+constexpr double kLongestLimit =
+    std::chrono::duration<double>(std::chrono::steady_clock::duration::max()).count() / 2;
+
+} // namespace
+
 StopWatch::StopWatch(std::chrono::steady_clock::time_point start, double timeLimit)
-    : deadline_(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(timeLimit))),
-      limited_(timeLimit > 0),
-      timeLimit_(timeLimit) {}
+    : limited_(timeLimit > 0 && timeLimit < kLongestLimit), timeLimit_(timeLimit) {
+    // A limit the clock cannot reach is no limit: the run goes on as without
+    // one (a deadline computed from it would wrap around and stop at once).
+    if (limited_)
+        deadline_ = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(timeLimit));
+}
 
 const std::optional<StopReason>& StopWatch::check() {
     if (reason_) return reason_;

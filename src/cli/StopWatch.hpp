@@ -25,7 +25,8 @@ struct StopReason {
 
 class StopWatch : public ViewNotifier {
 public:
-    // timeLimit: seconds from `start`, 0 for none.
+    // timeLimit: seconds from `start`, 0 for none; one longer than the clock
+    // can count (over 146 years) is none too.
     StopWatch(std::chrono::steady_clock::time_point start, double timeLimit);
 
     // The run to stop and the notifier that shows its progress (may be null;
@@ -45,7 +46,7 @@ public:
 
 private:
     ViewNotifier* inner_ = nullptr;
-    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point deadline_{};
     bool limited_;
     double timeLimit_;
     Computation* run_ = nullptr;

@@ -3,6 +3,7 @@
 // mark the summary and end with their own status; and a report whose write
 // fails leaves the earlier one intact.
 #include "support/CliRunner.hpp"
+#include "support/FifoReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,11 @@ std::string cyclic7() {
     return text + "x0*x1*x2*x3*x4*x5*x6 - 1\n";
 }
 
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The report ends with its events section, every slave's count line present.
 bool reportIsWhole(const std::string& report, int slaves) {
     if (report.rfind("--------------- PARAMETERS", 0) != 0) return false;
@@ -59,8 +65,8 @@ bool catchesStopSignals(pid_t pid) {
     return false;
 }
 
-// Starts the tool in dir, sends `signal` once it can take it, and returns its exit status.
-int stopWithSignal(const std::vector<std::string>& args, const std::string& dir, int signal) {
+// Starts the tool in dir, its output caught in tool.out and tool.err there.
+pid_t startTool(const std::vector<std::string>& args, const std::string& dir) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -74,14 +80,16 @@ int stopWithSignal(const std::vector<std::string>& args, const std::string& dir,
         execv(VELMORA_CLI_PATH, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// The tool's exit status (1000 + the signal if one ended it); it is killed,
+// and the test fails, if it has not ended by `giveUp`.
+int waitForTool(pid_t pid, std::chrono::steady_clock::time_point giveUp) {
     using namespace std::chrono;
-    const auto give_up = steady_clock::now() + seconds(60);
-    while (!catchesStopSignals(pid) && steady_clock::now() < give_up) std::this_thread::sleep_for(milliseconds(1));
-    std::this_thread::sleep_for(milliseconds(100));   // well into the run
-    kill(pid, signal);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (steady_clock::now() > give_up) {
+        if (steady_clock::now() > giveUp) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             ADD_FAILURE() << "the tool did not stop";
@@ -90,6 +98,17 @@ int stopWithSignal(const std::vector<std::string>& args, const std::string& dir,
         std::this_thread::sleep_for(milliseconds(5));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Starts the tool in dir, sends `signal` once it can take it, and returns its exit status.
+int stopWithSignal(const std::vector<std::string>& args, const std::string& dir, int signal) {
+    const pid_t pid = startTool(args, dir);
+    using namespace std::chrono;
+    const auto give_up = steady_clock::now() + seconds(60);
+    while (!catchesStopSignals(pid) && steady_clock::now() < give_up) std::this_thread::sleep_for(milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(100));   // well into the run
+    kill(pid, signal);
+    return waitForTool(pid, give_up);
 }
 
 TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
@@ -141,6 +160,74 @@ TEST(Stops, AFailedReportWriteLeavesTheEarlierReportIntact) {
     const std::string ls = "cd '" + dir + "' && ls -A > listing.txt";
     ASSERT_EQ(std::system(ls.c_str()), 0);
     EXPECT_EQ(readWholeFile(dir + "/listing.txt"), "k.in\nk.s3.out\nlisting.txt\ntool.err\ntool.out\n");
+}
+
+// A stop that arrives while a report is being written does not cut it: the
+// report is written whole (here it waits in a FIFO whose reader holds back),
+// then the tool stops before the next file with the stop's status.
+TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
+    const std::string dir = freshTempDir();
+    const std::string katsura = readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
+    writeWholeFile(dir + "/k.in", katsura);
+    writeWholeFile(dir + "/next.in", katsura);
+    const std::vector<std::string> counted = {"-n", "2", "--cost=counted", "--unit=us"};
+    // The report a run undisturbed writes (counted runs repeat exactly).
+    const std::string plainDir = freshTempDir();
+    writeWholeFile(plainDir + "/k.in", katsura);
+    ASSERT_EQ(runTool(with(counted, {"k.in"}), plainDir).status, 0);
+    const std::string whole = readWholeFile(plainDir + "/k.s2.out");
+    ASSERT_GT(whole.size(), 6000u);   // more than the pipe below holds
+
+    const struct {
+        const char* what;
+        int signal;   // 0: the time limit
+        int status;
+        const char* stopped;
+    } cases[] = {
+        {"SIGINT", SIGINT, 130, "by SIGINT"},
+        {"SIGTERM", SIGTERM, 143, "by SIGTERM"},
+        {"time limit", 0, 124, "at the time limit of 1.5 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir + "/k.s2.out").c_str());
+        testing::FifoReader report(dir + "/k.s2.out", false);
+        report.setCapacity(4096);
+        using namespace std::chrono;
+        const auto started = steady_clock::now();
+        const auto giveUp = started + seconds(60);
+        // The run itself takes milliseconds: well within the limit.
+        const pid_t pid =
+            startTool(with(counted, {"--time-limit", c.signal ? "600" : "1.5", "k.in", "next.in"}), dir);
+        // The writer waits once the pipe is full.
+        while (report.pending() < 4096 && steady_clock::now() < started + seconds(20))
+            std::this_thread::sleep_for(milliseconds(2));
+        EXPECT_GE(report.pending(), 4096);
+        if (c.signal) kill(pid, c.signal);
+        else std::this_thread::sleep_until(started + milliseconds(1800));
+        std::this_thread::sleep_for(milliseconds(50));
+        report.startDraining();
+        EXPECT_EQ(waitForTool(pid, giveUp), c.status);
+        EXPECT_TRUE(report.finish() == whole) << report.finish().size() << " of " << whole.size() << " bytes";
+        EXPECT_NE(readWholeFile(dir + "/tool.err").find("stopped " + std::string(c.stopped) + "; not computed: next.in"),
+                  std::string::npos)
+            << readWholeFile(dir + "/tool.err");
+        EXPECT_FALSE(std::ifstream(dir + "/next.s2.out").good());
+    }
+}
+
+// A limit beyond what the clock can count once overflowed into a deadline in
+// the past and stopped the run at once (status 124): it is no limit.
+TEST(Stops, ATimeLimitBeyondTheClockIsNoLimit) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in"));
+    for (const char* limit : {"1e10", "9.3e9", "5e9", "1e300"}) {
+        SCOPED_TRACE(limit);
+        const auto r = runTool({"-n", "2", "--time-limit", limit, "k.in"}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("stopped"), std::string::npos) << r.out;
+        EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/k.s2.out"), 2));
+    }
 }
 
 } // namespace
