@@ -17,6 +17,7 @@ namespace {
 using testing::freshTempDir;
 using testing::readWholeFile;
 using testing::runTool;
+using testing::with;
 using testing::writeWholeFile;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -47,11 +48,6 @@ std::vector<std::string> echoed(const std::string& echo, const std::string& form
         if (line.rfind("poly ", 0) == 0 && at != std::string::npos) texts.push_back(line.substr(at + tag.size()));
     }
     return texts;
-}
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::string inputWith(const std::string& header, const std::string& format, const std::vector<std::string>& polys) {

@@ -19,17 +19,13 @@ using testing::Json;
 using testing::JsonReader;
 using testing::readWholeFile;
 using testing::runTool;
+using testing::with;
 using testing::writeWholeFile;
 using testing::XmlReader;
 
 // Counted microsecond runs repeat exactly, so a text run and a CSV or JSON
 // run of the same settings must show the same figures.
 const std::vector<std::string> kCounted = {"--unit=us", "--cost=counted", "-s", "1e-6"};
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Fields between separators, empty ones kept; a final line end ends the last.
 std::vector<std::string> split(std::string text, char sep) {

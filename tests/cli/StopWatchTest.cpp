@@ -24,6 +24,7 @@ namespace {
 using testing::freshTempDir;
 using testing::readWholeFile;
 using testing::runTool;
+using testing::with;
 using testing::writeWholeFile;
 
 // cyclic-7: far too long to end by itself while a test waits for a stop.
@@ -39,11 +40,6 @@ std::string cyclic7() {
         text += "\n";
     }
     return text + "x0*x1*x2*x3*x4*x5*x6 - 1\n";
-}
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // The report ends with its events section, every slave's count line present.

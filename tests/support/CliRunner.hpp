@@ -39,6 +39,12 @@ inline void writeWholeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The arguments a, then b.
+inline std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 inline std::string shellQuoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
