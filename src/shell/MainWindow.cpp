@@ -91,133 +91,126 @@ MainWindow::~MainWindow() {
     // Windows going away must not reach a half-destroyed frame.
     disconnect(mdiArea_, nullptr, this, nullptr);
     // Runs stop before any window goes, so no worker outlives its document.
-    for (Document* d : documents_) d->stopRun();
-    const auto docs = documents_;
+    // The documents themselves are children of the window and go with it,
+    // after its views.
+    for (Document* d : documents_) {
+        d->stopRun();
+        disconnect(d, nullptr, this, nullptr);
+    }
     documents_.clear();
-    for (Document* d : docs) delete d;
 }
 
-QAction* MainWindow::makeAction(int id, const QString& text, const QString& prompt, const QString& tip) {
-    auto* a = new QAction(text, this);
-    a->setData(id);
-    a->setStatusTip(prompt);
-    a->setToolTip(tip.isEmpty() ? prompt : tip);
-    actions_.insert(id, a);
-    return a;
-}
+namespace {
+
+// What a command is, as data: its number, object name, texts, keys, picture
+// and what it does. One row per command; the menus and the toolbar then
+// place the actions by number.
+enum class Check { No, Off, On };
+struct ActionSpec {
+    int id;
+    const char* name;                  // the action's object name
+    const char* text;                  // menu text, with its mnemonic
+    const char* prompt;                // status-bar prompt
+    const char* tip;                   // tool tip; null: the prompt
+    const char* keys;                  // portable key text; null: none
+    QIcon (*icon)(const QStyle&);      // null: none
+    Check check;
+    void (*triggered)(MainWindow&);    // null: none
+    void (*toggled)(MainWindow&, bool);
+};
+
+QIcon newIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_FileIcon); }
+QIcon openIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_DialogOpenButton); }
+QIcon saveIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_DialogSaveButton); }
+QIcon aboutIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_MessageBoxQuestion); }
+QIcon exportChartIcon(const QStyle&) { return ShellIcons::exportChart(); }
+QIcon computeIcon(const QStyle&) { return ShellIcons::compute(); }
+
+} // namespace
 
 void MainWindow::createActions() {
-    QStyle* s = style();
-    QAction* a = makeAction(ID_FILE_NEW, QStringLiteral("&New"), QStringLiteral("Create a new document"), QStringLiteral("New"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    connect(a, &QAction::triggered, this, [this] { newDocument(); });
-
-    a = makeAction(ID_FILE_OPEN, QStringLiteral("&Open..."), QStringLiteral("Open an existing document"), QStringLiteral("Open"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    a->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(a, &QAction::triggered, this, &MainWindow::onOpen);
-
-    a = makeAction(ID_FILE_CLOSE, QStringLiteral("&Close"), QStringLiteral("Close the active document"), QStringLiteral("Close"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(a, &QAction::triggered, this, [this] { closeDocument(activeDocument()); });
-
-    a = makeAction(ID_FILE_SAVE, QStringLiteral("&Save"), QStringLiteral("Save the active document"), QStringLiteral("Save"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    a->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-    connect(a, &QAction::triggered, this, [this] { saveActive(); });
-
-    a = makeAction(ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QStringLiteral("Save the active document with a new name"),
-                   QStringLiteral("Save As"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(a, &QAction::triggered, this, [this] { saveActiveAs(); });
-
-    a = makeAction(ID_FILE_PRINT, QStringLiteral("&Export chart..."), QStringLiteral("Save the chart as it is shown into a PNG file"),
-                   QStringLiteral("Export chart"));
-    a->setIcon(ShellIcons::exportChart());
-    connect(a, &QAction::triggered, this, &MainWindow::onExportChart);
-
-    a = makeAction(ID_FILE_EXPORT_TRACE, QStringLiteral("Export &trace..."),
-                   QStringLiteral("Save the run as a trace for Perfetto or chrome://tracing"), QStringLiteral("Export trace"));
-    connect(a, &QAction::triggered, this, &MainWindow::onExportTrace);
-
-    a = makeAction(ID_COMPUTE, QStringLiteral("Compute Grobner basis "), QStringLiteral("Compute Grobner basis"),
-                   QStringLiteral("Compute Grobner basis"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    a->setIcon(ShellIcons::compute());
-    connect(a, &QAction::triggered, this, &MainWindow::computeActive);
-
-    a = makeAction(ID_COMPUTE_AGAIN, QStringLiteral("Compute &again with other settings..."),
-                   QStringLiteral("Open the file again in a new window, choose the settings and compute"),
-                   QStringLiteral("Compute again"));
-    connect(a, &QAction::triggered, this, [this] { computeAgain(); });
-
-    a = makeAction(ID_APP_EXIT, QStringLiteral("E&xit"), QStringLiteral("Quit the application; prompts to save documents"),
-                   QStringLiteral("Exit"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(a, &QAction::triggered, this, &QWidget::close);
-
-    a = makeAction(ID_SLAVES, QStringLiteral("Number of slaves..."), QStringLiteral("Set the number of slaves"), QString());
-    connect(a, &QAction::triggered, this, &MainWindow::editSettingsActive);
-
-    a = makeAction(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"), QStringLiteral("Show or hide the toolbar"),
-                   QStringLiteral("Toggle ToolBar"));
-    a->setCheckable(true);
-    a->setChecked(true);
-    a = makeAction(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"), QStringLiteral("Show or hide the status bar"),
-                   QStringLiteral("Toggle StatusBar"));
-    a->setCheckable(true);
-    a->setChecked(true);
-    connect(a, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-
-    a = makeAction(ID_VIEW_LABELS, QStringLiteral("&Labels"),
-                   QStringLiteral("Show the slave numbers, the time unit and on which side the run goes on"),
-                   QStringLiteral("Labels"));
-    a->setCheckable(true);
-    connect(a, &QAction::toggled, this, &MainWindow::applyChartOptions);
-    a = makeAction(ID_VIEW_WHOLE_RUN, QStringLiteral("&Whole run"), QStringLiteral("Show the whole run"),
-                   QStringLiteral("Whole run"));
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    connect(a, &QAction::triggered, this, [this] {
-        if (ChartView* v = activeView()) v->showWholeRun();
-    });
-    a = makeAction(ID_VIEW_COLOUR_BLIND, QStringLiteral("&Colour-blind palette"),
-                   QStringLiteral("Draw the chart in colours told apart without red-green vision"),
-                   QStringLiteral("Colour-blind palette"));
-    a->setCheckable(true);
-    a->setChecked(settings_.value(kColourBlindKey, false).toBool());
-    connect(a, &QAction::toggled, this, [this](bool on) {
-        settings_.setValue(kColourBlindKey, on);
-        applyChartOptions();
-    });
-
-    a = makeAction(ID_VIEW_SLAVE_STATISTICS, QStringLiteral("Slave &statistics"),
-                   QStringLiteral("Show each slave's pairs, computing, communication and idle time"),
-                   QStringLiteral("Slave statistics"));
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this](bool on) { statisticsDock_->setVisible(on); });
-    a = makeAction(ID_VIEW_SPEEDUP_STUDY, QStringLiteral("Speedup s&tudy..."),
-                   QStringLiteral("Compute the file with several numbers of slaves and plot the speedup"),
-                   QStringLiteral("Speedup study"));
-    connect(a, &QAction::triggered, this, [this] { openSpeedupStudy(); });
-
-    a = makeAction(ID_WINDOW_NEW, QStringLiteral("&New Window"), QStringLiteral("Open another window for the active document"),
-                   QStringLiteral("New Window"));
-    connect(a, &QAction::triggered, this, [this] { newWindow(activeDocument()); });
-    a = makeAction(ID_WINDOW_CASCADE, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
-                   QStringLiteral("Cascade Windows"));
-    connect(a, &QAction::triggered, this, &MainWindow::cascade);
-    a = makeAction(ID_WINDOW_TILE_HORZ, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
-                   QStringLiteral("Tile Windows"));
-    connect(a, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
-    a = makeAction(ID_WINDOW_ARRANGE, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
-                   QStringLiteral("Arrange Icons"));
-    connect(a, &QAction::triggered, this, &MainWindow::arrangeIcons);
-
-    a = makeAction(ID_APP_ABOUT, QStringLiteral("&About Velmora..."),
-                   QStringLiteral("Display program information, version number and copyright"), QStringLiteral("About"));
-    a->setIcon(s->standardIcon(QStyle::SP_MessageBoxQuestion));
-    connect(a, &QAction::triggered, this, &MainWindow::onAbout);
+    // Lambdas written here may call the window's private commands.
+    static const ActionSpec specs[] = {
+        {ID_FILE_NEW, "actionNew", "&New", "Create a new document", "New", "Ctrl+N", newIcon, Check::No,
+         [](MainWindow& w) { w.newDocument(); }, nullptr},
+        {ID_FILE_OPEN, "actionOpen", "&Open...", "Open an existing document", "Open", "Ctrl+O", openIcon, Check::No,
+         [](MainWindow& w) { w.onOpen(); }, nullptr},
+        {ID_FILE_CLOSE, "actionClose", "&Close", "Close the active document", "Close", "Ctrl+W", nullptr, Check::No,
+         [](MainWindow& w) { w.closeDocument(w.activeDocument()); }, nullptr},
+        {ID_FILE_SAVE, "actionSave", "&Save", "Save the active document", "Save", "Ctrl+S", saveIcon, Check::No,
+         [](MainWindow& w) { w.saveActive(); }, nullptr},
+        {ID_FILE_SAVE_AS, "actionSaveAs", "Save &As...", "Save the active document with a new name", "Save As",
+         "Ctrl+Shift+S", nullptr, Check::No, [](MainWindow& w) { w.saveActiveAs(); }, nullptr},
+        {ID_FILE_PRINT, "actionExportChart", "&Export chart...", "Save the chart as it is shown into a PNG file",
+         "Export chart", nullptr, exportChartIcon, Check::No, [](MainWindow& w) { w.onExportChart(); }, nullptr},
+        {ID_FILE_EXPORT_TRACE, "actionExportTrace", "Export &trace...",
+         "Save the run as a trace for Perfetto or chrome://tracing", "Export trace", nullptr, nullptr, Check::No,
+         [](MainWindow& w) { w.onExportTrace(); }, nullptr},
+        {ID_COMPUTE, "actionCompute", "Compute Grobner basis ", "Compute Grobner basis", "Compute Grobner basis",
+         "Ctrl+D", computeIcon, Check::No, [](MainWindow& w) { w.computeActive(); }, nullptr},
+        {ID_COMPUTE_AGAIN, "actionComputeAgain", "Compute &again with other settings...",
+         "Open the file again in a new window, choose the settings and compute", "Compute again", nullptr, nullptr,
+         Check::No, [](MainWindow& w) { w.computeAgain(); }, nullptr},
+        {ID_APP_EXIT, "actionExit", "E&xit", "Quit the application; prompts to save documents", "Exit", "Ctrl+Q",
+         nullptr, Check::No, [](MainWindow& w) { w.close(); }, nullptr},
+        {ID_SLAVES, "actionRunSettings", "Number of slaves...", "Set the number of slaves", nullptr, nullptr, nullptr,
+         Check::No, [](MainWindow& w) { w.editSettingsActive(); }, nullptr},
+        {ID_VIEW_TOOLBAR, "actionToolbar", "&Toolbar", "Show or hide the toolbar", "Toggle ToolBar", nullptr, nullptr,
+         Check::On, nullptr, nullptr},
+        {ID_VIEW_STATUS_BAR, "actionStatusBar", "&Status Bar", "Show or hide the status bar", "Toggle StatusBar",
+         nullptr, nullptr, Check::On, nullptr, [](MainWindow& w, bool on) { w.statusBar()->setVisible(on); }},
+        {ID_VIEW_LABELS, "actionLabels", "&Labels",
+         "Show the slave numbers, the time unit and on which side the run goes on", "Labels", nullptr, nullptr,
+         Check::Off, nullptr, [](MainWindow& w, bool) { w.applyChartOptions(); }},
+        {ID_VIEW_WHOLE_RUN, "actionWholeRun", "&Whole run", "Show the whole run", "Whole run", "Ctrl+0", nullptr,
+         Check::No,
+         [](MainWindow& w) {
+             if (ChartView* v = w.activeView()) v->showWholeRun();
+         },
+         nullptr},
+        {ID_VIEW_COLOUR_BLIND, "actionColourBlind", "&Colour-blind palette",
+         "Draw the chart in colours told apart without red-green vision", "Colour-blind palette", nullptr, nullptr,
+         Check::Off, nullptr,
+         [](MainWindow& w, bool on) {
+             w.settings_.setValue(kColourBlindKey, on);
+             w.applyChartOptions();
+         }},
+        {ID_VIEW_SLAVE_STATISTICS, "actionSlaveStatistics", "Slave &statistics",
+         "Show each slave's pairs, computing, communication and idle time", "Slave statistics", nullptr, nullptr,
+         Check::Off, [](MainWindow& w) { w.statisticsDock_->setVisible(w.action(ID_VIEW_SLAVE_STATISTICS)->isChecked()); },
+         nullptr},
+        {ID_VIEW_SPEEDUP_STUDY, "actionSpeedupStudy", "Speedup s&tudy...",
+         "Compute the file with several numbers of slaves and plot the speedup", "Speedup study", nullptr, nullptr,
+         Check::No, [](MainWindow& w) { w.openSpeedupStudy(); }, nullptr},
+        {ID_WINDOW_NEW, "actionNewWindow", "&New Window", "Open another window for the active document", "New Window",
+         nullptr, nullptr, Check::No, [](MainWindow& w) { w.newWindow(w.activeDocument()); }, nullptr},
+        {ID_WINDOW_CASCADE, "actionCascade", "&Cascade", "Arrange windows so they overlap", "Cascade Windows", nullptr,
+         nullptr, Check::No, [](MainWindow& w) { w.cascade(); }, nullptr},
+        {ID_WINDOW_TILE_HORZ, "actionTile", "&Tile", "Arrange windows as non-overlapping tiles", "Tile Windows", nullptr,
+         nullptr, Check::No, [](MainWindow& w) { w.mdiArea_->tileSubWindows(); }, nullptr},
+        {ID_WINDOW_ARRANGE, "actionArrangeIcons", "&Arrange Icons", "Arrange icons at the bottom of the window",
+         "Arrange Icons", nullptr, nullptr, Check::No, [](MainWindow& w) { w.arrangeIcons(); }, nullptr},
+        {ID_APP_ABOUT, "actionAbout", "&About Velmora...", "Display program information, version number and copyright",
+         "About", nullptr, aboutIcon, Check::No, [](MainWindow& w) { w.onAbout(); }, nullptr},
+    };
+    for (const ActionSpec& spec : specs) {
+        auto* a = new QAction(QString::fromUtf8(spec.text), this);
+        a->setObjectName(QString::fromLatin1(spec.name));
+        a->setData(spec.id);
+        a->setStatusTip(QString::fromUtf8(spec.prompt));
+        a->setToolTip(QString::fromUtf8(spec.tip != nullptr ? spec.tip : spec.prompt));
+        if (spec.keys != nullptr) a->setShortcut(QKeySequence(QString::fromLatin1(spec.keys), QKeySequence::PortableText));
+        if (spec.icon != nullptr) a->setIcon(spec.icon(*style()));
+        if (spec.check != Check::No) {
+            a->setCheckable(true);
+            a->setChecked(spec.check == Check::On);
+        }
+        if (spec.triggered != nullptr) connect(a, &QAction::triggered, this, [this, f = spec.triggered] { f(*this); });
+        if (spec.toggled != nullptr) connect(a, &QAction::toggled, this, [this, f = spec.toggled](bool on) { f(*this, on); });
+        actions_.insert(spec.id, a);
+    }
+    // The palette is the one choice of the View menu that outlives the window.
+    action(ID_VIEW_COLOUR_BLIND)->setChecked(settings_.value(kColourBlindKey, false).toBool());
 
     recentPlaceholder_ = new QAction(QStringLiteral("Recent File"), this);
     recentPlaceholder_->setEnabled(false);
@@ -681,12 +674,10 @@ void MainWindow::updateCommands() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Stop every run first (a worker may wait inside a notice), then the windows go.
+    // Stop every run first (a worker may wait inside a notice), then the
+    // windows go, and each document with its last window.
     for (Document* d : documents_) d->stopRun();
     mdiArea_->closeAllSubWindows();
-    const auto docs = documents_;
-    documents_.clear();
-    for (Document* d : docs) delete d;
     event->accept();
 }
 

@@ -2,7 +2,7 @@
 // set while no document is open, one while a document's frame is active),
 // the toolbar, the status bar with its prompts, and the commands that are
 // not a document's own (New, Open, Exit, the window commands, About). It
-// owns the documents and keeps the recent-file list.
+// owns the documents (as their Qt parent) and keeps the recent-file list.
 #pragma once
 
 #include "chart/ChartPainter.hpp"
@@ -90,7 +90,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* makeAction(int id, const QString& text, const QString& prompt, const QString& tip);
     void createActions();
     void createMenus();
     void createToolBar();
