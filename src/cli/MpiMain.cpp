@@ -14,6 +14,7 @@
 #include "mpi/Calibration.hpp"
 #include "mpi/MpiRun.hpp"
 #include "output/Report.hpp"
+#include "output/ReportFileName.hpp"
 #include "output/SummaryTable.hpp"
 #include "output/TraceExport.hpp"
 #include "run/Computation.hpp"
@@ -66,8 +67,9 @@ void printMpiUsage() {
         "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
         "pairs to idle slaves and accepts their results in queue order, as the\n"
         "simulated run of velmora-run does; every rank records what it did when, in\n"
-        "microseconds. The report (NAME.mpiN.out beside NAME.in, or REPORT) has the\n"
-        "same form as a simulated run's and opens in the desktop program.\n"
+        "microseconds. The report (NAME.mpiN.out beside NAME.in, with the engine's\n"
+        "switches named, e.g. NAME.mpi4.sugar+gm.out; or REPORT) has the same form\n"
+        "as a simulated run's and opens in the desktop program.\n"
         "Started without mpirun, the one process is the master and reduces every\n"
         "pair itself.\n"
         "\n"
@@ -244,11 +246,6 @@ private:
     std::chrono::steady_clock::time_point start_, last_;
 };
 
-std::string defaultReportName(const std::string& file, int slaves) {
-    if (file.size() < 3 || file.compare(file.size() - 3, 3, ".in") != 0) return {};
-    return file.substr(0, file.size() - 3) + ".mpi" + std::to_string(slaves) + ".out";
-}
-
 bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
     return writeOutputFile(kProgram, path, write);
 }
@@ -297,8 +294,10 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     } catch (const VelmoraError& e) {
         status = reportFailure(e, kProgram);
     }
-    const std::string report = opt.reportPath.empty() ? defaultReportName(opt.file, std::max(1, size - 1))
-                                                      : opt.reportPath;
+    RunSettings named;
+    named.numSlaves = std::max(1, size - 1);
+    const std::string report =
+        opt.reportPath.empty() ? reportFileName(opt.file, named, opt.engine, ReportKind::Real) : opt.reportPath;
     if (status == 0 && report.empty()) {
         std::fprintf(stderr, "%s: %s: the input's name does not end in .in; name the report with -o\n", kProgram,
                      opt.file.c_str());

@@ -76,7 +76,8 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
     watch.attach(nullptr, nullptr);
 
     Outcome out;
-    out.row = summaryRow(run, file, opt.reportPath.empty() ? reportFileName(file, slaves) : opt.reportPath);
+    out.row = summaryRow(run, file,
+                         opt.reportPath.empty() ? reportFileName(file, settings, opt.engine) : opt.reportPath);
     if (const auto& reason = watch.reason()) out.row.stopped = reason->text;
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;

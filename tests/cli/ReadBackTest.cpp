@@ -94,7 +94,7 @@ TEST(ReadBack, TheBasisOfAReportOfEachAlgebraReadsBack) {
         const auto run = runTool({"-n", "2", "--cost=counted", name}, dir);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string stem = std::string(name).substr(0, std::string(name).size() - 3);
-        const std::vector<std::string> report = linesOf(readWholeFile(dir + "/" + stem + ".s2.out"));
+        const std::vector<std::string> report = linesOf(readWholeFile(dir + "/" + stem + ".s2.counted.out"));
         // Each element is the line after " (".
         std::vector<std::string> basis;
         for (std::size_t i = 0; i + 1 < report.size(); ++i)

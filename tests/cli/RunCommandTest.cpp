@@ -103,8 +103,8 @@ TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
     EXPECT_EQ(out[0], "sample.in: 3 slaves, 0.0001 s per byte");
     EXPECT_TRUE(matches(out[1], "  basis size          [0-9]+")) << out[1];
     EXPECT_TRUE(matches(out[4], "  wall time           [0-9]+\\.[0-9]{6} s")) << out[4];
-    EXPECT_EQ(out[9], "  report              sample.s3.out");
-    const std::string report = readWholeFile(dir + "/sample.s3.out");
+    EXPECT_EQ(out[9], "  report              sample.s3.spb0.0001.out");   // named after its settings
+    const std::string report = readWholeFile(dir + "/sample.s3.spb0.0001.out");
     EXPECT_EQ(checkReportFormat(report, 3), 3);
     // The summary and the report tell the same numbers.
     const std::vector<std::string> rl = linesOf(report);
@@ -121,14 +121,14 @@ TEST(RunCommand, CountedMicrosecondRunsRepeatExactly) {
     const auto first = runTool({"--unit=us", "--cost", "counted:20", "-n3", "k.in"}, dir);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(linesOf(first.out)[0], "k.in: 3 slaves, 3e-07 s per byte, times in us, counted cost 20 ns per unit");
-    const std::string report = readWholeFile(dir + "/k.s3.out");
+    const std::string report = readWholeFile(dir + "/k.s3.us.counted20ns.out");
     const std::vector<std::string> rl = linesOf(report);
     EXPECT_EQ(rl[4], "-- Time unit:   \tus");
     EXPECT_EQ(rl[5], "-- Cost model:  \tcounted, 20 ns per unit");
     const auto second = runTool({"--unit", "us", "--cost=counted:20", "-n", "3", "k.in"}, dir);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
-    EXPECT_EQ(readWholeFile(dir + "/k.s3.out"), report);
+    EXPECT_EQ(readWholeFile(dir + "/k.s3.us.counted20ns.out"), report);
     // The defaults spelt out give the default report's parameters.
     ASSERT_EQ(runTool({"--unit=ms", "--cost=measured", "-n3", "k.in"}, dir).status, 0);
     EXPECT_EQ(linesOf(readWholeFile(dir + "/k.s3.out"))[4], "--------------- MAIN RESULTS --------------------------");
@@ -161,10 +161,10 @@ TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
     EXPECT_TRUE(matches(out[0], "k\\.in: basis size [0-9]+, 1e-05 s per byte")) << out[0];
     const int counts[] = {1, 2, 4};
     for (int k = 0; k < 3; ++k) {
-        const std::string name = "k.s" + std::to_string(counts[k]) + ".out";
+        const std::string name = "k.s" + std::to_string(counts[k]) + ".spb1e-05.out";
         EXPECT_TRUE(matches(out[static_cast<std::size_t>(k + 2)],
                             " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{6}){4}( +(-?nan|[0-9]+\\.[0-9]{6})){2}  " +
-                                "k\\.s" + std::to_string(counts[k]) + "\\.out"))
+                                "k\\.s" + std::to_string(counts[k]) + "\\.spb1e-05\\.out"))
             << out[static_cast<std::size_t>(k + 2)];
         EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/" + name), counts[k]), counts[k]);
     }
@@ -312,8 +312,8 @@ TEST(RunCommand, GnuOptionForms) {
         {{"-n", "4", "s.in"}, "s.in: 4 slaves, 3e-07 s per byte", "s.s4.out"},
         {{"--count=5", "s.in"}, "s.in: 5 slaves, 3e-07 s per byte", "s.s5.out"},
         {{"s.in", "-n", "6"}, "s.in: 6 slaves, 3e-07 s per byte", "s.s6.out"},
-        {{"-s1e-05", "-n2", "s.in"}, "s.in: 2 slaves, 1e-05 s per byte", "s.s2.out"},
-        {{"--seconds-per-byte=0", "-n2", "s.in"}, "s.in: 2 slaves, 0 s per byte", "s.s2.out"},
+        {{"-s1e-05", "-n2", "s.in"}, "s.in: 2 slaves, 1e-05 s per byte", "s.s2.spb1e-05.out"},
+        {{"--seconds-per-byte=0", "-n2", "s.in"}, "s.in: 2 slaves, 0 s per byte", "s.s2.spb0.out"},
         {{"--output=mine.txt", "-n3", "s.in"}, "s.in: 3 slaves, 3e-07 s per byte", "mine.txt"},
         {{"-omine2.txt", "s.in"}, "s.in: 10 slaves, 3e-07 s per byte", "mine2.txt"},
         {{"--slaves=2,4", "s.in"}, "s.in: basis size 3, 3e-07 s per byte", "s.s4.out"},
@@ -422,7 +422,7 @@ TEST(RunCommand, EngineSwitches) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, interreduce, sugar, syzygies, criteria gm");
     EXPECT_EQ(linesOf(r.out)[1], "  basis size          13");   // the reduced basis
-    std::vector<std::string> rl = linesOf(readWholeFile(dir + "/k.s2.out"));
+    std::vector<std::string> rl = linesOf(readWholeFile(dir + "/k.s2.interreduce+sugar+syzygies+gm.out"));
     EXPECT_EQ(std::vector<std::string>(rl.begin() + 1, rl.begin() + 6),
               (std::vector<std::string>{"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes",
                                         "-- Criteria:    \tgm", "--------------- MAIN RESULTS --------------------------"}));
@@ -430,7 +430,7 @@ TEST(RunCommand, EngineSwitches) {
     r = runTool({"--criteria=classic", "--sugar", "-n2", "k.in"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, sugar");
-    rl = linesOf(readWholeFile(dir + "/k.s2.out"));
+    rl = linesOf(readWholeFile(dir + "/k.s2.sugar.out"));
     EXPECT_EQ(rl[4], "--------------- MAIN RESULTS --------------------------");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--criteria", "fast", "k.in"}, {"--criteria", "k.in"}, {"--sugar=1", "k.in"}}) {

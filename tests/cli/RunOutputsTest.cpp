@@ -133,7 +133,7 @@ TEST(RunOutputs, SummaryAsCsvAndJsonForSeveralFiles) {
     EXPECT_EQ(csvFigures["computing_time_s"], figures["computing time"]);
     EXPECT_EQ(csvFigures["communication_time_s"], figures["communication time"]);
     EXPECT_EQ(csvFigures["estimated_speedup"], figures["speedup"]);
-    EXPECT_EQ(csvFigures["report"], "k.s3.out");
+    EXPECT_EQ(csvFigures["report"], "k.s3.us.counted.spb1e-06.out");   // named after its settings
 
     const Json doc = JsonReader::parse(json.out);
     ASSERT_EQ(doc["runs"].array.size(), 2u);
@@ -155,7 +155,7 @@ TEST(RunOutputs, TraceMatchesTheReportsEvents) {
         if (e["ph"].string == "X") bySlave[static_cast<int>(e["tid"].number) - 1].push_back(&e);
         if (e["ph"].string == "C" && e["name"].string == "queue length") ++counters;
     }
-    const std::vector<std::string> report = split(readWholeFile(dir + "/k.s3.out"), '\n');
+    const std::vector<std::string> report = split(readWholeFile(dir + "/k.s3.us.counted.spb1e-06.out"), '\n');
     std::size_t i = 0;
     while (i < report.size() && report[i].find("number of events for MASTER") == std::string::npos) ++i;
     ASSERT_LT(i, report.size());
@@ -230,7 +230,7 @@ TEST(RunOutputs, UsageErrorsAndUnwritableOutputs) {
     const auto r = runTool(with(kCounted, {"-n", "2", "--trace", "missing/t.json", "k.in"}), dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("velmora-run: missing/t.json: "), std::string::npos) << r.err;
-    EXPECT_FALSE(readWholeFile(dir + "/k.s2.out").empty());
+    EXPECT_FALSE(readWholeFile(dir + "/k.s2.us.counted.spb1e-06.out").empty());
 }
 
 } // namespace

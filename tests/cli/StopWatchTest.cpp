@@ -171,7 +171,7 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
     const std::string plainDir = freshTempDir();
     writeWholeFile(plainDir + "/k.in", katsura);
     ASSERT_EQ(runTool(with(counted, {"k.in"}), plainDir).status, 0);
-    const std::string whole = readWholeFile(plainDir + "/k.s2.out");
+    const std::string whole = readWholeFile(plainDir + "/k.s2.us.counted.out");
     ASSERT_GT(whole.size(), 6000u);   // more than the pipe below holds
 
     const struct {
@@ -186,8 +186,8 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove((dir + "/k.s2.out").c_str());
-        testing::FifoReader report(dir + "/k.s2.out", false);
+        std::remove((dir + "/k.s2.us.counted.out").c_str());
+        testing::FifoReader report(dir + "/k.s2.us.counted.out", false);
         report.setCapacity(4096);
         using namespace std::chrono;
         const auto started = steady_clock::now();
@@ -208,7 +208,7 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
         EXPECT_NE(readWholeFile(dir + "/tool.err").find("stopped " + std::string(c.stopped) + "; not computed: next.in"),
                   std::string::npos)
             << readWholeFile(dir + "/tool.err");
-        EXPECT_FALSE(std::ifstream(dir + "/next.s2.out").good());
+        EXPECT_FALSE(std::ifstream(dir + "/next.s2.us.counted.out").good());
     }
 }
 
