@@ -21,6 +21,8 @@ inline constexpr int ID_VIEW_COLOUR_BLIND = 32779;
 inline constexpr int ID_FILE_EXPORT_TRACE = 32780;
 inline constexpr int ID_VIEW_SLAVE_STATISTICS = 32781;
 inline constexpr int ID_VIEW_SPEEDUP_STUDY = 32782;
+inline constexpr int ID_STOP = 32783;
+inline constexpr int ID_FILE_EXPORT_CHART = 32784;
 
 // Standard commands.
 inline constexpr int ID_FILE_NEW = 57600;
@@ -28,7 +30,6 @@ inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_CLOSE = 57602;
 inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int ID_FILE_SAVE_AS = 57604;
-inline constexpr int ID_FILE_PRINT = 57607;      // the toolbar's Export chart button
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_WINDOW_NEW = 57648;
 inline constexpr int ID_WINDOW_ARRANGE = 57649;

@@ -109,15 +109,50 @@ QString Document::reportPath(const QString& inputPath, int slaves) {
     return QFile::decodeName(reportFileName(QFile::encodeName(inputPath).toStdString(), slaves).c_str());
 }
 
+QString Document::reportPathFor(const QString& inputPath) const {
+    if (!computation_) return {};
+    return QFile::decodeName(reportFileName(QFile::encodeName(inputPath).toStdString(), computation_->settings(),
+                                            computation_->options())
+                                 .c_str());
+}
+
+bool Document::hasResults() const {
+    if (!computation_) return false;
+    std::lock_guard lock(computation_->mutex());
+    return computation_->record().started();
+}
+
+bool Document::unsavedResults() const {
+    return hasResults() && !savedWhole_;
+}
+
+Document::Progress Document::progress() const {
+    Progress p;
+    if (!computation_) return p;
+    {
+        std::lock_guard lock(computation_->mutex());
+        p.pairsDone = computation_->record().spairsReduced();
+    }
+    p.pairsQueued = computation_->gbasis().queueCount();
+    p.elapsedMs = elapsedAtEnd_ >= 0 ? elapsedAtEnd_ : clock_.isValid() ? clock_.elapsed() : 0;
+    return p;
+}
+
 bool Document::save(const QString& path) {
     if (!computation_) return false;
-    const QString out = reportPath(path, computation_->settings().numSlaves);
+    const QString out = reportPathFor(path);
     if (out.isEmpty()) return false;
+    // Read before writing: a report begun while the run goes on holds part of it only.
+    const bool whole = computation_->finished();
     // Whole or not at all: a failed write leaves an earlier report as it was.
     const Computation& run = *computation_;
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
     const bool written = writeFileAtomically(QFile::encodeName(out).toStdString(),
                                              [&run, form](std::FILE* file) { writeReport(file, run, form); }) == 0;
+    if (written) {
+        lastReport_ = out;
+        savedWhole_ = whole;
+    }
     if (path != path_) {
         path_ = path;
         title_ = QFileInfo(path).fileName();
@@ -130,7 +165,15 @@ void Document::compute() {
     if (!computation_ || !computeEnabled_) return;
     computeEnabled_ = false;
     state_ = State::Computing;
+    clock_.start();
     worker_ = std::thread(&Document::computeThread, this);
+    emit stateChanged();
+}
+
+void Document::stop() {
+    if (state_ != State::Computing || stopping_) return;
+    stopping_ = true;
+    computation_->requestStop();
     emit stateChanged();
 }
 
@@ -149,6 +192,8 @@ void Document::computeThread() {
 
 void Document::workerEnded(const QString& failure) {
     if (worker_.joinable()) worker_.join();
+    elapsedAtEnd_ = clock_.isValid() ? clock_.elapsed() : 0;
+    stopping_ = false;
     state_ = State::Finished;
     emit stateChanged();
     if (!failure.isEmpty()) UserMessages::warn(QApplication::activeWindow(), failure);

@@ -7,12 +7,14 @@
 // saved. Lives on the GUI thread.
 //
 // States: Empty (File New: no run), Loaded (opened, not computed), Computing
-// (the worker runs), Finished (the worker has ended). Compute is offered
-// exactly while computeEnabled() holds; it is never offered again.
+// (the worker runs), Finished (the worker has ended, by itself or stopped).
+// Compute is offered exactly while computeEnabled() holds; it is never
+// offered again.
 #pragma once
 
 #include "shell/DocumentSummary.hpp"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -55,13 +57,32 @@ public:
     // file. A report (".out") is read whole, or refused with a message
     // naming its first malformed line; it opens Finished, without Compute.
     bool open(const QString& path, QWidget* messageParent);
-    // Writes the report beside `path`: path minus ".in" + ".s" + slaves + ".out".
-    // Fails, writing nothing, when path does not end in ".in", when there is
-    // no run, or when the report cannot be created. On success `path`
-    // becomes the document's path (Save As).
+    // Writes the report beside `path` under the name reportPathFor(path)
+    // gives. Fails, writing nothing, when path does not end in ".in", when
+    // there is no run, or when the report cannot be created. On success
+    // `path` becomes the document's path (Save As).
     bool save(const QString& path);
     // Starts the worker (once); nothing when there is no run or it was chosen before.
     void compute();
+    // Stop: the run under way ends after the pair being reduced and keeps
+    // everything it recorded; its report then says that it is partial.
+    // Returns at once; the state becomes Finished (stateChanged) when the
+    // worker has ended. Nothing without a run under way.
+    void stop();
+    // Stop was asked for and the worker has not ended yet.
+    bool stopping() const { return stopping_; }
+    // Whether the run has produced something to save: it has started.
+    bool hasResults() const;
+    // Whether the run has results that no report holds whole: never saved,
+    // or saved before the run ended.
+    bool unsavedResults() const;
+    // How far the run under way (or ended) has got.
+    struct Progress {
+        int pairsDone = 0;
+        int pairsQueued = 0;
+        qint64 elapsedMs = 0;   // processor-independent: time since Compute
+    };
+    Progress progress() const;
     // The settings dialog; writes the values back on OK. Only while
     // settingsEnabled(). True when the dialog ended with OK.
     bool editSettings(QWidget* parent);
@@ -85,8 +106,15 @@ public:
     const QString& path() const { return path_; }
     // What an opened file holds (none for File New); shown until the run starts.
     const std::optional<DocumentSummary>& summary() const { return summary_; }
-    // The report's name for `inputPath`, or an empty string if it does not end in ".in".
+    // The report's name for `inputPath` at the default settings but the
+    // number of slaves, or an empty string if it does not end in ".in".
     static QString reportPath(const QString& inputPath, int slaves);
+    // The report's name for `inputPath` with this run's settings and options
+    // (those that differ from the defaults are named); empty as above, and
+    // without a run.
+    QString reportPathFor(const QString& inputPath) const;
+    // The report this document wrote last; empty before its first save.
+    const QString& lastReport() const { return lastReport_; }
 
     // Views. The first view ever added receives the run's notices until it is
     // removed; removing the last view emits allViewsClosed.
@@ -117,6 +145,12 @@ private:
     std::unique_ptr<ReadReport> report_;
     mutable std::mutex reportMutex_;
     bool computeEnabled_ = true;
+    bool stopping_ = false;
+    // The last save was made after the run had ended.
+    bool savedWhole_ = false;
+    QString lastReport_;
+    QElapsedTimer clock_;
+    qint64 elapsedAtEnd_ = -1;
     State state_ = State::Empty;
     QString title_;
     QString path_;

@@ -5,6 +5,7 @@
 #include "shell/ShellIcons.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenu>
 
 namespace velmora::shell {
@@ -28,6 +29,14 @@ DocumentWindow::DocumentWindow(shell::ChartView* view, QWidget* parent) : QMdiSu
 void DocumentWindow::activateFrame() {
     showMaximized();
     view_->setFocus();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void DocumentWindow::updateTitle() {

@@ -6,6 +6,8 @@
 
 #include <QMdiSubWindow>
 
+#include <functional>
+
 namespace velmora::shell {
 
 class ChartView;
@@ -22,9 +24,16 @@ public:
     void activateFrame();
     // Title from the document's name and this view's place among its views.
     void updateTitle();
+    // Asked before the window closes (its close box, Ctrl+F4, File Close,
+    // Exit); false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     ChartView* view_;
+    std::function<bool()> closeGuard_;
 };
 
 } // namespace velmora::shell

@@ -12,6 +12,7 @@
 #include "chart/SvgCanvas.hpp"
 #include "chart/RecordChartSource.hpp"
 #include "core/AtomicFile.hpp"
+#include "output/ReportReader.hpp"
 #include "output/TraceExport.hpp"
 #include "shell/UserMessages.hpp"
 #include "run/Computation.hpp"
@@ -24,6 +25,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <QDir>
 #include <QFileDialog>
@@ -33,6 +36,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 namespace velmora::shell {
@@ -46,8 +50,17 @@ const QString kAllFiles = QStringLiteral("All Files (*)");
 const QString kInputFiles =
     QStringLiteral("Input files and reports (*.in *.out);;Input files (*.in);;Reports (*.out);;All files (*)");
 const QString kColourBlindKey = QStringLiteral("View/ColourBlindPalette");
-// How long the note about a saved report stays before the idle text returns.
+// How long a note stays before the idle text returns.
 constexpr int kNoteMs = 10000;
+// How often the status bar shows a run's progress.
+constexpr int kProgressMs = 500;
+
+// "4.2 s", "3 min 07 s".
+QString elapsedText(qint64 ms) {
+    if (ms < 60000) return QStringLiteral("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+    const qint64 s = ms / 1000;
+    return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -72,6 +85,9 @@ MainWindow::MainWindow(QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(kProgressMs);
+    connect(progressTimer_, &QTimer::timeout, this, &MainWindow::updateCommands);
 
     statisticsView_ = new SlaveStatisticsView(this);
     statisticsDock_ = new QDockWidget(QStringLiteral("Slave statistics"), this);
@@ -123,6 +139,7 @@ QIcon newIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_FileIcon); }
 QIcon openIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_DialogOpenButton); }
 QIcon saveIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_DialogSaveButton); }
 QIcon aboutIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_MessageBoxQuestion); }
+QIcon stopIcon(const QStyle& s) { return s.standardIcon(QStyle::SP_BrowserStop); }
 QIcon exportChartIcon(const QStyle&) { return ShellIcons::exportChart(); }
 QIcon computeIcon(const QStyle&) { return ShellIcons::compute(); }
 
@@ -141,13 +158,16 @@ void MainWindow::createActions() {
          [](MainWindow& w) { w.saveActive(); }, nullptr},
         {ID_FILE_SAVE_AS, "actionSaveAs", "Save &As...", "Save the active document with a new name", "Save As",
          "Ctrl+Shift+S", nullptr, Check::No, [](MainWindow& w) { w.saveActiveAs(); }, nullptr},
-        {ID_FILE_PRINT, "actionExportChart", "&Export chart...", "Save the chart as it is shown into a PNG file",
-         "Export chart", nullptr, exportChartIcon, Check::No, [](MainWindow& w) { w.onExportChart(); }, nullptr},
+        {ID_FILE_EXPORT_CHART, "actionExportChart", "&Export chart...",
+         "Save the chart as it is shown into a PNG or SVG file", "Export chart", nullptr, exportChartIcon, Check::No,
+         [](MainWindow& w) { w.onExportChart(); }, nullptr},
         {ID_FILE_EXPORT_TRACE, "actionExportTrace", "Export &trace...",
          "Save the run as a trace for Perfetto or chrome://tracing", "Export trace", nullptr, nullptr, Check::No,
          [](MainWindow& w) { w.onExportTrace(); }, nullptr},
         {ID_COMPUTE, "actionCompute", "Compute Grobner basis ", "Compute Grobner basis", "Compute Grobner basis",
          "Ctrl+D", computeIcon, Check::No, [](MainWindow& w) { w.computeActive(); }, nullptr},
+        {ID_STOP, "actionStop", "&Stop", "Stop the run and keep what it has computed so far", "Stop", "Esc", stopIcon,
+         Check::No, [](MainWindow& w) { w.stopActive(); }, nullptr},
         {ID_COMPUTE_AGAIN, "actionComputeAgain", "Compute &again with other settings...",
          "Open the file again in a new window, choose the settings and compute", "Compute again", nullptr, nullptr,
          Check::No, [](MainWindow& w) { w.computeAgain(); }, nullptr},
@@ -238,6 +258,12 @@ void MainWindow::createMenus() {
     editMenu_->addAction(action(ID_SLAVES));
     editMenu_->addAction(action(ID_VIEW_SPEEDUP_STUDY));
 
+    runMenu_ = new QMenu(QStringLiteral("&Run"), this);
+    runMenu_->addAction(action(ID_COMPUTE));
+    runMenu_->addAction(action(ID_STOP));
+    runMenu_->addSeparator();
+    runMenu_->addAction(action(ID_COMPUTE_AGAIN));
+
     viewMenu_ = new QMenu(QStringLiteral("&View"), this);
     viewMenu_->addAction(action(ID_VIEW_TOOLBAR));
     viewMenu_->addAction(action(ID_VIEW_STATUS_BAR));
@@ -276,9 +302,9 @@ void MainWindow::rebuildFileMenus() {
     fileMenuEmpty_->addAction(action(ID_APP_EXIT));
 
     fileMenuDoc_->clear();
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT})
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT_CHART})
         fileMenuDoc_->addAction(action(id));
-    // Only a document with a run has a trace to give.
+    // Only a document with a run (computed or read from a report) has a trace to give.
     if (runCommandsShown_) fileMenuDoc_->addAction(action(ID_FILE_EXPORT_TRACE));
     fileMenuDoc_->addSeparator();
     fileMenuDoc_->addAction(action(ID_COMPUTE));
@@ -324,6 +350,7 @@ void MainWindow::showMenus(bool documentOpen) {
         menuBar()->addMenu(fileMenuDoc_);
         menuBar()->addMenu(editMenu_);
         menuBar()->addMenu(viewMenu_);
+        menuBar()->addMenu(runMenu_);
         menuBar()->addMenu(windowMenu_);
     } else {
         menuBar()->addMenu(fileMenuEmpty_);
@@ -342,9 +369,10 @@ void MainWindow::createToolBar() {
     toolBar_->addAction(action(ID_FILE_OPEN));
     toolBar_->addAction(action(ID_FILE_SAVE));
     toolBar_->addSeparator();
-    toolBar_->addAction(action(ID_FILE_PRINT));
+    toolBar_->addAction(action(ID_FILE_EXPORT_CHART));
     toolBar_->addSeparator();
     toolBar_->addAction(action(ID_COMPUTE));
+    toolBar_->addAction(action(ID_STOP));
     toolBar_->addAction(action(ID_APP_ABOUT));
     QAction* toggle = action(ID_VIEW_TOOLBAR);
     connect(toggle, &QAction::toggled, toolBar_, &QToolBar::setVisible);
@@ -371,6 +399,11 @@ DocumentWindow* MainWindow::makeFrame(Document* doc) {
     auto* view = new shell::ChartView(doc);
     view->setOptions(chartOptions());
     auto* frame = new DocumentWindow(view);
+    // The last window of a document with a run under way or not saved asks first.
+    frame->setCloseGuard([this, frame] {
+        Document* d = frame->view()->document();
+        return d == nullptr || quitting_ || closeConfirmed_ == d || d->viewCount() > 1 || confirmClose(d);
+    });
     mdiArea_->addSubWindow(frame);
     frame->activateFrame();
     updateFrameTitles(doc);
@@ -418,11 +451,45 @@ DocumentWindow* MainWindow::newWindow(Document* doc) {
 }
 
 void MainWindow::closeDocument(Document* doc) {
-    if (doc == nullptr) return;
+    if (doc == nullptr || !confirmClose(doc)) return;
+    closeConfirmed_ = doc;
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
         auto* f = qobject_cast<DocumentWindow*>(w);
         if (f != nullptr && f->view()->document() == doc) f->close();
     }
+    closeConfirmed_ = nullptr;
+}
+
+bool MainWindow::confirmClose(Document* doc) {
+    const bool running = doc->state() == Document::State::Computing;
+    if (!running && !doc->unsavedResults()) return true;
+    // The question is about the window in front.
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        auto* f = qobject_cast<DocumentWindow*>(w);
+        if (f != nullptr && f->view()->document() == doc) {
+            mdiArea_->setActiveSubWindow(f);
+            break;
+        }
+    }
+    const QString text = running ? QStringLiteral("%1 is still computing.").arg(doc->title())
+                                 : QStringLiteral("The run of %1 has not been saved.").arg(doc->title());
+    const QString detail = running ? QStringLiteral("Save the report of what it has computed so far?")
+                                   : QStringLiteral("Save its report?");
+    switch (UserMessages::ask(this, text, detail, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                              QMessageBox::Save)) {
+    case QMessageBox::Save:
+        // The run ends where it is, its report marked partial, and is saved whole.
+        if (running) doc->stopRun();
+        return saveReport(doc, doc->path());
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::note(const QString& text) {
+    statusBar()->showMessage(text, kNoteMs);
 }
 
 void MainWindow::documentClosed(Document* doc) {
@@ -455,16 +522,32 @@ bool MainWindow::saveActive() {
     Document* doc = activeDocument();
     // A document made by File New has no file and no run: nothing to save.
     if (doc == nullptr || doc->path().isEmpty()) return false;
-    return reportSaved(doc, doc->path(), doc->save(doc->path()));
+    return saveReport(doc, doc->path());
 }
 
-bool MainWindow::reportSaved(Document* doc, const QString& path, bool saved) {
-    // The report goes beside the input under a name of its own: say which.
-    if (saved && doc->computation() != nullptr) {
-        const QString report = Document::reportPath(path, doc->computation()->settings().numSlaves);
-        statusBar()->showMessage(QStringLiteral("Report saved to %1").arg(QFileInfo(report).fileName()), kNoteMs);
+bool MainWindow::saveReport(Document* doc, const QString& inputPath) {
+    // Before the run has started there is nothing to save: an empty report
+    // must not replace one computed earlier.
+    if (!doc->hasResults()) return false;
+    const QString report = doc->reportPathFor(inputPath);
+    if (report.isEmpty()) {
+        note(QStringLiteral("Not saved: the report goes beside an input file, whose name ends in \".in\"."));
+        return false;
     }
-    return saved;
+    const QString name = QFileInfo(report).fileName();
+    if (QFileInfo::exists(report) && report != doc->lastReport() &&
+        UserMessages::ask(this, QStringLiteral("%1 already exists.").arg(name), QStringLiteral("Do you want to replace it?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        note(QStringLiteral("Not saved: %1 kept as it was.").arg(name));
+        return false;
+    }
+    if (!doc->save(inputPath)) {
+        UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(report)));
+        return false;
+    }
+    // The report goes beside the input under a name of its own: say which.
+    note(QStringLiteral("Report saved to %1").arg(name));
+    return true;
 }
 
 ChartOptions MainWindow::chartOptions() const {
@@ -499,10 +582,12 @@ Document* MainWindow::computeAgain() {
 bool MainWindow::saveActiveAs() {
     Document* doc = activeDocument();
     if (doc == nullptr || doc->computation() == nullptr) return false;
+    if (!doc->hasResults()) return false;
+    // The name chosen is the input's; the question about replacing concerns the report.
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
-    return reportSaved(doc, path, doc->save(path));
+    return saveReport(doc, path);
 }
 
 void MainWindow::computeActive() {
@@ -510,6 +595,13 @@ void MainWindow::computeActive() {
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
     v->document()->compute();
+}
+
+void MainWindow::stopActive() {
+    Document* doc = activeDocument();
+    if (doc == nullptr || doc->state() != Document::State::Computing || doc->stopping()) return;
+    doc->stop();
+    note(QStringLiteral("Stopping %1: the run keeps what it has computed.").arg(doc->title()));
 }
 
 void MainWindow::editSettingsActive() {
@@ -565,12 +657,34 @@ void MainWindow::onExportChart() {
 
 bool MainWindow::exportTrace(const QString& path) {
     Document* doc = activeDocument();
-    const Computation* run = doc != nullptr ? doc->computation() : nullptr;
-    if (run == nullptr || path.isEmpty()) return false;
+    if (doc == nullptr || doc->record() == nullptr || path.isEmpty()) return false;
+    const Computation* run = doc->computation();
     const std::string input = QFileInfo(doc->path()).fileName().toStdString();
     bool written = false;
-    const int error = writeFileAtomically(path.toStdString(),
-                                          [&](std::FILE* f) { written = writeTrace(f, *run, input); });
+    const int error = writeFileAtomically(path.toStdString(), [&](std::FILE* f) {
+        if (run != nullptr) {
+            written = writeTrace(f, *run, input);
+            return;
+        }
+        // A report read back: its record and what its lines say of the run.
+        const ReadReport& report = *doc->report();
+        TraceInfo info;
+        info.input = input;
+        info.driver = report.realRun.empty() ? "simulated" : "mpi";
+        info.settings.numSlaves = report.slaves;
+        info.settings.timeUnit = report.unit;
+        info.settings.realRun = report.realRun;
+        info.basisSize = report.basisSize;
+        for (const std::string& line : report.parameters) {
+            const auto on = [&line](const char* name) { return line.rfind(name, 0) == 0 && line.find("yes") != std::string::npos; };
+            info.options.interreduce = info.options.interreduce || on("Interreduce:");
+            info.options.sugar = info.options.sugar || on("Sugar:");
+            info.options.syzygies = info.options.syzygies || on("Syzygies:");
+            if (line.rfind("Criteria:", 0) == 0 && line.find("gm") != std::string::npos)
+                info.options.criteria = PairCriteria::GebauerMoeller;
+        }
+        written = writeTrace(f, report.record, info);
+    });
     if (error == 0 && written) {
         statusBar()->showMessage(QStringLiteral("Trace saved to %1").arg(QFileInfo(path).fileName()), kNoteMs);
         return true;
@@ -581,9 +695,10 @@ bool MainWindow::exportTrace(const QString& path) {
 
 void MainWindow::onExportTrace() {
     Document* doc = activeDocument();
-    if (doc == nullptr || doc->computation() == nullptr) return;
+    if (doc == nullptr || doc->record() == nullptr) return;
     QString suggestion = doc->path();
-    if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
+    for (const char* suffix : {".in", ".out"})
+        if (suggestion.endsWith(QLatin1String(suffix))) suggestion.chop(static_cast<int>(std::strlen(suffix)));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export trace"), suggestion + QStringLiteral(".trace.json"),
                                                       QStringLiteral("Trace files (*.json)"));
     exportTrace(path);
@@ -604,10 +719,14 @@ void MainWindow::onOpen() {
 }
 
 void MainWindow::openRecent(const QString& path) {
-    if (openDocument(path) == nullptr && !QFileInfo::exists(path)) {
+    // A file gone since is no error of the moment: a note says so.
+    if (!QFileInfo::exists(path)) {
         recent_.remove(path);
         rebuildFileMenus();
+        note(QStringLiteral("%1 is no longer there; it has left the recent files.").arg(QDir::toNativeSeparators(path)));
+        return;
     }
+    openDocument(path);
 }
 
 void MainWindow::onAbout() {
@@ -648,32 +767,67 @@ void MainWindow::updateCommands() {
     const bool hasDoc = doc != nullptr;
     showMenus(hasDoc);
     action(ID_COMPUTE)->setEnabled(view != nullptr && view->computeEnabled());
+    action(ID_STOP)->setEnabled(hasDoc && doc->state() == Document::State::Computing && !doc->stopping());
     action(ID_SLAVES)->setEnabled(hasDoc && doc->settingsEnabled());
     action(ID_COMPUTE_AGAIN)->setEnabled(hasDoc && doc->computation() != nullptr && !doc->path().isEmpty());
     action(ID_VIEW_WHOLE_RUN)->setEnabled(hasDoc && doc->record() != nullptr);
     const bool hasRun = hasDoc && doc->computation() != nullptr;
-    action(ID_FILE_EXPORT_TRACE)->setEnabled(hasRun);
+    const bool hasRecord = hasDoc && doc->record() != nullptr;
+    action(ID_FILE_EXPORT_TRACE)->setEnabled(hasRecord);
     action(ID_VIEW_SPEEDUP_STUDY)->setEnabled(hasRun && !doc->path().isEmpty());
-    if (hasRun != runCommandsShown_) {
-        runCommandsShown_ = hasRun;
+    if (hasRecord != runCommandsShown_) {
+        runCommandsShown_ = hasRecord;
         rebuildFileMenus();
     }
     if (statisticsView_ != nullptr) statisticsView_->setView(view);
-    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
-                   ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
+    for (int id : {ID_FILE_CLOSE, ID_FILE_EXPORT_CHART, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
+                   ID_WINDOW_ARRANGE})
         action(id)->setEnabled(hasDoc);
-    // A report opened is shown as it is: there is nothing to save.
-    if (hasDoc && doc->report() != nullptr) {
-        action(ID_FILE_SAVE)->setEnabled(false);
-        action(ID_FILE_SAVE_AS)->setEnabled(false);
+    // Only a run that has produced something has a report to save (a report
+    // opened is shown as it is).
+    const bool canSave = hasDoc && !doc->path().isEmpty() && doc->hasResults();
+    action(ID_FILE_SAVE)->setEnabled(canSave);
+    action(ID_FILE_SAVE_AS)->setEnabled(canSave);
+    // The progress is refreshed while any run goes on.
+    const bool anyRunning = std::any_of(documents_.begin(), documents_.end(),
+                                        [](const Document* d) { return d->state() == Document::State::Computing; });
+    if (anyRunning != progressTimer_->isActive()) {
+        if (anyRunning) progressTimer_->start();
+        else progressTimer_->stop();
     }
+    idleLabel_->setText(stateText());
     // A maximised frame puts its own title in brackets after the program's ("Velmora - [name]").
     QMdiSubWindow* sub = mdiArea_->activeSubWindow();
     if (sub == nullptr || !sub->isMaximized())
         setWindowTitle(hasDoc ? kAppTitle + QStringLiteral(" - ") + doc->title() : kAppTitle);
 }
 
+QString MainWindow::stateText() const {
+    const Document* doc = activeDocument();
+    if (doc == nullptr || doc->computation() == nullptr) return QStringLiteral("Ready");
+    const Document::Progress p = doc->progress();
+    if (doc->state() == Document::State::Computing) {
+        if (doc->stopping()) return QStringLiteral("Stopping: %1 pairs done").arg(p.pairsDone);
+        return QStringLiteral("Computing: %1 pairs done, %2 queued, %3").arg(p.pairsDone).arg(p.pairsQueued).arg(elapsedText(p.elapsedMs));
+    }
+    if (doc->state() == Document::State::Finished && doc->computation()->stopRequested())
+        return QStringLiteral("Stopped after %1 pairs, %2: the run is partial").arg(p.pairsDone).arg(elapsedText(p.elapsedMs));
+    return QStringLiteral("Ready");
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every document with a run under way or not saved asks first; Cancel
+    // keeps the program open.
+    if (!quitting_) {
+        const auto docs = documents_;
+        for (Document* d : docs) {
+            if (!confirmClose(d)) {
+                event->ignore();
+                return;
+            }
+        }
+        quitting_ = true;
+    }
     // Stop every run first (a worker may wait inside a notice), then the
     // windows go, and each document with its last window.
     for (Document* d : documents_) d->stopRun();

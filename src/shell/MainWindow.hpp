@@ -21,6 +21,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 class QToolBar;
 
 namespace velmora::shell {
@@ -60,9 +61,13 @@ public:
     QString idleText() const;
 
     // Commands on the active document; each does nothing without one.
+    // Save writes nothing before the run has produced something, and asks
+    // before it replaces a report that this document did not write.
     bool saveActive();
     bool saveActiveAs();
     void computeActive();
+    // Stop: the active document's run ends and keeps what it computed.
+    void stopActive();
     void editSettingsActive();
     // The chart as shown: SVG for a name ending in ".svg", PNG otherwise.
     bool exportChart(const QString& path);
@@ -83,8 +88,12 @@ public:
     // What the View menu asks of every chart.
     chart::ChartOptions chartOptions() const;
 
-    // Re-evaluates enable states, menus and titles.
+    // Re-evaluates enable states, menus, titles and the status text.
     void updateCommands();
+    // What the status bar's message pane says when no prompt or note is
+    // shown: "Ready", or the active document's run: its progress while it
+    // computes, that it was stopped.
+    QString stateText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,8 +110,16 @@ private:
     void cascade();
     void pruneRecentFiles();
     void applyChartOptions();
-    // After a save: the status bar names the report written. Returns `saved`.
-    bool reportSaved(Document* doc, const QString& path, bool saved);
+    // Saves the report of `doc`'s run beside `inputPath` (asking before it
+    // replaces a report the document did not write), then says where it
+    // went in the status bar.
+    bool saveReport(Document* doc, const QString& inputPath);
+    // Before `doc` closes with a run under way or results not saved: Save
+    // (stops the run and saves what it computed), Discard or Cancel. True
+    // when the document may close.
+    bool confirmClose(Document* doc);
+    // A note in the status bar that goes by itself.
+    void note(const QString& text);
     void arrangeIcons();
     void onOpen();
     void onExportChart();
@@ -123,6 +140,7 @@ private:
     QMenu* fileMenuEmpty_ = nullptr;
     QMenu* fileMenuDoc_ = nullptr;
     QMenu* editMenu_ = nullptr;
+    QMenu* runMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -132,6 +150,12 @@ private:
     // Whether the document menus offer the commands that need a run.
     bool runCommandsShown_ = false;
     std::vector<Document*> documents_;
+    // Refreshes the progress in the status bar while a run goes on.
+    QTimer* progressTimer_ = nullptr;
+    // Closing that has been confirmed already: every window of one document
+    // (File Close), or all of them (Exit).
+    Document* closeConfirmed_ = nullptr;
+    bool quitting_ = false;
     int untitledCount_ = 0;
     bool menusForDocument_ = false;
     bool menusBuilt_ = false;

@@ -11,6 +11,11 @@ UserMessages::DetailInterceptor& interceptor() {
     return instance;
 }
 
+UserMessages::Asker& asker() {
+    static UserMessages::Asker instance;
+    return instance;
+}
+
 } // namespace
 
 void UserMessages::warn(QWidget* parent, const QString& text) {
@@ -37,6 +42,20 @@ void UserMessages::setInterceptor(Interceptor i) {
 
 void UserMessages::setDetailInterceptor(DetailInterceptor i) {
     interceptor() = std::move(i);
+}
+
+QMessageBox::StandardButton UserMessages::ask(QWidget* parent, const QString& text, const QString& detail,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton preferred) {
+    if (asker()) return asker()(text, detail, buttons);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmora"), text, buttons, parent);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
+    box.setDefaultButton(preferred);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void UserMessages::setAsker(Asker a) {
+    asker() = std::move(a);
 }
 
 } // namespace velmora::shell

@@ -1,7 +1,9 @@
-// UserMessages: the one way the shell shows a standard message box. Tests
-// install an interceptor that receives the text instead of a modal box.
+// UserMessages: the one way the shell shows a standard message box or asks
+// a question with Qt's standard buttons. Tests install an interceptor that
+// receives the text instead of a modal box, and an asker that answers.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,19 @@ public:
     static void setInterceptor(Interceptor interceptor);
     // An interceptor that also receives the detail line.
     static void setDetailInterceptor(DetailInterceptor interceptor);
+
+    using Asker = std::function<QMessageBox::StandardButton(const QString& text, const QString& detail,
+                                                            QMessageBox::StandardButtons buttons)>;
+    // Asks `text` (with `detail` under it, empty: none) in a modal question
+    // box titled "Velmora" with the given standard buttons, laid out in the
+    // platform's order, `preferred` the default; or hands it to the asker
+    // when one is installed. Returns the button chosen; closing the box
+    // counts as its Cancel (or No) button. GUI thread only.
+    static QMessageBox::StandardButton ask(QWidget* parent, const QString& text, const QString& detail,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton preferred);
+    // Installs (or, with an empty function, removes) the asker.
+    static void setAsker(Asker asker);
 };
 
 } // namespace velmora::shell

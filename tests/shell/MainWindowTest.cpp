@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     EXPECT_EQ(frame->newDocument()->title(), "Velmor2");
     EXPECT_TRUE(frame->windowTitle().startsWith("Velmora - ")) << frame->windowTitle().toStdString();
     EXPECT_TRUE(frame->windowTitle().contains("Velmor2"));
-    EXPECT_EQ(menuTitles(), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(menuTitles(), (QStringList{"&File", "&Edit", "&View", "&Run", "&Window", "&Help"}));
     EXPECT_EQ(fileMenu(), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...", "&Export chart...", "-",
                                        "Compute Grobner basis ", "Compute &again with other settings...", "-",
                                        "Recent File", "-", "E&xit"}));
@@ -81,7 +81,8 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
 
     QList<int> toolbar;
     for (QAction* a : frame->toolBar()->actions()) toolbar << (a->isSeparator() ? 0 : a->data().toInt());
-    EXPECT_EQ(toolbar, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, 0, ID_COMPUTE, ID_APP_ABOUT}));
+    EXPECT_EQ(toolbar, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_EXPORT_CHART, 0, ID_COMPUTE, ID_STOP,
+                                   ID_APP_ABOUT}));
 
     struct Cmd { int id; const char* shortcut; const char* prompt; const char* tip; };
     const Cmd cmds[] = {
@@ -198,7 +199,9 @@ TEST_F(MainWindowTest, ABadFileLeavesARunningDocumentAlone) {
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunStopsItWithoutDeadlock) {
-    // Long enough that the close lands while the worker is busy.
+    // Long enough that the close lands while the worker is busy. Each close
+    // asks first, and Discard lets it go.
+    QuestionCapture questions({QMessageBox::Discard});
     const QString input = examplePath("katsura6.in");
     for (bool quit : {false, true}) {
         Document* doc = frame->openDocument(input);
@@ -414,6 +417,8 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
 TEST_F(MainWindowTest, SaveTellsWhereTheReportWent) {
     Document* doc = frame->openDocument(copyExample(dir, "sample.in", "katsura6.in"));
     ASSERT_NE(doc, nullptr);
+    frame->computeActive();   // before the run there is nothing to save
+    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
     ASSERT_TRUE(frame->saveActive());
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Report saved to katsura6.s10.out");

@@ -42,7 +42,7 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     ASSERT_TRUE(waitUntil([&] { return run.state() == Document::State::Finished; }));
     const QImage atEnd = shown(runView);
     ASSERT_TRUE(run.save(run.path()));
-    const QString report = Document::reportPath(run.path(), 4);
+    const QString report = run.reportPathFor(run.path());
 
     Document reopened;
     ASSERT_TRUE(reopened.open(report, nullptr)) << messages.texts.join("\n").toStdString();
@@ -63,7 +63,7 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     EXPECT_FALSE(reopened.computeEnabled());
     EXPECT_FALSE(reopened.settingsEnabled());
     EXPECT_EQ(reopened.computation(), nullptr);
-    EXPECT_EQ(reopened.title(), "cyclic4.s4.out");
+    EXPECT_EQ(reopened.title(), "cyclic4.s4.counted100000ns.spb1e-05.out");   // named after its settings
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_FALSE(reopened.save(report));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);

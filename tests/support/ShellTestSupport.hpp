@@ -51,6 +51,31 @@ public:
     QStringList details;
 };
 
+// Answers the questions the shell asks (Save / Discard / Cancel, replace a
+// file) with the answers given, in order, the last one again when they run
+// out, and collects the questions asked instead of showing them.
+class QuestionCapture {
+public:
+    explicit QuestionCapture(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
+        shell::UserMessages::setAsker(
+            [this](const QString& text, const QString&, QMessageBox::StandardButtons buttons) {
+                texts.append(text);
+                offered.append(buttons);
+                const QMessageBox::StandardButton answer =
+                    answers_.size() > 1 ? answers_.takeFirst() : answers_.value(0, QMessageBox::Cancel);
+                return answer;
+            });
+    }
+    ~QuestionCapture() { shell::UserMessages::setAsker({}); }
+    QuestionCapture(const QuestionCapture&) = delete;
+    QuestionCapture& operator=(const QuestionCapture&) = delete;
+    QStringList texts;
+    QList<QMessageBox::StandardButtons> offered;
+
+private:
+    QList<QMessageBox::StandardButton> answers_;
+};
+
 // Settings (the recent-file list) go to a scratch folder, never the user's.
 inline const QTemporaryDir& scratchSettings() {
     static QTemporaryDir dir;
