@@ -210,9 +210,13 @@ bool Document::editSettings(QWidget* parent) {
 }
 
 void Document::copySettings(const Document& other) {
-    if (!settingsEnabled() || !other.computation_) return;
-    computation_->setSettings(other.computation_->settings());
-    computation_->setOptions(other.computation_->options());
+    if (other.computation_) applySettings(other.computation_->settings(), other.computation_->options());
+}
+
+void Document::applySettings(const RunSettings& settings, const EngineOptions& options) {
+    if (!settingsEnabled()) return;
+    computation_->setSettings(settings);
+    computation_->setOptions(options);
     emit stateChanged();
 }
 

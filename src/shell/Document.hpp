@@ -29,6 +29,8 @@ class QWidget;
 
 namespace velmora {
 class Computation;
+struct EngineOptions;
+struct RunSettings;
 class RunRecord;
 struct ReadReport;
 } // namespace velmora
@@ -89,6 +91,9 @@ public:
     // Takes the settings of another document before Compute (Compute again
     // starts from the settings of the run it is compared with).
     void copySettings(const Document& other);
+    // Takes these settings and options before Compute (only while
+    // settingsEnabled()); the engine is rebuilt only when the options differ.
+    void applySettings(const RunSettings& settings, const EngineOptions& options);
 
     bool computeEnabled() const { return computeEnabled_; }
     // The settings may change only before Compute, and only with a run.

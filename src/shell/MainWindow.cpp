@@ -3,6 +3,7 @@
 #include "shell/ChartView.hpp"
 #include "shell/AboutDialog.hpp"
 #include "shell/DocumentWindow.hpp"
+#include "shell/RememberedRunSettings.hpp"
 #include "shell/Document.hpp"
 #include "shell/CommandIds.hpp"
 #include "shell/ShellIcons.hpp"
@@ -431,6 +432,10 @@ Document* MainWindow::newDocument() {
 Document* MainWindow::openDocument(const QString& path) {
     auto doc = std::make_unique<Document>(this);
     if (!doc->open(path, this)) return nullptr;
+    // A file opened starts from the settings chosen last; from then on the
+    // document keeps its own.
+    const RememberedRunSettings remembered = RememberedRunSettings::load(settings_);
+    doc->applySettings(remembered.settings, remembered.options);
     recent_.add(path);
     rebuildFileMenus();
     Document* d = doc.release();
@@ -575,6 +580,7 @@ Document* MainWindow::computeAgain() {
         closeDocument(doc);            // Cancel: as if nothing had been chosen
         return nullptr;
     }
+    rememberSettings(doc);
     doc->compute();
     return doc;
 }
@@ -606,7 +612,12 @@ void MainWindow::stopActive() {
 
 void MainWindow::editSettingsActive() {
     Document* doc = activeDocument();
-    if (doc != nullptr) doc->editSettings(this);
+    if (doc != nullptr && doc->editSettings(this)) rememberSettings(doc);
+}
+
+void MainWindow::rememberSettings(const Document* doc) {
+    if (doc->computation() == nullptr) return;
+    RememberedRunSettings{doc->computation()->settings(), doc->computation()->options()}.save(settings_);
 }
 
 bool MainWindow::exportChart(const QString& path) {

@@ -120,6 +120,8 @@ private:
     bool confirmClose(Document* doc);
     // A note in the status bar that goes by itself.
     void note(const QString& text);
+    // The settings of `doc`'s run become the ones the next file opened starts from.
+    void rememberSettings(const Document* doc);
     void arrangeIcons();
     void onOpen();
     void onExportChart();

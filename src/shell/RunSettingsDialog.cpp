@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,15 +54,17 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
       costSource_(settings.costSource),
       nanosPerUnit_(settings.nanosPerUnit),
       options_(options) {
-    const int numSlaves = settings.numSlaves;
-    const double secondsPerByte = settings.secondsPerByte;
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Run settings"));
     setObjectName(QStringLiteral("RunSettingsDialog"));
 
-    // Made in the template's order, which is also the tab order.
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    // The buttons in the platform's order; OK is the default for Enter.
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults,
+                                    this);
+    okButton_ = buttons_->button(QDialogButtonBox::Ok);
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = buttons_->button(QDialogButtonBox::Cancel);
+    restoreButton_ = buttons_->button(QDialogButtonBox::RestoreDefaults);
+    restoreButton_->setToolTip(QStringLiteral("Put the default settings into the fields; OK takes them."));
     numSlavesEdit_ = new QLineEdit(this);
     numSlavesEdit_->setObjectName(QString::number(IDC_NUM_SLAVES));
     slavesLabel_ = new QLabel(QStringLiteral("Number of slaves"), this);
@@ -76,39 +79,51 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     timeUnitBox_ = new QComboBox(this);
     timeUnitBox_->addItem(QStringLiteral("milliseconds"));
     timeUnitBox_->addItem(QStringLiteral("microseconds"));
-    timeUnitBox_->setCurrentIndex(settings.timeUnit == TimeUnit::Microseconds ? 1 : 0);
     unitLabel->setBuddy(timeUnitBox_);
     auto* costLabel = new QLabel(QStringLiteral("Reduction cost"), this);
     costSourceBox_ = new QComboBox(this);
     costSourceBox_->addItem(QStringLiteral("measured processor time"));
     costSourceBox_->addItem(QStringLiteral("counted work"));
-    costSourceBox_->setCurrentIndex(settings.costSource == CostSource::Counted ? 1 : 0);
     costLabel->setBuddy(costSourceBox_);
     nanosLabel_ = new QLabel(QStringLiteral("Nanoseconds per unit of work"), this);
     nanosPerUnitEdit_ = new QLineEdit(this);
-    nanosPerUnitEdit_->setText(formatNumber(settings.nanosPerUnit));
     nanosLabel_->setBuddy(nanosPerUnitEdit_);
     // The rate matters only for counted work.
     const auto showRate = [this] { nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1); };
     connect(costSourceBox_, &QComboBox::currentIndexChanged, this, showRate);
-    showRate();
+    // What each field means, on the field and on its label alike.
+    const auto explain = [](QWidget* label, QWidget* field, const QString& tip) {
+        label->setToolTip(tip);
+        field->setToolTip(tip);
+    };
+    explain(slavesLabel_, numSlavesEdit_,
+            QStringLiteral("How many slaves the master hands pairs to (1 to 100). Fixed once Compute starts."));
+    explain(bytesLabel_, secondsPerByteEdit_,
+            QStringLiteral("What one byte of a message costs, in seconds; each message costs this per byte "
+                           "plus a latency of 0.0003 s. 0 or more."));
+    explain(unitLabel, timeUnitBox_,
+            QStringLiteral("The unit the run keeps its times in. Microseconds show short reductions that "
+                           "milliseconds round to 0."));
+    explain(costLabel, costSourceBox_,
+            QStringLiteral("What a reduction costs: the processor time it really took, or a count of the "
+                           "work it did, which makes the run repeat exactly."));
+    explain(nanosLabel_, nanosPerUnitEdit_,
+            QStringLiteral("For counted work: nanoseconds charged per unit of work (a term multiplied and "
+                           "merged, or a step). 0 to 1e9."));
     // The engine's switches, each with its meaning as a tool tip.
-    const auto makeSwitch = [this](const QString& text, bool on, const QString& tip) {
+    const auto makeSwitch = [this](const QString& text, const QString& tip) {
         auto* box = new QCheckBox(text, this);
-        box->setChecked(on);
         box->setToolTip(tip);
         return box;
     };
-    interreduceBox_ = makeSwitch(QStringLiteral("Interreduce"), options.interreduce,
+    interreduceBox_ = makeSwitch(QStringLiteral("Interreduce"),
                                  QStringLiteral("Keep the basis reduced; the result is the reduced Gröbner basis."));
-    sugarBox_ = makeSwitch(QStringLiteral("Sugar"), options.sugar,
-                           QStringLiteral("Hand out pairs by sugar degree, then lcm degree, then age."));
-    syzygiesBox_ = makeSwitch(QStringLiteral("Syzygies"), options.syzygies,
+    sugarBox_ = makeSwitch(QStringLiteral("Sugar"), QStringLiteral("Hand out pairs by sugar degree, then lcm degree, then age."));
+    syzygiesBox_ = makeSwitch(QStringLiteral("Syzygies"),
                               QStringLiteral("Keep each element's representation in the input polynomials."));
-    gebauerMoellerBox_ =
-        makeSwitch(QStringLiteral("Gebauer–Möller criteria"), options.criteria == PairCriteria::GebauerMoeller,
-                   QStringLiteral("Drop pairs by the whole Gebauer–Möller installation instead of the "
-                                  "classic product and lcm criteria."));
+    gebauerMoellerBox_ = makeSwitch(QStringLiteral("Gebauer–Möller criteria"),
+                                    QStringLiteral("Drop pairs by the whole Gebauer–Möller installation instead of the "
+                                                   "classic product and lcm criteria."));
 
     // A layout sizes everything to its text in whatever font is in use; the
     // fields keep the template's places: labels left, fields right, buttons below.
@@ -131,16 +146,13 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     fields->addWidget(syzygiesBox_, 7, 0, 1, 3);
     fields->addWidget(gebauerMoellerBox_, 8, 0, 1, 3);
     fields->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(fontMetrics().height() / 2);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // OK and Cancel first, then the fields, as the dialog was laid out.
     setTabOrder(okButton_, cancelButton_);
     setTabOrder(cancelButton_, numSlavesEdit_);
     setTabOrder(numSlavesEdit_, secondsPerByteEdit_);
@@ -151,17 +163,37 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     setTabOrder(interreduceBox_, sugarBox_);
     setTabOrder(sugarBox_, syzygiesBox_);
     setTabOrder(syzygiesBox_, gebauerMoellerBox_);
+    setTabOrder(gebauerMoellerBox_, restoreButton_);
 
-    numSlavesEdit_->setText(QString::asprintf("%d", numSlaves));
-    secondsPerByteEdit_->setText(formatNumber(secondsPerByte));
+    fill(settings, options);
     // Room for the longest value "%.15g" writes, so no value starts scrolled.
     const int digits = fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000000000e-000"));
     numSlavesEdit_->setMinimumWidth(digits / 3);
     secondsPerByteEdit_->setMinimumWidth(digits);
 
-    connect(okButton_, &QPushButton::clicked, this, &RunSettingsDialog::accept);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &RunSettingsDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(restoreButton_, &QPushButton::clicked, this, &RunSettingsDialog::restoreDefaults);
     // Typing starts at once in the first field; OK stays the default for Enter.
+    numSlavesEdit_->setFocus();
+    numSlavesEdit_->selectAll();
+}
+
+void RunSettingsDialog::fill(const RunSettings& settings, const EngineOptions& options) {
+    numSlavesEdit_->setText(QString::asprintf("%d", settings.numSlaves));
+    secondsPerByteEdit_->setText(formatNumber(settings.secondsPerByte));
+    timeUnitBox_->setCurrentIndex(settings.timeUnit == TimeUnit::Microseconds ? 1 : 0);
+    costSourceBox_->setCurrentIndex(settings.costSource == CostSource::Counted ? 1 : 0);
+    nanosPerUnitEdit_->setText(formatNumber(settings.nanosPerUnit));
+    nanosPerUnitEdit_->setEnabled(settings.costSource == CostSource::Counted);
+    interreduceBox_->setChecked(options.interreduce);
+    sugarBox_->setChecked(options.sugar);
+    syzygiesBox_->setChecked(options.syzygies);
+    gebauerMoellerBox_->setChecked(options.criteria == PairCriteria::GebauerMoeller);
+}
+
+void RunSettingsDialog::restoreDefaults() {
+    fill(RunSettings{}, EngineOptions{});
     numSlavesEdit_->setFocus();
     numSlavesEdit_->selectAll();
 }

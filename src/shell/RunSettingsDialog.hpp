@@ -1,12 +1,16 @@
-// RunSettingsDialog: the modal "Number of slaves..." dialog (template 130): the
-// number of slaves (an integer from 1 to 100) and the seconds per byte (any
-// number), each with its range beside it, then how the run keeps and charges
-// time: the time unit (ms or us) and the cost source (measured, or counted
-// work at a number of nanoseconds per unit). It opens with the focus in the
-// first field. Below them the engine's switches (Interreduce, Sugar,
-// Syzygies, Gebauer-Moeller criteria), which need no check. OK checks the fields in that order; on the first failure it
-// shows the message (with a line naming the field), puts the focus back into
-// the field with its text selected and stays open.
+// RunSettingsDialog: the modal "Run settings" dialog that Edit › Number of
+// slaves... opens: the number of slaves (an integer from 1 to 100) and the
+// seconds per byte (any number), each with its range beside it, then how
+// the run keeps and charges time: the time unit (ms or us) and the cost
+// source (measured, or counted work at a number of nanoseconds per unit).
+// It opens with the focus in the first field. Below them the engine's
+// switches (Interreduce, Sugar, Syzygies, Gebauer-Moeller criteria), which
+// need no check. Every field explains itself in a tool tip. The buttons
+// (OK, Cancel, Restore defaults) stand in the platform's order. OK checks
+// the fields in that order; on the first failure it shows the message
+// (with a line naming the field), puts the focus back into the field with
+// its text selected and stays open. Restore defaults puts the defaults into
+// the fields; they count only with OK.
 #pragma once
 
 #include "groebner/EngineOptions.hpp"
@@ -18,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +55,8 @@ public:
     QLineEdit* numSlavesEdit() const { return numSlavesEdit_; }
     QLineEdit* secondsPerByteEdit() const { return secondsPerByteEdit_; }
     QPushButton* okButton() const { return okButton_; }
+    QPushButton* restoreDefaultsButton() const { return restoreButton_; }
+    QDialogButtonBox* buttonBox() const { return buttons_; }
     QComboBox* timeUnitBox() const { return timeUnitBox_; }
     QComboBox* costSourceBox() const { return costSourceBox_; }
     QLineEdit* nanosPerUnitEdit() const { return nanosPerUnitEdit_; }
@@ -60,6 +67,8 @@ public:
 
     // OK: validates and closes only when both fields are valid.
     void accept() override;
+    // Shows the default settings and engine options in the fields.
+    void restoreDefaults();
 
     // A decimal integer, optionally signed, blanks around it allowed.
     static std::optional<long long> parseInteger(const QString& text);
@@ -71,9 +80,13 @@ public:
 private:
     // Shows the message and returns the focus to the field, text selected.
     void refuse(QLineEdit* field, const QString& message);
+    // Puts values into the fields (not taken before OK).
+    void fill(const RunSettings& settings, const EngineOptions& options);
 
+    QDialogButtonBox* buttons_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
+    QPushButton* restoreButton_;
     QLineEdit* numSlavesEdit_;
     QLabel* slavesLabel_;
     QLabel* bytesLabel_;

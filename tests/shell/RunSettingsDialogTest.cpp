@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +20,7 @@ namespace {
 
 TEST(RunSettingsDialog, ShowsTheValuesAndHasTheTemplateOrder) {
     RunSettingsDialog dlg(10, 3e-07);
-    EXPECT_EQ(dlg.windowTitle(), "Dialog");
+    EXPECT_EQ(dlg.windowTitle(), "Run settings");
     EXPECT_EQ(dlg.numSlavesEdit()->text(), "10");
     EXPECT_EQ(dlg.secondsPerByteEdit()->text(), "3e-07");
     EXPECT_EQ(RunSettingsDialog::formatNumber(0.1), "0.1");
@@ -103,7 +104,8 @@ void expectNothingClipped(QDialog& dlg, const char* what) {
     }
     for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << what << ": " << b->text().toStdString();
-        EXPECT_TRUE(dlg.rect().contains(b->geometry())) << what << ": " << b->text().toStdString();
+        // In the dialog's coordinates: buttons may sit in a button box.
+        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint()), b->size()))) << what << ": " << b->text().toStdString();
         ++checked;
     }
     EXPECT_GE(checked, 3) << what;
@@ -124,7 +126,7 @@ TEST(Dialogs, SizeToTheirTextsInAnyFont) {
             EXPECT_LT(dlg.findChild<QLabel*>()->x(), dlg.numSlavesEdit()->x());
             EXPECT_LT(dlg.numSlavesEdit()->y(), dlg.secondsPerByteEdit()->y());
             EXPECT_LT(dlg.okButton()->x(), dlg.findChildren<QPushButton*>()[1]->x());
-            EXPECT_GT(dlg.okButton()->y(), dlg.secondsPerByteEdit()->y());
+            EXPECT_GT(dlg.okButton()->mapTo(&dlg, QPoint()).y(), dlg.secondsPerByteEdit()->y());
         }
         {
             AboutDialog about;
@@ -217,6 +219,55 @@ TEST(Dialogs, EngineSwitchesRoundTripAfterTheOtherFields) {
     EXPECT_EQ(got.criteria, velmora::PairCriteria::Classic);
     // The old constructors show the defaults.
     EXPECT_TRUE(RunSettingsDialog(10, 3e-07).engineOptions() == velmora::EngineOptions{});
+}
+
+// Qt's conventions: a title of its own, every field explained, the buttons
+// in a button box (the platform's order), and Restore defaults, which fills
+// the fields and counts only with OK.
+TEST(RunSettingsDialog, ExplainsItsFieldsAndRestoresTheDefaults) {
+    velmora::RunSettings given;
+    given.numSlaves = 4;
+    given.secondsPerByte = 1e-5;
+    given.timeUnit = velmora::TimeUnit::Microseconds;
+    given.costSource = velmora::CostSource::Counted;
+    given.nanosPerUnit = 20;
+    const velmora::EngineOptions options{true, true, false, velmora::PairCriteria::GebauerMoeller};
+    RunSettingsDialog dlg(given, options);
+    EXPECT_EQ(dlg.windowTitle(), "Run settings");
+    QList<QWidget*> fields = {dlg.numSlavesEdit(), dlg.secondsPerByteEdit(), dlg.timeUnitBox(), dlg.costSourceBox(),
+                              dlg.nanosPerUnitEdit(), dlg.interreduceBox(), dlg.sugarBox(), dlg.syzygiesBox(),
+                              dlg.gebauerMoellerBox()};
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        if (l->buddy() != nullptr) fields << l;
+    EXPECT_EQ(fields.size(), 14);
+    for (QWidget* w : fields) EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
+    ASSERT_NE(dlg.buttonBox(), nullptr);
+    EXPECT_EQ(dlg.okButton()->parent(), dlg.buttonBox());
+    EXPECT_EQ(dlg.buttonBox()->buttonRole(dlg.restoreDefaultsButton()), QDialogButtonBox::ResetRole);
+
+    // Restore defaults, then Cancel: nothing is taken.
+    dlg.restoreDefaultsButton()->click();
+    EXPECT_EQ(dlg.numSlavesEdit()->text(), "10");
+    EXPECT_EQ(dlg.secondsPerByteEdit()->text(), "3e-07");
+    EXPECT_EQ(dlg.timeUnitBox()->currentIndex(), 0);
+    EXPECT_EQ(dlg.costSourceBox()->currentIndex(), 0);
+    EXPECT_FALSE(dlg.nanosPerUnitEdit()->isEnabled());
+    EXPECT_FALSE(dlg.interreduceBox()->isChecked());
+    EXPECT_FALSE(dlg.gebauerMoellerBox()->isChecked());
+    dlg.reject();
+    EXPECT_EQ(dlg.numSlaves(), 4);
+    EXPECT_TRUE(dlg.engineOptions() == options);
+
+    // Restore defaults, then OK: the defaults are the dialog's values.
+    dlg.restoreDefaultsButton()->click();
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const velmora::RunSettings taken = dlg.settings();
+    EXPECT_EQ(taken.numSlaves, 10);
+    EXPECT_DOUBLE_EQ(taken.secondsPerByte, 3e-07);
+    EXPECT_EQ(taken.timeUnit, velmora::TimeUnit::Milliseconds);
+    EXPECT_EQ(taken.costSource, velmora::CostSource::Measured);
+    EXPECT_TRUE(dlg.engineOptions() == velmora::EngineOptions{});
 }
 
 } // namespace
