@@ -34,10 +34,14 @@ std::uint64_t DivisorLookup::mask(const std::int32_t* exps) const {
     return m;
 }
 
-void DivisorLookup::sync(int i, const SyzPoly* s) {
+void DivisorLookup::sync(int i, const SyzPoly* s, std::int64_t sugar) {
     assert(s != nullptr && s->poly != nullptr && s->poly->first != nullptr);
     const auto at = static_cast<std::size_t>(i);
-    if (at < entries_.size() && entries_[at].syz == s && entries_[at].lead == s->poly->first) return;
+    if (at < entries_.size() && entries_[at].syz == s && entries_[at].lead == s->poly->first) {
+        // A new sugar changes no lead and no answer about one.
+        entries_[at].sugar = sugar;
+        return;
+    }
     if (at < entries_.size()) generation_ = newGeneration();
     if (at >= entries_.size()) {
         entries_.resize(at + 1);
@@ -45,7 +49,9 @@ void DivisorLookup::sync(int i, const SyzPoly* s) {
         leadExps_.resize((at + 1) * static_cast<std::size_t>(numVars_));
     }
     const std::int32_t* exps = s->poly->first->monom->exps;
-    entries_[at] = {s, s->poly->first, nextSerial_++, Algebra::length(*s->poly)};
+    std::int64_t degree = 0;
+    for (int v = 0; v < numVars_; ++v) degree += exps[v];
+    entries_[at] = {s, s->poly->first, nextSerial_++, Algebra::length(*s->poly), degree, sugar};
     masks_[at] = mask(exps);
     std::copy(exps, exps + numVars_, leadExps_.begin() + static_cast<std::ptrdiff_t>(at * numVars_));
 }

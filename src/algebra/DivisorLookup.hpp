@@ -21,9 +21,10 @@ class DivisorLookup {
 public:
     explicit DivisorLookup(const Ring& ring);
 
-    // Makes entry i refer to s (whose main polynomial is not zero) when it
-    // does not already; cheap when nothing changed.
-    void sync(int i, const SyzPoly* s);
+    // Makes entry i refer to s (whose main polynomial is not zero), with the
+    // sugar degree `sugar`, when it does not already; cheap when nothing
+    // changed.
+    void sync(int i, const SyzPoly* s, std::int64_t sugar = 0);
     // Keeps the first `size` entries.
     void truncate(int size);
 
@@ -34,6 +35,10 @@ public:
     std::uint64_t serial(int i) const { return entries_[static_cast<std::size_t>(i)].serial; }
     // Number of terms of element i's main polynomial.
     int length(int i) const { return entries_[static_cast<std::size_t>(i)].length; }
+    // Total degree of element i's leading monomial.
+    std::int64_t leadDegree(int i) const { return entries_[static_cast<std::size_t>(i)].leadDegree; }
+    // Sugar degree of element i, as given to sync.
+    std::int64_t sugar(int i) const { return entries_[static_cast<std::size_t>(i)].sugar; }
 
     // Index of the earliest element whose leading monomial divides the
     // monomial with these exponents, or -1; `from` skips elements known not to.
@@ -55,6 +60,8 @@ private:
         const Term* lead;          // the lead term the entry was made from
         std::uint64_t serial;
         int length;
+        std::int64_t leadDegree;
+        std::int64_t sugar;
     };
 
     int numVars_;

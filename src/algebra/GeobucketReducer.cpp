@@ -1,5 +1,7 @@
 #include "algebra/GeobucketReducer.hpp"
 
+#include "algebra/PolyPtr.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -186,7 +188,7 @@ void GeobucketReducer::addRows(const Word* rows, std::size_t count) {
     }
 }
 
-bool GeobucketReducer::popLead() {
+bool GeobucketReducer::popLeadRow() {
     for (;;) {
         Bucket* best = nullptr;
         for (Bucket& b : buckets_) {
@@ -224,17 +226,14 @@ void GeobucketReducer::writeBack(Poly& P, bool withLead) {
         gathered_.swap(merged_);
         b.clear();
     }
-    Ring& ring = algebra_.ring();
-    CoeffField& field = algebra_.field();
     Term** tail = &P.first;
     auto append = [&](const Word* row) {
-        Monom* m = ring.newMonom();
-        layout_.decode(row + 1, m->exps);
-        Term* t = algebra_.newTerm(field.newCoeff(row[0]), m);
+        Term* t = termOf(row);
         *tail = t;
         tail = &t->next;
     };
     if (withLead) append(lead_.data());
+    holding_ = false;
     for (std::size_t at = 0; at < gathered_.size(); at += stride_) append(gathered_.data() + at);
     assert(algebra_.isCanonical(P));
 }
@@ -258,63 +257,107 @@ bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32
     return true;
 }
 
-int GeobucketReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
-    if (p.count > 0 || !layout_.total()) return classic_.topReduce(p, basis, work);
+Term* GeobucketReducer::termOf(const Word* row) {
+    Monom* m = algebra_.ring().newMonom();
+    layout_.decode(row + 1, m->exps);
+    return algebra_.newTerm(algebra_.field().newCoeff(row[0]), m);
+}
+
+bool GeobucketReducer::popLead(Lead&) {
+    holding_ = popLeadRow();
+    return holding_;
+}
+
+int GeobucketReducer::divisor(const Lead&, const DivisorLookup& basis, bool& fits) {
+    layout_.decode(lead_.data() + 1, exps_.data());
+    fits = true;
+    return basis.firstDivisor(exps_.data());
+}
+
+std::int64_t GeobucketReducer::degree(const Lead&) const {
+    std::int64_t d = 0;
+    for (const std::int32_t e : exps_) d += e;
+    return d;
+}
+
+void GeobucketReducer::keep(const Lead&, ReductionState& at) {
+    at.appendDone(termOf(lead_.data()));
+    holding_ = false;
+}
+
+bool GeobucketReducer::step(const Lead&, int k, const DivisorLookup& basis) {
+    bool fits;
+    if (algebra_.kind() == KindCommutative) {
+        const Cached& g = cached(basis, k);
+        fits = g.usable;
+        if (fits) {
+            // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
+            const Word quotient = mulMod(lead_[0], g.inverse, p_, inverseP_);
+            const Word gamma = p_ - quotient;
+            for (std::size_t i = 0; i < words_; ++i) multiplier_[i] = lead_[i + 1] - g.rows[i + 1];
+            const std::size_t tail = g.rows.size() / stride_ - 1;
+            scratch_.resize(tail * stride_);
+            const Word high = kernels_->product(g.rows.data() + stride_, tail, gamma, multiplier_.data(),
+                                                scratch_.data(), words_, p_, inverseP_);
+            // Every word is below 2^31 unless the product does not fit.
+            fits = (high & MonomLayout::kOverflowBit) == 0;
+        }
+    } else {
+        const SyzPoly& g = basis.element(k);
+        const Coeff lc = static_cast<Coeff>(lead_[0]);
+        Coeff gamma = 0;
+        algebra_.field().div(&lc, g.poly->first->coeff, &gamma);
+        algebra_.field().neg(&gamma);
+        fits = algebraProduct(g, static_cast<Word>(gamma), exps_.data());
+    }
+    // Otherwise the classic step makes the product or reports the overflow.
+    if (!fits) return false;
+    addRows(scratch_.data(), scratch_.size() / stride_);
+    holding_ = false;
+    return true;
+}
+
+int GeobucketReducer::finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how,
+                             ReductionState& state) {
+    if (p.count > 0 || !layout_.total()) return classic_.finish(p, basis, how, state);
     for (Bucket& b : buckets_) b.clear();
     scratch_.clear();
-    if (!toRows(*p.poly, scratch_)) return classic_.topReduce(p, basis, work);
+    if (!toRows(*p.poly, scratch_)) return classic_.finish(p, basis, how, state);
     algebra_.clearPoly(*p.poly);
     addRows(scratch_.data(), scratch_.size() / stride_);
-
-    const bool commutative = algebra_.kind() == KindCommutative;
-    int steps = 0;
-    while (popLead()) {
-        layout_.decode(lead_.data() + 1, exps_.data());
-        const int k = basis.firstDivisor(exps_.data());
-        if (k < 0) {
-            writeBack(*p.poly, true);
-            return steps;
-        }
-        bool fits;
-        if (commutative) {
-            const Cached& g = cached(basis, k);
-            fits = g.usable;
-            if (fits) {
-                // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
-                const Word quotient = mulMod(lead_[0], g.inverse, p_, inverseP_);
-                const Word gamma = p_ - quotient;
-                for (std::size_t i = 0; i < words_; ++i) multiplier_[i] = lead_[i + 1] - g.rows[i + 1];
-                const std::size_t tail = g.rows.size() / stride_ - 1;
-                scratch_.resize(tail * stride_);
-                const Word high = kernels_->product(g.rows.data() + stride_, tail, gamma, multiplier_.data(),
-                                                    scratch_.data(), words_, p_, inverseP_);
-                // Every word is below 2^31 unless the product does not fit.
-                fits = (high & MonomLayout::kOverflowBit) == 0;
-            }
-        } else {
-            const SyzPoly& g = basis.element(k);
-            const Coeff lc = static_cast<Coeff>(lead_[0]);
-            Coeff gamma = 0;
-            algebra_.field().div(&lc, g.poly->first->coeff, &gamma);
-            algebra_.field().neg(&gamma);
-            try {
-                fits = algebraProduct(g, static_cast<Word>(gamma), exps_.data());
-            } catch (...) {
-                writeBack(*p.poly, true);
-                throw;
-            }
-        }
-        if (!fits) {
-            // Back to the linked form at this very step; the classic step
-            // makes the product or reports the overflow.
-            writeBack(*p.poly, true);
-            return steps + classic_.topReduce(p, basis, work);
-        }
-        addRows(scratch_.data(), scratch_.size() / stride_);
-        ++steps;
-        if (work != nullptr) *work += 1 + basis.length(k);
+    holding_ = false;
+    LoopEnd end;
+    try {
+        end = runSteps(*this, basis, how, state);
+    } catch (...) {
+        writeBack(*p.poly, holding_);
+        throw;
     }
-    writeBack(*p.poly, false);
+    writeBack(*p.poly, holding_);
+    if (end == LoopEnd::Handover) return classic_.finish(p, basis, how, state);
+    return state.steps;
+}
+
+int GeobucketReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) {
+    ReductionState state;
+    try {
+        if (how.tail && how.keepLead && !p.poly->isZero()) state.keepFirst(*p.poly);
+        finish(p, basis, how, state);
+    } catch (...) {
+        state.finishInto(*p.poly);
+        throw;
+    }
+    state.finishInto(*p.poly);
+    return state.steps;
+}
+
+int GeobucketReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                                  std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
+    PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
+    SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
+    poly.release();
+    const int steps = reduce(*p, basis, how);
+    outCount = algebra_.appendTerms(*p->poly, out);
     return steps;
 }
 

@@ -12,9 +12,10 @@
 // the lookup's serial. Nothing here touches the pools: rows live in arrays
 // that keep their room from step to step.
 //
-// The steps are those of ClassicReducer, in the same order, and the result
-// is the same polynomial. Whatever this reducer cannot represent it hands to
-// ClassicReducer from the step it has reached: companions (count > 0), an
+// The steps are those of ClassicReducer, in the same order (the one loop of
+// ReductionLoop.hpp), and the result is the same polynomial. Whatever this
+// reducer cannot represent it hands to ClassicReducer from the step it has
+// reached: companions (count > 0), an
 // order that is not total on monomials, and a row whose words would not stay
 // below 2^31 (a product whose exponent or degree does not fit); the classic
 // step then makes the product, or fails with the exponent overflow. Weyl and
@@ -22,6 +23,7 @@
 #pragma once
 
 #include "algebra/Reducer.hpp"
+#include "algebra/ReductionLoop.hpp"
 #include "core/MonomLayout.hpp"
 
 #include <cstdint>
@@ -35,11 +37,21 @@ public:
     using Word = MonomLayout::Word;
 
     explicit GeobucketReducer(Algebra& algebra);
-    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
-    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override {
-        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
-    }
+    int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
+    int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                    std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
+    // Continues a reduction handed over by a faster representation; the
+    // terms done so far stay in `state`.
+    int finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how, ReductionState& state);
+
+    // The representation's side of the reduction loop (ReductionLoop.hpp);
+    // the lead itself is held in lead_.
+    struct Lead {};
+    bool popLead(Lead&);
+    int divisor(const Lead&, const DivisorLookup& basis, bool& fits);
+    std::int64_t degree(const Lead&) const;
+    void keep(const Lead&, ReductionState& at);
+    bool step(const Lead&, int k, const DivisorLookup& basis);
 
     // An array of words that grows without clearing what it gains; rows are
     // written before they are read.
@@ -90,9 +102,10 @@ private:
     // Merges `count` sorted rows into the buckets.
     void addRows(const Word* rows, std::size_t count);
     // Takes p's leading term out of the buckets into lead_; false when p is zero.
-    bool popLead();
+    bool popLeadRow();
     // Writes lead_ (when withLead) and everything in the buckets into P, in order.
     void writeBack(Poly& P, bool withLead);
+    Term* termOf(const Word* row);
     // The Weyl and PBW product c*m*g through the algebra's mulTerm, its lead
     // left out, into scratch_; false when a row does not fit.
     bool algebraProduct(const SyzPoly& g, Word c, const std::int32_t* leadExps);
@@ -112,7 +125,8 @@ private:
     std::vector<Word> scratch_;
     RowBuffer merged_;
     RowBuffer gathered_;
-    std::vector<std::int32_t> exps_;
+    std::vector<std::int32_t> exps_;   // the lead's exponents, from divisor()
+    bool holding_ = false;             // lead_ taken off, not yet kept or cancelled
 };
 
 } // namespace velmora

@@ -290,19 +290,25 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
     return false;
 }
 
-void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
+void HashReducer::writeBack(Poly& P, ReductionState& at) {
     assert(P.first == nullptr);
     Ring& ring = algebra_.ring();
     CoeffField& field = algebra_.field();
-    Term** tail = &P.first;
-    auto append = [&](Key key, Word coeff) {
+    auto make = [&](Key key, Word coeff) {
         Monom* m = ring.newMonom();
         unpack(key, m->exps);
-        Term* t = algebra_.newTerm(field.newCoeff(coeff), m);
+        return algebra_.newTerm(field.newCoeff(coeff), m);
+    };
+    for (const Packed& t : kept_) at.appendDone(make(t.key, t.coeff));
+    kept_.clear();
+    Term** tail = &P.first;
+    auto append = [&](Key key, Word coeff) {
+        Term* t = make(key, coeff);
         *tail = t;
         tail = &t->next;
     };
-    if (leadKey != nullptr) append(*leadKey, leadCoeff);
+    if (holding_) append(held_.key, held_.coeff);
+    holding_ = false;
     Key key;
     Word coeff;
     while (popLead(key, coeff)) append(key, coeff);
@@ -310,7 +316,7 @@ void HashReducer::writeBack(Poly& P, const Key* leadKey, Word leadCoeff) {
     assert(algebra_.isCanonical(P));
 }
 
-std::int32_t HashReducer::writeTerms(std::vector<std::int32_t>& out, const Key* leadKey, Word leadCoeff) {
+std::int32_t HashReducer::writeTerms(std::vector<std::int32_t>& out) {
     const auto width = static_cast<std::size_t>(n_) + 1;
     std::int32_t count = 0;
     auto append = [&](Key key, Word coeff) {
@@ -320,7 +326,10 @@ std::int32_t HashReducer::writeTerms(std::vector<std::int32_t>& out, const Key* 
         unpack(key, out.data() + at + 1);
         ++count;
     };
-    if (leadKey != nullptr) append(*leadKey, leadCoeff);
+    for (const Packed& t : kept_) append(t.key, t.coeff);
+    kept_.clear();
+    if (holding_) append(held_.key, held_.coeff);
+    holding_ = false;
     Key key;
     Word coeff;
     while (popLead(key, coeff)) append(key, coeff);
@@ -410,113 +419,177 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
     return d;
 }
 
-HashReducer::Ending HashReducer::run(const DivisorLookup& basis, std::int64_t* work, Progress& at, Poly* restore) {
-    try {
-        return steps(basis, work, at);
-    } catch (...) {
-        if (restore != nullptr) writeBack(*restore, at.holding ? &at.lead : nullptr, at.lc);
-        else release();
-        throw;
-    }
-}
-
-HashReducer::Ending HashReducer::steps(const DivisorLookup& basis, std::int64_t* work, Progress& at) {
-    Key& lead = at.lead;
-    Word& lc = at.lc;
-    const FastMod mod = mod_;
-    const Word prime = mod.p();
-    const bool commutative = algebra_.kind() == KindCommutative;
+void HashReducer::prepare(const DivisorLookup& basis) {
     if (basis.generation() != divisorsGeneration_) {
         if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
         divisorsGeneration_ = basis.generation();
     }
-    while (popLead(lead, lc)) {
-        at.holding = true;
-        Divisor& known = divisorOf(lead);
-        int k = known.answer >= 0 ? known.answer >> 1 : -1;
-        bool fits = (known.answer & 1) != 0;
-        bool unpacked = false;
-        if (k < 0) {
-            unpack(lead, exps_.data());
-            unpacked = true;
-            k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), -1 - known.answer);
-            if (k < 0) {
-                known.answer = -1 - basis.size();
-                return Ending::Irreducible;
-            }
-            const Cached& c = cached(basis, k);
-            fits = c.packs;
-            if (fits && commutative) {
-                // Each field of m * t stays inside its bits for every tail term t.
-                const std::int32_t* b = basis.element(k).poly->first->monom->exps;
-                std::int64_t degree = c.mostDegree;
-                for (int v = 0; v < n_ && fits; ++v) {
-                    const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
-                    fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
-                    degree += m;
-                }
-                fits = fits && (!graded_ || degree < degreeLimit_);
-            }
-            known.answer = 2 * k + (fits ? 1 : 0);
-        }
-        const SyzPoly& g = basis.element(k);
-        // Checked when the divisor was found, in this generation: the entry
-        // has not been made to refer to another polynomial since.
-        const Cached& c = cache_[static_cast<std::size_t>(k)];
-        if (fits && commutative) {
-            // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
-            const Word gamma = prime - mod.mul(lc, c.inverse);
-            addTail(c.tail, gamma, lead - c.leadKey);
-        } else if (fits) {
-            if (!unpacked) unpack(lead, exps_.data());
-            const Coeff lcp = static_cast<Coeff>(lc);
-            Coeff gamma = 0;
-            algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
-            algebra_.field().neg(&gamma);
-            fits = algebraStep(g, static_cast<Word>(gamma), exps_.data());
-        }
-        // Otherwise the general reducer takes it from this very step.
-        if (!fits) return Ending::Handover;
-        at.holding = false;
-        ++at.steps;
-        if (work != nullptr) *work += 1 + basis.length(k);
-    }
-    return Ending::Zero;
+    holding_ = false;
+    kept_.clear();
 }
 
-int HashReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
-    if (bits_ == 0 || p.count > 0) return general_.topReduce(p, basis, work);
-    reset();
-    if (!load(*p.poly)) {
-        release();
-        return general_.topReduce(p, basis, work);
+bool HashReducer::popLead(Lead& lead) {
+    if (!popLead(lead.key, lead.coeff)) return false;
+    held_ = lead;
+    holding_ = true;
+    unpacked_ = false;
+    return true;
+}
+
+int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fits) {
+    Divisor& known = divisorOf(lead.key);
+    if (known.answer >= 0) {
+        // Checked when the divisor was found, in this generation: the entry
+        // has not been made to refer to another polynomial since.
+        fits = (known.answer & 1) != 0;
+        return known.answer >> 1;
     }
-    algebra_.clearPoly(*p.poly);
-    Progress at;
-    const Ending ending = run(basis, work, at, p.poly);
-    writeBack(*p.poly, ending == Ending::Zero ? nullptr : &at.lead, at.lc);
-    if (ending == Ending::Handover) at.steps += general_.topReduce(p, basis, work);
+    unpack(lead.key, exps_.data());
+    unpacked_ = true;
+    const int k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), -1 - known.answer);
+    if (k < 0) {
+        known.answer = -1 - basis.size();
+        return -1;
+    }
+    const Cached& c = cached(basis, k);
+    fits = c.packs;
+    if (fits && algebra_.kind() == KindCommutative) {
+        // Each field of m * t stays inside its bits for every tail term t.
+        const std::int32_t* b = basis.element(k).poly->first->monom->exps;
+        std::int64_t degree = c.mostDegree;
+        for (int v = 0; v < n_ && fits; ++v) {
+            const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
+            fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
+            degree += m;
+        }
+        fits = fits && (!graded_ || degree < degreeLimit_);
+    }
+    known.answer = 2 * k + (fits ? 1 : 0);
+    return k;
+}
+
+std::int64_t HashReducer::degree(const Lead& lead) {
+    if (graded_) return static_cast<std::int64_t>(lead.key >> degreeShift_);
+    if (!unpacked_) {
+        unpack(lead.key, exps_.data());
+        unpacked_ = true;
+    }
+    std::int64_t d = 0;
+    for (int v = 0; v < n_; ++v) d += exps_[static_cast<std::size_t>(v)];
+    return d;
+}
+
+void HashReducer::keep(const Lead& lead, ReductionState&) {
+    kept_.push_back({lead.key, lead.coeff});
+    holding_ = false;
+}
+
+bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
+    const Cached& c = cache_[static_cast<std::size_t>(k)];
+    if (algebra_.kind() == KindCommutative) {
+        // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
+        const Word gamma = mod_.p() - mod_.mul(lead.coeff, c.inverse);
+        addTail(c.tail, gamma, lead.key - c.leadKey);
+    } else {
+        if (!unpacked_) {
+            unpack(lead.key, exps_.data());
+            unpacked_ = true;
+        }
+        const SyzPoly& g = basis.element(k);
+        const Coeff lcp = static_cast<Coeff>(lead.coeff);
+        Coeff gamma = 0;
+        algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
+        algebra_.field().neg(&gamma);
+        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data())) return false;
+    }
+    holding_ = false;
+    return true;
+}
+
+LoopEnd HashReducer::run(const DivisorLookup& basis, const ReduceRequest& how, ReductionState& at, Poly* restore) {
+    prepare(basis);
+    at.sincePoll = sincePoll_;
+    try {
+        const LoopEnd end = runSteps(*this, basis, how, at);
+        sincePoll_ = at.sincePoll;
+        return end;
+    } catch (...) {
+        sincePoll_ = 0;
+        if (restore != nullptr) {
+            writeBack(*restore, at);
+        } else {
+            holding_ = false;
+            kept_.clear();
+            release();
+        }
+        throw;
+    }
+}
+
+int HashReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) {
+    ReductionState at;
+    try {
+        if (how.tail && how.keepLead && !p.poly->isZero()) at.keepFirst(*p.poly);
+        if (bits_ != 0 && p.count == 0) {
+            reset();
+            if (load(*p.poly)) {
+                algebra_.clearPoly(*p.poly);
+                const LoopEnd end = run(basis, how, at, p.poly);
+                writeBack(*p.poly, at);
+                if (end != LoopEnd::Handover) {
+                    at.finishInto(*p.poly);
+                    return at.steps;
+                }
+            } else {
+                release();
+            }
+        }
+        general_.finish(p, basis, how, at);
+    } catch (...) {
+        at.finishInto(*p.poly);
+        throw;
+    }
+    at.finishInto(*p.poly);
     return at.steps;
 }
 
-int HashReducer::topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                                std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) {
-    if (bits_ == 0) return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                             std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
+    if (bits_ == 0 || (how.tail && how.keepLead)) {
+        // By way of the linked form, which keeps a kept lead simply.
+        PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
+        SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
+        poly.release();
+        const int steps = reduce(*p, basis, how);
+        outCount = algebra_.appendTerms(*p->poly, out);
+        return steps;
+    }
     reset();
     if (!loadTerms(words, count)) {
         release();
-        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
+        PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
+        SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
+        poly.release();
+        const int steps = general_.reduce(*p, basis, how);
+        outCount = algebra_.appendTerms(*p->poly, out);
+        return steps;
     }
-    Progress at;
-    const Ending ending = run(basis, work, at, nullptr);
-    if (ending == Ending::Handover) {
+    ReductionState at;
+    const LoopEnd end = run(basis, how, at, nullptr);
+    if (end == LoopEnd::Handover) {
         SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
-        writeBack(*p->poly, &at.lead, at.lc);
-        at.steps += general_.topReduce(*p, basis, work);
+        try {
+            writeBack(*p->poly, at);
+            general_.finish(*p, basis, how, at);
+        } catch (...) {
+            at.finishInto(*p->poly);
+            throw;
+        }
+        at.finishInto(*p->poly);
         outCount = algebra_.appendTerms(*p->poly, out);
         return at.steps;
     }
-    outCount = writeTerms(out, ending == Ending::Zero ? nullptr : &at.lead, at.lc);
+    outCount = writeTerms(out);
     return at.steps;
 }
 

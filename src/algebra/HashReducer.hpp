@@ -32,6 +32,7 @@
 #include "algebra/FastMod.hpp"
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/Reducer.hpp"
+#include "algebra/ReductionLoop.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -41,17 +42,27 @@ namespace velmora {
 class HashReducer : public Reducer {
 public:
     explicit HashReducer(Algebra& algebra);
-    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
-    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override;
+    int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
+    int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                    std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
 
 private:
-    // How the steps on the loaded polynomial ended. For Irreducible and
-    // Handover the lead taken off last is held outside the table.
-    enum class Ending { Zero, Irreducible, Handover };
     using Key = std::uint64_t;
     using Word = std::uint32_t;
 
+public:
+    // The representation's side of the reduction loop (ReductionLoop.hpp).
+    struct Lead {
+        Key key = 0;
+        Word coeff = 0;
+    };
+    bool popLead(Lead& lead);
+    int divisor(const Lead& lead, const DivisorLookup& basis, bool& fits);
+    std::int64_t degree(const Lead& lead);
+    void keep(const Lead& lead, ReductionState& at);
+    bool step(const Lead& lead, int k, const DivisorLookup& basis);
+
+private:
     // 12 bytes: the tail is read as one stream.
     struct [[gnu::packed]] Packed {
         Key key;
@@ -110,25 +121,18 @@ private:
     void add(Word c, Key key);
     // The next monomial of p with a non-zero coefficient; false when p is zero.
     bool popLead(Key& key, Word& coeff);
-    // Writes the lead (when given) and every live term into P, in order.
-    void writeBack(Poly& P, const Key* leadKey, Word leadCoeff);
+    // Writes the terms kept to at.done, and the lead held (if any) and every
+    // live term into P, in order; the arrays are given back.
+    void writeBack(Poly& P, ReductionState& at);
     bool load(const Poly& P);
     bool loadTerms(const std::int32_t* words, std::int32_t count);
     // As writeBack, as term words appended to out; returns how many.
-    std::int32_t writeTerms(std::vector<std::int32_t>& out, const Key* leadKey, Word leadCoeff);
-    // Where the steps on the loaded polynomial stand: `holding` says whether
-    // (lead, lc) was taken off and not yet reduced.
-    struct Progress {
-        int steps = 0;
-        Key lead = 0;
-        Word lc = 0;
-        bool holding = false;
-    };
-    // The steps on what is loaded. When a step throws, what the polynomial
-    // had become is written back into `restore` (when given; else the table
-    // is just emptied) before the error goes on.
-    Ending run(const DivisorLookup& basis, std::int64_t* work, Progress& at, Poly* restore);
-    Ending steps(const DivisorLookup& basis, std::int64_t* work, Progress& at);
+    std::int32_t writeTerms(std::vector<std::int32_t>& out);
+    // The loop's steps on what is loaded; when they throw, what the
+    // polynomial had become is written back into `restore` (when given; else
+    // the table is just emptied) before the error goes on.
+    LoopEnd run(const DivisorLookup& basis, const ReduceRequest& how, ReductionState& at, Poly* restore);
+    void prepare(const DivisorLookup& basis);
     // The remembered answer for a monomial, claimed empty when it has none.
     Divisor& divisorOf(Key key);
     void forgetDivisors(std::size_t slots);
@@ -165,6 +169,14 @@ private:
     std::size_t divisorsUsed_ = 0;
     int divisorShift_ = 0;
     std::uint64_t divisorsGeneration_ = 0; // of the lookup they were found in
+    // The loop's lead: whether it is held (taken off, not yet kept or
+    // cancelled), and what divisor() found out about it for step().
+    Lead held_;
+    bool holding_ = false;
+    bool unpacked_ = false;               // exps_ holds the lead's exponents
+    // Complete reduction: the irreducible leads taken off, in order.
+    std::vector<Packed> kept_;
+    std::int64_t sincePoll_ = 0;          // work since the stop was polled, across reductions
 };
 
 } // namespace velmora

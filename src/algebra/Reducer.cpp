@@ -2,29 +2,65 @@
 
 #include "algebra/HashReducer.hpp"
 #include "algebra/PolyPtr.hpp"
+#include "algebra/ReductionLoop.hpp"
 
 namespace velmora {
 
-int ClassicReducer::topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
-    int steps = 0;
-    while (!p.poly->isZero()) {
-        const int k = basis.firstDivisor(p.poly->first->monom->exps);
-        if (k < 0) break;
-        algebra_.reduce(p, basis.element(k));
-        ++steps;
-        if (work != nullptr) *work += 1 + basis.length(k);
+namespace {
+
+// The linked terms themselves: the lead is p's first term, left in place
+// until it is kept or cancelled, and a step is one Algebra::reduce.
+class ClassicRep {
+public:
+    using Lead = const Term*;
+
+    ClassicRep(Algebra& algebra, SyzPoly& p) : algebra_(algebra), p_(p) {}
+
+    bool popLead(Lead& lead) {
+        lead = p_.poly->first;
+        return lead != nullptr;
     }
-    return steps;
+    int divisor(Lead lead, const DivisorLookup& basis, bool&) const { return basis.firstDivisor(lead->monom->exps); }
+    std::int64_t degree(Lead lead) const { return algebra_.ring().degree(lead->monom); }
+    void keep(Lead, ReductionState& at) { at.keepFirst(*p_.poly); }
+    bool step(Lead, int k, const DivisorLookup& basis) {
+        algebra_.reduce(p_, basis.element(k));
+        return true;
+    }
+
+private:
+    Algebra& algebra_;
+    SyzPoly& p_;
+};
+
+} // namespace
+
+int ClassicReducer::finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how, ReductionState& state) {
+    ClassicRep rep(algebra_, p);
+    runSteps(rep, basis, how, state);
+    return state.steps;
 }
 
-int topReduceTermsLinked(Reducer& reducer, Algebra& algebra, const std::int32_t* words, std::int32_t count,
-                         std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
-                         std::int64_t* work) {
-    PolyPtr poly(algebra, algebra.polyFromTerms(words, count));
-    SyzPolyPtr p(algebra, algebra.newSyzPoly(poly.get(), 0));
+int ClassicReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) {
+    ReductionState state;
+    try {
+        if (how.tail && how.keepLead && !p.poly->isZero()) state.keepFirst(*p.poly);
+        finish(p, basis, how, state);
+    } catch (...) {
+        state.finishInto(*p.poly);
+        throw;
+    }
+    state.finishInto(*p.poly);
+    return state.steps;
+}
+
+int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                                std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
+    PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
+    SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
     poly.release();
-    const int steps = reducer.topReduce(*p, basis, work);
-    outCount = algebra.appendTerms(*p->poly, out);
+    const int steps = reduce(*p, basis, how);
+    outCount = algebra_.appendTerms(*p->poly, out);
     return steps;
 }
 

@@ -1,53 +1,101 @@
-// Reducer: top-reduction of a polynomial by a list of polynomials. Every
-// implementation takes exactly the same steps, the earliest listed element
-// whose lead divides the current lead each time, and leaves the same
-// polynomial; they differ only in how they represent it on the way.
+// Reducer: reduction of a polynomial by a list of polynomials (a
+// DivisorLookup), top reduction or complete reduction, with the element's
+// companions and its sugar degree followed along. Every reduction in the
+// system goes through Reducer::reduce: the slave's reduction of a pair, the
+// master's interreduction, every engine option.
+//
+// The steps are written once (ReductionLoop.hpp) and each reducer only
+// supplies a representation of the polynomial being reduced: HashReducer (a
+// hash table with a heap of packed monomials, the fast one), GeobucketReducer
+// (sorted rows; what the hash keys cannot pack) and ClassicReducer (the
+// linked terms and Algebra::reduce, the reference). A faster representation
+// that meets something it cannot represent hands the polynomial to the next
+// one at the very step reached. Every reducer takes exactly the same steps —
+// each time the earliest listed element whose lead divides the current lead —
+// and leaves the same polynomial, the same companions and the same sugar.
 #pragma once
 
 #include "algebra/Algebra.hpp"
 #include "algebra/DivisorLookup.hpp"
+#include "core/StopRequest.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace velmora {
+
+// What one reduction is asked to do besides top-reducing p's main polynomial.
+// The default is the slave's reduction: top reduction only, nothing followed.
+struct ReduceRequest {
+    // Complete reduction: a lead no element divides is kept and the reduction
+    // goes on with the next term, until every term is irreducible. Without
+    // it the reduction ends at the first irreducible lead.
+    bool tail = false;
+    // With tail: p's leading term is kept as it is and the reduction starts
+    // at its second term (interreduction of an element by the others).
+    bool keepLead = false;
+    // When given, the sugar degree of p: per step it becomes the larger of
+    // itself and deg(multiplier) + the reducing element's sugar (as set by
+    // DivisorLookup::sync).
+    std::int64_t* sugar = nullptr;
+    // When given, polled every few thousand terms of work; once it says stop
+    // the reduction throws Interrupted (p is then a valid polynomial equal to
+    // the input modulo the elements, its companions likewise).
+    StopRequest* stop = nullptr;
+    // When given, the work done is added to it: per step one, plus the terms
+    // of the reducer's main polynomial (the same in every reducer).
+    std::int64_t* work = nullptr;
+};
 
 class Reducer {
 public:
     virtual ~Reducer() = default;
 
-    // Reduces p's leading term again and again by the earliest element of
-    // `basis` whose leading monomial divides it, until p is zero or its lead
-    // is irreducible; returns the number of steps. Companions are reduced
-    // along with p. Throws the algebra's errors (exponent overflow, binomial
-    // overflow); p is then a valid polynomial of unspecified value. When
-    // `work` is given, adds the work done to it: per step one, plus the terms
-    // of the reducer that were multiplied and merged (the same in every
-    // implementation).
-    virtual int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) = 0;
-    // topReduce of a polynomial without companions given as `count` term
-    // words (each its coefficient, then its exponents, as
-    // Algebra::appendTerms writes them): the result's term words are appended
-    // to `out` and their number is put in `outCount`. The same steps, work
-    // and result as topReduce.
-    virtual int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                               std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) = 0;
+    // Reduces p (and its companions along: each step adds the same left
+    // multiple of the element's companions to p's) by `basis` as `how` asks;
+    // returns the number of steps. Throws the algebra's errors (exponent
+    // overflow, binomial overflow) and Interrupted; p is then a valid
+    // polynomial of unspecified value.
+    virtual int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) = 0;
+    // reduce of a polynomial without companions given as `count` term words
+    // (each its coefficient, then its exponents, as Algebra::appendTerms
+    // writes them): the result's term words are appended to `out` and their
+    // number is put in `outCount`. The same steps, work, sugar and result as
+    // reduce.
+    virtual int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                            std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) = 0;
+
+    // Top reduction with the work counted, nothing else followed.
+    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
+        ReduceRequest how;
+        how.work = work;
+        return reduce(p, basis, how);
+    }
+    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) {
+        ReduceRequest how;
+        how.work = work;
+        return reduceTerms(words, count, out, outCount, basis, how);
+    }
 };
 
-// topReduceTerms by way of a linked polynomial and the reducer's topReduce.
-int topReduceTermsLinked(Reducer& reducer, Algebra& algebra, const std::int32_t* words, std::int32_t count,
-                         std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
-                         std::int64_t* work);
+// The state of one reduction that every representation shares: the steps,
+// the terms already done (complete reduction) and whether to poll.
+struct ReductionState;
 
 // One Algebra::reduce per step on the linked terms: the reference that every
 // faster reducer is held against.
 class ClassicReducer : public Reducer {
 public:
     explicit ClassicReducer(Algebra& algebra) : algebra_(algebra) {}
-    int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) override;
-    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                       std::int32_t& outCount, const DivisorLookup& basis, std::int64_t* work) override {
-        return topReduceTermsLinked(*this, algebra_, words, count, out, outCount, basis, work);
-    }
+    int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
+    int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                    std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
+
+    // Continues a reduction that a faster representation handed over; the
+    // terms done so far stay in `state`.
+    int finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how, ReductionState& state);
 
 private:
     Algebra& algebra_;

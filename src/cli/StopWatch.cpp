@@ -27,6 +27,13 @@ StopWatch::StopWatch(std::chrono::steady_clock::time_point start, double timeLim
                                 std::chrono::duration<double>(timeLimit));
 }
 
+void StopWatch::attach(Computation* run, ViewNotifier* inner) {
+    if (run_ != nullptr) run_->stopRequest().setWatcher({});
+    run_ = run;
+    inner_ = inner;
+    if (run_ != nullptr) run_->stopRequest().setWatcher([this] { check(); });
+}
+
 const std::optional<StopReason>& StopWatch::check() {
     if (reason_) return reason_;
     if (const int signal = StopSignals::received(); signal != 0) {

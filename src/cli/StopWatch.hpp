@@ -1,7 +1,8 @@
 // StopWatch: the notifier every run of velmora-run reports to. After each
-// record of the run it looks for a stop signal (StopSignals) and at the time
-// limit, and asks the run to stop: the run stops after the pair being reduced
-// and keeps what it reached, so its report is whole. Passes every notice on
+// record of the run, and every few thousand terms of work inside a
+// reduction, it looks for a stop signal (StopSignals) and at the time limit,
+// and asks the run to stop: the run drops the reduction under way and keeps
+// what it reached, so its report is whole. Passes every notice on
 // to the progress display, if any.
 #pragma once
 
@@ -30,11 +31,10 @@ public:
     StopWatch(std::chrono::steady_clock::time_point start, double timeLimit);
 
     // The run to stop and the notifier that shows its progress (may be null;
-    // neither owned); set before the run starts, and null after it.
-    void attach(Computation* run, ViewNotifier* inner) {
-        run_ = run;
-        inner_ = inner;
-    }
+    // neither owned); set before the run starts, and null after it. The run's
+    // reductions then look for a stop through check() too, so that a stop
+    // acts inside a long reduction.
+    void attach(Computation* run, ViewNotifier* inner);
 
     // Checks for a signal or the time limit; asks the attached run to stop
     // the first time one is found. Returns the reason, if any.

@@ -52,47 +52,32 @@ void BasisList::remove(const BasisElem* e) {
 
 void BasisList::syncLookup() const {
     const int n = static_cast<int>(elems_.size());
-    for (int i = 0; i < n; ++i) lookup_.sync(i, elems_[static_cast<std::size_t>(i)]->syz);
+    for (int i = 0; i < n; ++i) {
+        const BasisElem* e = elems_[static_cast<std::size_t>(i)];
+        lookup_.sync(i, e->syz, e->sugar);
+    }
     lookup_.truncate(n);
 }
 
+int BasisList::reduce(SyzPoly& p, const ReduceRequest& how) const {
+    syncLookup();
+    ReduceRequest polled = how;
+    if (polled.stop == nullptr) polled.stop = stop_;
+    return reducer_->reduce(p, lookup_, polled);
+}
+
+int BasisList::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                           std::int32_t& outCount, const ReduceRequest& how) const {
+    syncLookup();
+    ReduceRequest polled = how;
+    if (polled.stop == nullptr) polled.stop = stop_;
+    return reducer_->reduceTerms(words, count, out, outCount, lookup_, polled);
+}
+
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
-    syncLookup();
-    return reducer_->topReduce(p, lookup_, work);
-}
-
-int BasisList::topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                              std::int32_t& outCount, std::int64_t* work) const {
-    syncLookup();
-    return reducer_->topReduceTerms(words, count, out, outCount, lookup_, work);
-}
-
-int BasisList::topReduceSugar(SyzPoly& p, std::int32_t& sugar, std::int64_t* work) const {
-    syncLookup();
-    std::vector<std::int32_t> sugars;
-    sugars.reserve(elems_.size());
-    for (const BasisElem* e : elems_) sugars.push_back(e->sugar);
-    return topReduceTracking(*algebra_, p, lookup_, sugars, sugar, work);
-}
-
-int topReduceTracking(Algebra& algebra, SyzPoly& p, const DivisorLookup& basis,
-                      const std::vector<std::int32_t>& sugars, std::int32_t& sugar, std::int64_t* work) {
-    const Ring& ring = algebra.ring();
-    int steps = 0;
-    while (!p.poly->isZero()) {
-        const Monom* lead = p.poly->first->monom;
-        const int k = basis.firstDivisor(lead->exps);
-        if (k < 0) break;
-        const SyzPoly& b = basis.element(k);
-        // The multiplier's degree is deg LM(p) - deg LM(b).
-        const std::int32_t multiplied =
-            ring.degree(lead) - ring.degree(b.poly->first->monom) + sugars[static_cast<std::size_t>(k)];
-        sugar = std::max(sugar, multiplied);
-        algebra.reduce(p, b);
-        ++steps;
-        if (work != nullptr) *work += 1 + basis.length(k);
-    }
-    return steps;
+    ReduceRequest how;
+    how.work = work;
+    return reduce(p, how);
 }
 
 } // namespace velmora

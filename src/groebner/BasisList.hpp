@@ -52,25 +52,26 @@ public:
     BasisElem* first() const { return elems_.front(); }
     const std::vector<BasisElem*>& elems() const { return elems_; }
 
+    // Reduces p by the elements as `how` asks (Reducer::reduce); an element's
+    // sugar is its own. Without a stop in `how`, the list's (setStop) is
+    // polled. Elements must not change while they are listed. Not for two
+    // threads at once.
+    int reduce(SyzPoly& p, const ReduceRequest& how) const;
+    // reduce of a polynomial without companions given as term words, the
+    // result's appended to out (see Reducer::reduceTerms).
+    int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                    std::int32_t& outCount, const ReduceRequest& how) const;
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps. When `work`
     // is given, adds the work done to it: per step one, plus the terms of the
-    // reducer that were multiplied and merged. Elements must not change while
-    // they are listed. Not for two threads at once.
+    // reducer that were multiplied and merged.
     int topReduce(SyzPoly& p, std::int64_t* work = nullptr) const;
-    // topReduce of a polynomial without companions given as term words, the
-    // result's appended to out (see Reducer::topReduceTerms).
-    int topReduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                       std::int32_t& outCount, std::int64_t* work = nullptr) const;
-    // topReduce that also follows the sugar degree: `sugar` becomes the
-    // larger of itself and, for every step, the multiplier's degree plus the
-    // reducing element's sugar. The same steps as topReduce, one classic step
-    // at a time.
-    int topReduceSugar(SyzPoly& p, std::int32_t& sugar, std::int64_t* work = nullptr) const;
-    // Replaces the reducer topReduce uses (the default is the fast one; every
+    // The stop that reductions by this list poll when not given one; null
+    // for none (not owned).
+    void setStop(StopRequest* stop) { stop_ = stop; }
+    // Replaces the reducer reduce uses (the default is the fast one; every
     // reducer takes the same steps).
     void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }
-
 
 private:
     void syncLookup() const;
@@ -80,13 +81,7 @@ private:
     // The reducer's view of elems_, brought up to date by each topReduce.
     mutable DivisorLookup lookup_;
     std::unique_ptr<Reducer> reducer_;
+    StopRequest* stop_ = nullptr;
 };
-
-// The classic top-reduction of p by `basis` (each step the earliest element
-// whose lead divides p's lead), following the sugar degree as
-// BasisList::topReduceSugar says; sugars[k] is element k's sugar. Adds the
-// same work as every reducer.
-int topReduceTracking(Algebra& algebra, SyzPoly& p, const DivisorLookup& basis,
-                      const std::vector<std::int32_t>& sugars, std::int32_t& sugar, std::int64_t* work);
 
 } // namespace velmora

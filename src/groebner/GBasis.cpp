@@ -347,38 +347,20 @@ void GBasis::makeMonic(SyzPoly& p) {
 int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work) {
     const std::vector<BasisElem*>& elems = basis_.elems();
     const int n = static_cast<int>(elems.size());
-    for (int i = 0; i < n; ++i) lookup_.sync(i, elems[static_cast<std::size_t>(i)]->syz);
-    lookup_.truncate(n);
-    std::vector<std::int32_t> sugars;
-    if (options_.sugar)
-        for (const BasisElem* e : elems) sugars.push_back(e->sugar);
-
-    // Irreducible leading terms move, in decreasing order, to `done`; what
-    // is left is reduced further. Companions stay with p: the sum of done
-    // and p is the element throughout.
-    Term* done = nullptr;
-    Term** tail = &done;
-    auto moveLead = [&] {
-        Term* t = p.poly->first;
-        p.poly->first = t->next;
-        t->next = nullptr;
-        *tail = t;
-        tail = &t->next;
-    };
-    int steps = 0;
-    try {
-        if (keepLead && !p.poly->isZero()) moveLead();
-        while (!p.poly->isZero()) {
-            steps += options_.sugar ? topReduceTracking(*algebra_, p, lookup_, sugars, sugar, work)
-                                    : reducer_->topReduce(p, lookup_, work);
-            if (!p.poly->isZero()) moveLead();
-        }
-    } catch (...) {
-        *tail = p.poly->first;
-        p.poly->first = done;
-        throw;
+    for (int i = 0; i < n; ++i) {
+        const BasisElem* e = elems[static_cast<std::size_t>(i)];
+        lookup_.sync(i, e->syz, e->sugar);
     }
-    p.poly->first = done;
+    lookup_.truncate(n);
+    std::int64_t followed = sugar;
+    ReduceRequest how;
+    how.tail = true;
+    how.keepLead = keepLead;
+    how.sugar = options_.sugar ? &followed : nullptr;
+    how.stop = stop_;
+    how.work = work;
+    const int steps = reducer_->reduce(p, lookup_, how);
+    if (options_.sugar) sugar = static_cast<std::int32_t>(followed);
     return steps;
 }
 

@@ -55,6 +55,12 @@ public:
     // one (from its second term on when `keepLead`). Follows p's sugar in
     // `sugar` when the queue tracks sugar. Returns the steps; adds the work.
     int reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work);
+    // The stop that every reduction of this basis polls (the slaves' through
+    // basis(), the master's in newBasis); null for none. Not owned.
+    void setStop(StopRequest* stop) {
+        stop_ = stop;
+        basis_.setStop(stop);
+    }
     // No variable has a positive exponent in both leading monomials.
     bool leadsCoprime(const BasisElem& a, const BasisElem& b) const;
 
@@ -94,6 +100,7 @@ private:
     // The master's own reducer and lookup (Interreduce).
     std::unique_ptr<Reducer> reducer_;
     DivisorLookup lookup_;
+    StopRequest* stop_ = nullptr;
 };
 
 } // namespace velmora

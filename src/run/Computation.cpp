@@ -13,14 +13,18 @@ struct Computation::OwnedInput {
 };
 
 Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options)
-    : input_(&input), settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {}
+    : input_(&input), settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {
+    gbasis_->setStop(&stop_);
+}
 
 Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options)
     : owned_(std::move(owned)),
       input_(&owned_->list),
       settings_(settings),
       gbasis_(std::make_unique<GBasis>(owned_->list, &mutex_, options)),
-      inputSymbolic_(owned_->file.symbolic) {}
+      inputSymbolic_(owned_->file.symbolic) {
+    gbasis_->setStop(&stop_);
+}
 
 Computation::~Computation() {
     // The basis and its pairs go back to the algebra's pools before the
@@ -37,6 +41,7 @@ std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunS
 void Computation::setOptions(const EngineOptions& options) {
     if (ran_ || options == gbasis_->options()) return;
     auto fresh = std::make_unique<GBasis>(*input_, &mutex_, options);
+    fresh->setStop(&stop_);
     std::unique_ptr<GBasis> old;
     {
         std::lock_guard<std::mutex> lock(mutex_);

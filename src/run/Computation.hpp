@@ -9,6 +9,7 @@
 #pragma once
 
 #include "algebra/Algebra.hpp"
+#include "core/StopRequest.hpp"
 #include "groebner/EngineOptions.hpp"
 #include "groebner/GBasis.hpp"
 #include "run/RunRecord.hpp"
@@ -65,9 +66,14 @@ public:
     // Checks the settings first; an engine failure is rethrown after the
     // driver's final notice.
     void run(RunDriver& driver, ViewNotifier* notifier);
-    // Asks a run to stop before its next pair; any thread, also before run().
-    void requestStop() { stopRequested_ = true; }
-    bool stopRequested() const { return stopRequested_; }
+    // Asks a run to stop; any thread, also before run(). The run stops
+    // before its next pair, or inside a long reduction, which is then undone
+    // (see StopRequest).
+    void requestStop() { stop_.request(); }
+    bool stopRequested() const { return stop_.requested(); }
+    // What the run's reductions poll; a watcher set on it (on the run's
+    // thread, before the run) is run at each poll.
+    StopRequest& stopRequest() { return stop_; }
     bool finished() const { return finished_; }
     // Drivers: the run has ended (before the final notice is sent).
     void markFinished() { finished_ = true; }
@@ -93,7 +99,7 @@ private:
     bool inputSymbolic_ = false;
     bool ran_ = false;
     std::string driverKind_;
-    std::atomic<bool> stopRequested_{false};
+    StopRequest stop_;
     std::atomic<bool> finished_{false};
 };
 

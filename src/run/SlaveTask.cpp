@@ -14,10 +14,15 @@ SlaveResult reducePair(const BasisList& basis, SPair& pair) {
     Ring& ring = algebra.ring();
     const int n = ring.numVars();
     SlaveResult result;
-    // Without companions or sugar the message is reduced as it stands: its
-    // terms go into the reducer and the result's come out as a message,
-    // with no polynomial built in between.
-    if (pair.sugar < 0 && pair.bytes.size() >= 2 && pair.bytes[1] == 0) {
+    // A pair with a sugar degree keeps it up to date through the reduction.
+    std::int64_t sugar = pair.sugar;
+    ReduceRequest how;
+    how.work = &result.work;
+    how.sugar = pair.sugar >= 0 ? &sugar : nullptr;
+    // Without companions the message is reduced as it stands: its terms go
+    // into the reducer and the result's come out as a message, with no
+    // polynomial built in between.
+    if (pair.bytes.size() >= 2 && pair.bytes[1] == 0) {
         checkMessageForm(pair.bytes, n);
         if (pair.resultLead != nullptr) {
             ring.freeMonom(pair.resultLead);
@@ -28,7 +33,8 @@ SlaveResult reducePair(const BasisList& basis, SPair& pair) {
         thread_local ByteForm out;
         out.assign({0, 0, 0});
         std::int32_t count = 0;
-        result.steps = basis.topReduceTerms(in.data() + 3, std::max(in[2], 0), out, count, &result.work);
+        result.steps = basis.reduceTerms(in.data() + 3, std::max(in[2], 0), out, count, how);
+        if (how.sugar != nullptr) pair.sugar = static_cast<std::int32_t>(sugar);
         out[2] = count;
         finishMessage(out, pair.bytes);
         if (count == 0) {
@@ -46,9 +52,8 @@ SlaveResult reducePair(const BasisList& basis, SPair& pair) {
         ring.freeMonom(pair.resultLead);
         pair.resultLead = nullptr;
     }
-    // A pair with a sugar degree keeps it up to date through the reduction.
-    result.steps = pair.sugar >= 0 ? basis.topReduceSugar(*p, pair.sugar, &result.work)
-                                   : basis.topReduce(*p, &result.work);
+    result.steps = basis.reduce(*p, how);
+    if (how.sugar != nullptr) pair.sugar = static_cast<std::int32_t>(sugar);
     writeSyzPoly(algebra, pair.bytes, *p);
     if (p->poly->isZero()) {
         pair.state = ReducedToZero;

@@ -97,32 +97,37 @@ void Pass::run() {
     }
     now_ = t0;
 
-    while (!master_.done() && !c_.stopRequested()) {
-        // Hand out pairs and advance the clock until the head can be taken.
-        for (;;) {
-            for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
-                if (now_ < lastEnd(i)) continue;
-                SPair* p = master_.handOut();
-                if (p == nullptr) break;
-                handOut(i, *p);
+    try {
+        while (!master_.done() && !c_.stopRequested()) {
+            // Hand out pairs and advance the clock until the head can be taken.
+            for (;;) {
+                for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
+                    if (now_ < lastEnd(i)) continue;
+                    SPair* p = master_.handOut();
+                    if (p == nullptr) break;
+                    handOut(i, *p);
+                }
+                if (c_.stopRequested()) break;
+                // The earliest time at which some slave is idle.
+                RunTime m = slaves_ > 0 ? lastEnd(0) : now_;
+                for (int i = 1; i < slaves_; ++i) m = std::min(m, lastEnd(i));
+                const SPair& h = master_.head();
+                const bool headSlaveKnown = h.slave >= 0 && h.slave < slaves_;
+                const bool ends = now_ >= m || !headSlaveKnown || m >= lastEnd(h.slave);
+                now_ = std::max(now_, m);
+                if (ends) break;
             }
             if (c_.stopRequested()) break;
-            // The earliest time at which some slave is idle.
-            RunTime m = slaves_ > 0 ? lastEnd(0) : now_;
-            for (int i = 1; i < slaves_; ++i) m = std::min(m, lastEnd(i));
-            const SPair& h = master_.head();
-            const bool headSlaveKnown = h.slave >= 0 && h.slave < slaves_;
-            const bool ends = now_ >= m || !headSlaveKnown || m >= lastEnd(h.slave);
-            now_ = std::max(now_, m);
-            if (ends) break;
-        }
-        if (c_.stopRequested()) break;
 
-        // Take the head.
-        SPair& head = master_.head();
-        if (BasisElem* e = master_.acceptHead()) accept(*e, head.slave);
-        master_.retire(head);
-        recordMaster({now_, gbasis_.queue().count(), QueueLength});
+            // Take the head.
+            SPair& head = master_.head();
+            if (BasisElem* e = master_.acceptHead()) accept(*e, head.slave);
+            master_.retire(head);
+            recordMaster({now_, gbasis_.queue().count(), QueueLength});
+        }
+    } catch (const Interrupted&) {
+        // A stop inside a reduction: the run ends as stopped, and the pair
+        // or the update under way counts for nothing.
     }
     if (c_.stopRequested()) master_.discardQueue();
 }

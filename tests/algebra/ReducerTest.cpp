@@ -3,7 +3,9 @@
 // combinations of them, HashReducer and GeobucketReducer must take the same
 // steps as ClassicReducer (count and work) and leave the same polynomial,
 // term by term (so the same byte form); and where a product does not fit
-// they fail alike.
+// they fail alike. Every representation runs every request of the one loop
+// (complete reduction, a kept lead, sugar, companions) against a plain
+// step-by-step reference, and a stop ends even one huge reduction.
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/HashReducer.hpp"
 #include "core/VelmoraError.hpp"
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -34,6 +40,12 @@ struct FastReducer {
 const FastReducer kFastReducers[] = {
     {"HashReducer", [](Algebra& A) { return std::make_unique<HashReducer>(A); }},
     {"GeobucketReducer", [](Algebra& A) { return std::make_unique<GeobucketReducer>(A); }},
+};
+
+const FastReducer kEveryReducer[] = {
+    kFastReducers[0],
+    kFastReducers[1],
+    {"ClassicReducer", [](Algebra& A) { return std::make_unique<ClassicReducer>(A); }},
 };
 
 InputFile readExample(const std::string& name, const char* order, const char* prime = nullptr) {
@@ -256,6 +268,218 @@ TEST(Reducers, ProductsBeyondTheRowsAgreeWithTheClassicStep) {
                 EXPECT_EQ(expected.error, kExponentOverflowText);
             }
         }
+}
+
+// What every reducer is held against: Algebra::reduce step by step, written
+// out plainly here, apart from the reducers' shared loop.
+int referenceReduce(Algebra& A, SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) {
+    Term* done = nullptr;
+    Term** tail = &done;
+    auto keepLead = [&] {
+        Term* t = p.poly->first;
+        p.poly->first = t->next;
+        t->next = nullptr;
+        *tail = t;
+        tail = &t->next;
+    };
+    int steps = 0;
+    if (how.tail && how.keepLead && !p.poly->isZero()) keepLead();
+    while (!p.poly->isZero()) {
+        const Monom* lead = p.poly->first->monom;
+        const int k = basis.firstDivisor(lead->exps);
+        if (k < 0) {
+            if (!how.tail) break;
+            keepLead();
+            continue;
+        }
+        const SyzPoly& g = basis.element(k);
+        if (how.sugar != nullptr)
+            *how.sugar = std::max<std::int64_t>(*how.sugar, A.ring().degree(lead) -
+                                                                A.ring().degree(g.poly->first->monom) + basis.sugar(k));
+        A.reduce(p, g);
+        ++steps;
+        if (how.work != nullptr) *how.work += 1 + Algebra::length(*g.poly);
+    }
+    *tail = p.poly->first;
+    p.poly->first = done;
+    return steps;
+}
+
+struct Request {
+    const char* name;
+    bool tail;
+    bool keepLead;
+    bool sugar;
+    int companions;
+};
+
+struct Result {
+    int steps = 0;
+    std::int64_t work = 0;
+    std::int64_t sugar = 0;
+    std::string poly;
+    std::vector<std::string> companions;
+    bool canonical = true;
+};
+
+using ReduceFn = std::function<int(SyzPoly&, const ReduceRequest&)>;
+
+Result runRequest(Algebra& A, const SyzPoly& input, const Request& r, const ReduceFn& reduce) {
+    Result out;
+    out.sugar = 5;
+    SyzPolyPtr s(A, A.copySyzPoly(input));
+    ReduceRequest how;
+    how.tail = r.tail;
+    how.keepLead = r.keepLead;
+    how.sugar = r.sugar ? &out.sugar : nullptr;
+    how.work = &out.work;
+    out.steps = reduce(*s, how);
+    out.poly = dump(A, *s->poly);
+    out.canonical = A.isCanonical(*s->poly);
+    for (int k = 0; k < s->count; ++k) {
+        out.companions.push_back(s->comps[k] != nullptr ? dump(A, *s->comps[k]) : "0");
+        out.canonical = out.canonical && (s->comps[k] == nullptr || A.isCanonical(*s->comps[k]));
+    }
+    return out;
+}
+
+// A copy of p with `count` companions drawn from rng (some left null).
+SyzPoly* withCompanions(Algebra& A, const Poly& p, int count, std::mt19937& rng) {
+    SyzPoly* s = A.newSyzPoly(A.copyPoly(p), count);
+    for (int k = 0; k < count; ++k)
+        if (k != 1) s->comps[k] = testing::randomPoly(A, rng, 4, 2);
+    return s;
+}
+
+TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
+    const struct {
+        const char* file;
+        const char* order;
+        const char* prime = nullptr;
+    } files[] = {
+        {"katsura5", nullptr}, {"cyclic5", "GLEX", "2147483647"}, {"cyclic4", "LEX"},
+        {"eco5", "ELIMINATE 2"}, {"weyl3", nullptr}, {"pbw3", nullptr},
+    };
+    const Request requests[] = {
+        {"top", false, false, false, 0},
+        {"complete", true, false, false, 0},
+        {"complete, lead kept", true, true, false, 0},
+        {"top with sugar", false, false, true, 0},
+        {"complete with sugar", true, false, true, 0},
+        {"top with companions", false, false, false, 3},
+        {"complete with companions and sugar", true, false, true, 3},
+        {"lead kept with companions", true, true, false, 2},
+    };
+    for (const auto& f : files) {
+        InputFile file = readExample(f.file, f.order, f.prime);
+        Algebra& A = *file.algebra;
+        // Elements with sugars of their own, and with companions for the
+        // requests that carry them.
+        std::mt19937 setup(17);
+        std::vector<SyzPolyPtr> elements;
+        for (const SyzPolyPtr& s : file.polys)
+            if (!s->poly->isZero()) elements.emplace_back(A, withCompanions(A, *s->poly, 3, setup));
+        DivisorLookup basis(A.ring());
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            basis.sync(static_cast<int>(i), elements[i].get(),
+                       A.ring().degree(elements[i]->poly->first->monom) + static_cast<std::int64_t>(i % 3));
+        for (const Request& r : requests)
+            for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+                std::mt19937 rng(seed);
+                const PolyPtr p(A, randomCombination(A, file.polys, rng));
+                SyzPolyPtr input(A, withCompanions(A, *p, r.companions, rng));
+                const int blocks = A.terms().inUse();
+                const Result expected = runRequest(A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
+                    return referenceReduce(A, s, basis, how);
+                });
+                ASSERT_GT(expected.steps, 0) << f.file << " " << r.name;
+                for (const FastReducer& each : kEveryReducer) {
+                    SCOPED_TRACE(std::string(f.file) + " " + r.name + " " + each.name + " seed " +
+                                 std::to_string(seed));
+                    auto reducer = each.make(A);
+                    const Result got = runRequest(A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
+                        return reducer->reduce(s, basis, how);
+                    });
+                    EXPECT_EQ(got.steps, expected.steps);
+                    EXPECT_EQ(got.work, expected.work);
+                    EXPECT_EQ(got.sugar, expected.sugar);
+                    EXPECT_EQ(got.poly, expected.poly);
+                    EXPECT_EQ(got.companions, expected.companions);
+                    EXPECT_TRUE(got.canonical);
+                    if (r.companions == 0) {
+                        // The same through term words.
+                        Result words;
+                        words.sugar = 5;
+                        ReduceRequest how;
+                        how.tail = r.tail;
+                        how.keepLead = r.keepLead;
+                        how.sugar = r.sugar ? &words.sugar : nullptr;
+                        how.work = &words.work;
+                        std::vector<std::int32_t> in, out;
+                        const std::int32_t count = A.appendTerms(*input->poly, in);
+                        std::int32_t outCount = -1;
+                        words.steps = reducer->reduceTerms(in.data(), count, out, outCount, basis, how);
+                        const PolyPtr result(A, A.polyFromTerms(out.data(), outCount));
+                        EXPECT_EQ(words.steps, expected.steps);
+                        EXPECT_EQ(words.work, expected.work);
+                        EXPECT_EQ(words.sugar, expected.sugar);
+                        EXPECT_EQ(dump(A, *result), expected.poly);
+                    }
+                    EXPECT_EQ(A.terms().inUse(), blocks);
+                }
+            }
+    }
+}
+
+// x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
+// work. A stop requested from another thread once the reduction polls must
+// end it long before, by Interrupted, leaving the polynomial it had reached.
+TEST(Reducers, AStopFromAnotherThreadEndsOneHugeReduction) {
+    constexpr int kA = 1500000000, kB = 700000000;
+    for (const FastReducer& each : kEveryReducer) {
+        SCOPED_TRACE(each.name);
+        auto A = testing::makeAlgebra({"x0", "x1"}, OrderLex);
+        std::vector<SyzPolyPtr> g;
+        g.emplace_back(*A, A->newSyzPoly(makePoly(*A, {{1, {0, 1}}, {-1, {0, 0}}}), 0));
+        const DivisorLookup basis = lookupOf(*A, g);
+        SyzPolyPtr p(*A, A->newSyzPoly(makePoly(*A, {{1, {kA, kB}}, {-1, {0, 0}}}), 0));
+        auto reducer = each.make(*A);
+
+        StopRequest stop;
+        std::mutex m;
+        std::condition_variable polled;
+        bool started = false;
+        // Runs on the reducing thread at each poll: the loop is under way.
+        stop.setWatcher([&] {
+            std::lock_guard<std::mutex> lock(m);
+            started = true;
+            polled.notify_one();
+        });
+        std::thread stopper([&] {
+            std::unique_lock<std::mutex> lock(m);
+            polled.wait(lock, [&] { return started; });
+            stop.request();
+        });
+        ReduceRequest how;
+        std::int64_t work = 0;
+        how.work = &work;
+        how.stop = &stop;
+        bool interrupted = false;
+        try {
+            reducer->reduce(*p, basis, how);
+        } catch (const Interrupted&) {
+            interrupted = true;
+        }
+        stopper.join();
+        EXPECT_TRUE(interrupted);
+        // Each step is 1 + 2 units of work.
+        const std::int64_t steps = work / 3;
+        EXPECT_GT(steps, 0);
+        EXPECT_LT(steps, kB / 100);
+        EXPECT_TRUE(A->isCanonical(*p->poly));
+        const PolyPtr reached(*A, makePoly(*A, {{1, {kA, kB - static_cast<int>(steps)}}, {-1, {0, 0}}}));
+        EXPECT_EQ(dump(*A, *p->poly), dump(*A, *reached));
+    }
 }
 
 } // namespace
