@@ -24,26 +24,36 @@ constexpr std::size_t kMaxLoadTenths = 7;
 // forgotten all at once when half full (12 bytes a slot).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
 constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 14;
+// A companion's table to start with.
+constexpr std::size_t kFirstCompanionSlots = std::size_t{1} << 6;
 
 } // namespace
 
 void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
-    if (lazy_) addTailAs<true>(tail, gamma, mKey);
-    else addTailAs<false>(tail, gamma, mKey);
+    auto onNew = [this](Key key) { push(key); };
+    if (lazy_) addProducts<true>(table_, used_, shift_, tail, gamma, mKey, onNew);
+    else addProducts<false>(table_, used_, shift_, tail, gamma, mKey, onNew);
 }
 
-template <bool Lazy>
-void HashReducer::addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKey) {
+void HashReducer::addCompanion(Companion& to, const std::vector<Packed>& terms, Word gamma, Key mKey) {
+    auto onNew = [](Key) {};
+    if (lazy_) addProducts<true>(to.slots, to.used, to.shift, terms, gamma, mKey, onNew);
+    else addProducts<false>(to.slots, to.used, to.shift, terms, gamma, mKey, onNew);
+}
+
+template <bool Lazy, class OnNew>
+void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
+                              Word gamma, Key mKey, OnNew onNew) {
     const FastMod mod = mod_;
-    // The table's place and size in registers; only grow() changes them.
-    Slot* table = table_.data();
-    std::size_t mask = table_.size() - 1;
-    std::size_t limit = kMaxLoadTenths * table_.size();
-    for (const Packed& t : tail) {
+    // The table's place and size in registers; only growTable() changes them.
+    Slot* table = slots.data();
+    std::size_t mask = slots.size() - 1;
+    std::size_t limit = kMaxLoadTenths * slots.size();
+    for (const Packed& t : terms) {
         const Key key = mKey + t.key;
         // Below 2^30 unreduced: both factors are below 2^15.
         const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
-        std::size_t at = slotOf(key);
+        std::size_t at = homeOf(key, shift);
         while (table[at].key != kFree && table[at].key != key) at = (at + 1) & mask;
         Slot& s = table[at];
         if (s.key != kFree) {
@@ -56,12 +66,12 @@ void HashReducer::addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKe
             continue;
         }
         s = Slot{key, c};
-        push(key);
-        if (10 * ++used_ > limit) {
-            grow();
-            table = table_.data();
-            mask = table_.size() - 1;
-            limit = kMaxLoadTenths * table_.size();
+        onNew(key);
+        if (10 * ++used > limit) {
+            growTable(slots, shift);
+            table = slots.data();
+            mask = slots.size() - 1;
+            limit = kMaxLoadTenths * slots.size();
         }
     }
 }
@@ -138,7 +148,30 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
         }
         c.mostDegree = std::max(c.mostDegree, degree);
     }
-    if (!c.packs) c.tail.clear();
+    // Companions: every term, folded into the fields' maxima, since a step
+    // multiplies them by the same monomial.
+    const SyzPoly& e = basis.element(k);
+    c.comps.assign(static_cast<std::size_t>(e.count), {});
+    for (int j = 0; j < e.count && c.packs; ++j) {
+        if (e.comps[j] == nullptr) continue;
+        std::vector<Packed>& into = c.comps[static_cast<std::size_t>(j)];
+        for (const Term* t = e.comps[j]->first; t != nullptr && c.packs; t = t->next) {
+            Key key = 0;
+            c.packs = pack(t->monom->exps, key);
+            into.push_back({key, static_cast<Word>(*t->coeff)});
+            std::int64_t degree = 0;
+            for (int v = 0; v < n_; ++v) {
+                c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
+                degree += t->monom->exps[v];
+            }
+            c.mostDegree = std::max(c.mostDegree, degree);
+        }
+        into.shrink_to_fit();
+    }
+    if (!c.packs) {
+        c.tail.clear();
+        c.comps.clear();
+    }
     c.tail.shrink_to_fit();
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
@@ -203,12 +236,83 @@ HashReducer::Slot& HashReducer::find(Key key) {
     return table_[at];
 }
 
-void HashReducer::grow() {
-    std::vector<Slot> old(table_.size() * 2, Slot{kFree, 0});
-    old.swap(table_);
-    --shift_;
-    for (const Slot& s : old)
-        if (s.key != kFree) find(s.key) = s;
+void HashReducer::grow() { growTable(table_, shift_); }
+
+void HashReducer::growTable(std::vector<Slot>& slots, int& shift) {
+    std::vector<Slot> old(slots.size() * 2, Slot{kFree, 0});
+    old.swap(slots);
+    --shift;
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& s : old) {
+        if (s.key == kFree) continue;
+        std::size_t at = homeOf(s.key, shift);
+        while (slots[at].key != kFree) at = (at + 1) & mask;
+        slots[at] = s;
+    }
+}
+
+void HashReducer::addCompanionTerm(Companion& to, Word c, Key key) {
+    const std::size_t mask = to.slots.size() - 1;
+    std::size_t at = homeOf(key, to.shift);
+    while (to.slots[at].key != kFree && to.slots[at].key != key) at = (at + 1) & mask;
+    Slot& s = to.slots[at];
+    if (s.key != kFree) {
+        // Also right for an unreduced slot: the sum stays congruent and below kLazyBound.
+        s.coeff = mod_.add(s.coeff, c);
+        return;
+    }
+    s = Slot{key, c};
+    if (10 * ++to.used > kMaxLoadTenths * to.slots.size()) growTable(to.slots, to.shift);
+}
+
+bool HashReducer::loadCompanions(const SyzPoly& p) {
+    companions_.resize(static_cast<std::size_t>(p.count));
+    for (int k = 0; k < p.count; ++k) {
+        Companion& c = companions_[static_cast<std::size_t>(k)];
+        c.slots.assign(kFirstCompanionSlots, Slot{kFree, 0});
+        c.used = 0;
+        c.shift = 64 - std::countr_zero(kFirstCompanionSlots);
+        if (p.comps[k] == nullptr) continue;
+        for (const Term* t = p.comps[k]->first; t != nullptr; t = t->next) {
+            Key key;
+            if (!pack(t->monom->exps, key)) return false;
+            addCompanionTerm(c, static_cast<Word>(*t->coeff), key);
+        }
+    }
+    return true;
+}
+
+void HashReducer::writeCompanions(SyzPoly& p) {
+    Ring& ring = algebra_.ring();
+    CoeffField& field = algebra_.field();
+    for (int k = 0; k < p.count && static_cast<std::size_t>(k) < companions_.size(); ++k) {
+        Companion& c = companions_[static_cast<std::size_t>(k)];
+        sorted_.clear();
+        for (const Slot& s : c.slots) {
+            if (s.key == kFree) continue;
+            const Word coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+            if (coeff != 0) sorted_.push_back({s.key, coeff});
+        }
+        // Keys order as monomials: the greatest first.
+        std::sort(sorted_.begin(), sorted_.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
+        if (p.comps[k] == nullptr) p.comps[k] = algebra_.newPoly();
+        algebra_.clearPoly(*p.comps[k]);
+        Term** tail = &p.comps[k]->first;
+        for (const Packed& t : sorted_) {
+            Monom* m = ring.newMonom();
+            unpack(t.key, m->exps);
+            Term* term = algebra_.newTerm(field.newCoeff(t.coeff), m);
+            *tail = term;
+            tail = &term->next;
+        }
+        assert(algebra_.isCanonical(*p.comps[k]));
+    }
+    dropCompanions();
+}
+
+void HashReducer::dropCompanions() {
+    companions_.clear();
+    if (sorted_.capacity() > kKeptSlots) std::vector<Packed>().swap(sorted_);
 }
 
 void HashReducer::push(Key key) {
@@ -359,27 +463,34 @@ bool HashReducer::load(const Poly& P) {
     return true;
 }
 
-bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps) {
+bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps, int companions) {
     Ring& ring = algebra_.ring();
     const std::int32_t* b = g.poly->first->monom->exps;
     Monom* q = ring.newMonom();
     for (int i = 0; i < n_; ++i) q->exps[i] = leadExps[i] - b[i];
-    std::unique_ptr<Term, std::function<void(Term*)>> term(algebra_.newTerm(algebra_.field().newCoeff(c), q),
-                                                           [this](Term* x) { algebra_.freeTerm(x); });
-    std::unique_ptr<Poly, std::function<void(Poly*)>> product(algebra_.copyPoly(*g.poly),
-                                                              [this](Poly* x) { algebra_.deletePoly(x); });
-    algebra_.mulTerm(term.get(), *product);
-    // Every key first, so that a monomial that does not pack changes nothing.
+    const TermPtr term(algebra_, algebra_.newTerm(algebra_.field().newCoeff(c), q));
+    // The products of the main polynomial and of each companion, and every
+    // key first, so that a monomial that does not pack changes nothing.
+    const int count = std::min(companions, g.count);
+    std::vector<PolyPtr> products;
     keys_.clear();
-    for (const Term* t = product->first; t != nullptr; t = t->next) {
-        Key key;
-        if (!pack(t->monom->exps, key)) return false;
-        keys_.push_back(key);
+    for (int j = -1; j < count; ++j) {
+        const Poly* from = j < 0 ? g.poly : g.comps[j];
+        products.emplace_back(algebra_, from != nullptr ? algebra_.copyPoly(*from) : algebra_.newPoly());
+        algebra_.mulTerm(term.get(), *products.back());
+        for (const Term* t = products.back()->first; t != nullptr; t = t->next) {
+            Key key;
+            if (!pack(t->monom->exps, key)) return false;
+            keys_.push_back(key);
+        }
     }
-    // The product's lead is the lead being cancelled: it is left out.
+    // The main product's lead is the lead being cancelled: it is left out.
     std::size_t i = 1;
-    for (const Term* t = product->first->next; t != nullptr; t = t->next, ++i)
+    for (const Term* t = products[0]->first->next; t != nullptr; t = t->next, ++i)
         add(static_cast<Word>(*t->coeff), keys_[i]);
+    for (int j = 0; j < count; ++j)
+        for (const Term* t = products[static_cast<std::size_t>(j) + 1]->first; t != nullptr; t = t->next, ++i)
+            addCompanionTerm(companions_[static_cast<std::size_t>(j)], static_cast<Word>(*t->coeff), keys_[i]);
     return true;
 }
 
@@ -489,7 +600,10 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
     if (algebra_.kind() == KindCommutative) {
         // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
         const Word gamma = mod_.p() - mod_.mul(lead.coeff, c.inverse);
-        addTail(c.tail, gamma, lead.key - c.leadKey);
+        const Key mKey = lead.key - c.leadKey;
+        addTail(c.tail, gamma, mKey);
+        const std::size_t count = std::min(companions_.size(), c.comps.size());
+        for (std::size_t j = 0; j < count; ++j) addCompanion(companions_[j], c.comps[j], gamma, mKey);
     } else {
         if (!unpacked_) {
             unpack(lead.key, exps_.data());
@@ -500,7 +614,8 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
         Coeff gamma = 0;
         algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
         algebra_.field().neg(&gamma);
-        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data())) return false;
+        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data(), static_cast<int>(companions_.size())))
+            return false;
     }
     holding_ = false;
     return true;
@@ -530,18 +645,26 @@ int HashReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequ
     ReductionState at;
     try {
         if (how.tail && how.keepLead && !p.poly->isZero()) at.keepFirst(*p.poly);
-        if (bits_ != 0 && p.count == 0) {
+        if (bits_ != 0) {
             reset();
-            if (load(*p.poly)) {
+            if (load(*p.poly) && loadCompanions(p)) {
                 algebra_.clearPoly(*p.poly);
-                const LoopEnd end = run(basis, how, at, p.poly);
+                LoopEnd end;
+                try {
+                    end = run(basis, how, at, p.poly);
+                } catch (...) {
+                    writeCompanions(p);
+                    throw;
+                }
                 writeBack(*p.poly, at);
+                writeCompanions(p);
                 if (end != LoopEnd::Handover) {
                     at.finishInto(*p.poly);
                     return at.steps;
                 }
             } else {
                 release();
+                dropCompanions();
             }
         }
         general_.finish(p, basis, how, at);

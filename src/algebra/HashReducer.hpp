@@ -16,10 +16,14 @@
 // GLEX keeps x_0 .. x_{n-2} below it, DEGREVLEX keeps x_{n-1} .. x_1 below
 // it as complements (the smaller exponent wins there).
 //
-// The steps are those of ClassicReducer, in the same order, and the result
-// is the same polynomial. Whatever does not pack (other orders, companions,
-// an exponent beyond its field, more than 64 variables' worth of bits) goes
-// to GeobucketReducer from the step reached, which in turn leaves to the
+// Companions are tables of their own without a heap, sorted once at the end:
+// a step adds the multiple of each of the element's companions as it adds
+// that of its tail.
+//
+// The steps are those of ClassicReducer, in the same order (the one loop of
+// ReductionLoop.hpp), and the result is the same polynomial. Whatever does
+// not pack (other orders, an exponent beyond its field, more than 64
+// variables' worth of bits) goes to GeobucketReducer from the step reached, which in turn leaves to the
 // classic step what it cannot represent. Weyl and PBW products are made by
 // the algebra's mulTerm and then added term by term. Of each basis element
 // its leading inverse, per-variable tail maxima and its tail as one array of
@@ -77,6 +81,7 @@ private:
         std::int64_t mostDegree = 0;      // the tail's largest degree
         std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
         std::vector<Packed> tail;         // the tail's terms in order, when they pack
+        std::vector<std::vector<Packed>> comps;   // each companion's terms, when they pack
     };
     // 12 bytes: the table is the largest thing a long reduction holds.
     struct [[gnu::packed]] Slot {
@@ -138,10 +143,28 @@ private:
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its key.
     void addTail(const std::vector<Packed>& tail, Word gamma, Key mKey);
-    template <bool Lazy>
-    void addTailAs(const std::vector<Packed>& tail, Word gamma, Key mKey);
-    // The Weyl and PBW step; false (nothing added) when a monomial does not pack.
-    bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps);
+    // The Weyl and PBW step, on the main polynomial and the first
+    // `companions` companions; false (nothing added) when a monomial does
+    // not pack.
+    bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps, int companions);
+    // A companion of p while it is loaded: a table of its terms, without a
+    // heap (nothing is taken off a companion; it is sorted once, at the end).
+    struct Companion {
+        std::vector<Slot> slots;
+        std::size_t used = 0;
+        int shift = 0;
+    };
+    template <bool Lazy, class OnNew>
+    void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
+                     Word gamma, Key mKey, OnNew onNew);
+    static void growTable(std::vector<Slot>& slots, int& shift);
+    void addCompanion(Companion& to, const std::vector<Packed>& terms, Word gamma, Key mKey);
+    void addCompanionTerm(Companion& to, Word c, Key key);
+    // Loads p's companions; false when a monomial does not pack.
+    bool loadCompanions(const SyzPoly& p);
+    // Writes the companions back into p (sorted) and lets the tables go.
+    void writeCompanions(SyzPoly& p);
+    void dropCompanions();
 
     Algebra& algebra_;
     FastMod mod_;
@@ -177,6 +200,8 @@ private:
     // Complete reduction: the irreducible leads taken off, in order.
     std::vector<Packed> kept_;
     std::int64_t sincePoll_ = 0;          // work since the stop was polled, across reductions
+    std::vector<Companion> companions_;   // p's, while loaded
+    std::vector<Packed> sorted_;          // a companion being written back
 };
 
 } // namespace velmora
