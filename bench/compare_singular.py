@@ -4,16 +4,26 @@
 Each input is computed by both programs as a whole process (start-up
 included), alternating A B A B ..., and the medians of the runs are printed
 with the ratios velmora / Singular: wall-clock time, and processor time
-(user + system of the child), which a busy machine disturbs less. A benchmark, not a test: it judges
-nothing and installs nothing.
+(user + system of the child), which a busy machine disturbs less. A
+benchmark, not a test: it judges nothing and installs nothing.
 
     bench/compare_singular.py [--runs N] [--velmora build/velmora-run]
-                              [--singular Singular] [--inputs DIR] [NAME ...]
+                              [--singular Singular] [--inputs DIR]
+                              [--options "OPTIONS"]... [NAME ...]
 
 NAME defaults to cyclic5 cyclic6 katsura5 katsura6 katsura7 eco6 noon4,
-read as DIR/NAME.in (DIR defaults to bench/inputs,
-then examples/). Singular is a general computer algebra system; on Debian
-or Ubuntu it comes with `sudo apt-get install singular`.
+read as DIR/NAME.in (DIR defaults to bench/inputs, then examples/);
+katsura8 and cyclic7 are there too. Each --options gives one set of engine
+options for velmora-run (the default: none), e.g. --options "" --options
+"--sugar --criteria gm --interreduce"; a set with --interreduce, whose
+result is the reduced basis, is compared with Singular's std under
+option(redSB). Singular is a general computer algebra system; on Debian or
+Ubuntu it comes with `sudo apt-get install singular`.
+
+The issue's table (medians of 5):
+    bench/compare_singular.py --runs 5 --options "" --options "--criteria gm" \
+        --options "--sugar --criteria gm" --options "--sugar --criteria gm --interreduce" \
+        katsura8 cyclic7
 """
 import argparse
 import os
@@ -61,11 +71,12 @@ def dense_to_text(poly, names):
     return " + ".join(terms).replace("+ -", "- ") or "0"
 
 
-def singular_script(path):
+def singular_script(path, reduced=False):
     char, names, order, polys = read_input(path)
     return (f"ring r = {char}, ({','.join(names)}), {order};\n"
             f"ideal i = {', '.join(polys)};\n"
-            "ideal g = std(i);\n"
+            + ("option(redSB);\n" if reduced else "")
+            + "ideal g = std(i);\n"
             'print("size " + string(size(g)));\nquit;\n')
 
 
@@ -90,6 +101,8 @@ def main():
     parser.add_argument("--velmora", default=os.path.join(root, "build", "velmora-run"))
     parser.add_argument("--singular", default="Singular")
     parser.add_argument("--inputs", default=None)
+    parser.add_argument("--options", action="append", default=None,
+                        help="one set of velmora-run engine options; may be given several times")
     parser.add_argument("names", nargs="*", default=DEFAULT_NAMES)
     args = parser.parse_args()
 
@@ -102,8 +115,10 @@ def main():
     dirs = [args.inputs] if args.inputs else [os.path.join(root, "bench", "inputs"),
                                               os.path.join(root, "examples")]
 
+    option_sets = args.options if args.options else [""]
     print(f"median of {args.runs} runs, seconds: wall (processor)")
-    print(f"{'input':<10} {'velmora -n 1':>17} {'Singular std':>17} {'ratio wall':>11} {'ratio cpu':>10}")
+    print(f"{'input':<10} {'options':<38} {'velmora -n 1':>17} {'Singular':>17} {'ratio wall':>11} "
+          f"{'ratio cpu':>10}")
     with tempfile.TemporaryDirectory() as tmp:
         for name in args.names:
             path = next((os.path.join(d, name + ".in") for d in dirs
@@ -111,20 +126,24 @@ def main():
             if path is None:
                 print(f"{name:<10} not found in {', '.join(dirs)}")
                 continue
-            script = os.path.join(tmp, name + ".sing")
-            with open(script, "w") as f:
-                f.write(singular_script(path))
-            ours = [args.velmora, "-n", "1", "-o", os.path.join(tmp, name + ".out"), path]
-            theirs = [singular, "-q", "--no-warn", script]
-            a, b = [], []
-            for _ in range(args.runs):
-                a.append(timed(ours))
-                b.append(timed(theirs))
-            wa, ca = statistics.median(x[0] for x in a), statistics.median(x[1] for x in a)
-            wb, cb = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
-            print(f"{name:<10} {wa:>7.3f} ({ca:>6.3f}) {wb:>8.3f} ({cb:>6.3f}) {wa / wb:>11.1f} "
-                  f"{ca / cb if cb > 0 else float('nan'):>10.1f}")
-            sys.stdout.flush()
+            for options in option_sets:
+                reduced = "--interreduce" in options.split()
+                script = os.path.join(tmp, name + (".red" if reduced else "") + ".sing")
+                with open(script, "w") as f:
+                    f.write(singular_script(path, reduced))
+                ours = ([args.velmora, "-n", "1"] + options.split()
+                        + ["-o", os.path.join(tmp, name + ".out"), path])
+                theirs = [singular, "-q", "--no-warn", script]
+                a, b = [], []
+                for _ in range(args.runs):
+                    a.append(timed(ours))
+                    b.append(timed(theirs))
+                wa, ca = statistics.median(x[0] for x in a), statistics.median(x[1] for x in a)
+                wb, cb = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
+                label = (options or "(default)") + (" [redSB]" if reduced else "")
+                print(f"{name:<10} {label:<38} {wa:>7.3f} ({ca:>6.3f}) {wb:>8.3f} ({cb:>6.3f}) "
+                      f"{wa / wb:>11.1f} {ca / cb if cb > 0 else float('nan'):>10.1f}")
+                sys.stdout.flush()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <getopt.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "unknown"
@@ -22,7 +25,7 @@ constexpr int kMaxSlaves = 100;
 
 // Values of the long options that have no short form.
 enum LongOnly { OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptFormat = 300, OptTrace, OptChart, OptPlot,
-                OptInterreduce = 320, OptSugar, OptSyzygies, OptCriteria };
+                OptInterreduce = 320, OptSugar, OptSyzygies, OptCriteria, OptMemoryLimit = 340 };
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(), kProgram);
@@ -57,6 +60,7 @@ std::string valueMessage(int option) {
     case 'o': return "-o needs a report file name";
     case OptSlaves: return "--slaves needs a list of slave counts from 1 to 100, such as 1,2,4,8";
     case OptTimeLimit: return "--time-limit needs a number of seconds greater than 0";
+    case OptMemoryLimit: return "--memory-limit needs a number of megabytes greater than 0";
     case OptUnit: return "--unit needs ms or us";
     case OptCost: return "--cost needs measured, counted or counted:NANOSECONDS_PER_UNIT (0 to 1e9)";
     case OptFormat: return "--format needs text, csv or json";
@@ -69,6 +73,22 @@ std::string valueMessage(int option) {
 }
 
 } // namespace
+
+double defaultMemoryLimit() {
+    double bytes = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    // A control group's limit, when the tool runs inside one that has one.
+    if (std::FILE* f = std::fopen("/sys/fs/cgroup/memory.max", "r")) {
+        double cgroup = 0;
+        if (std::fscanf(f, "%lf", &cgroup) == 1 && cgroup > 0) bytes = std::min(bytes, cgroup);
+        std::fclose(f);
+    }
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            bytes = std::min(bytes, static_cast<double>(limit.rlim_cur));
+    }
+    return 0.75 * bytes / (1024.0 * 1024.0);
+}
 
 void printUsage() {
     std::printf("usage: %s [-n SLAVES] [-s SECONDS_PER_BYTE] [-o REPORT] [--time-limit SECONDS] FILE.in...\n"
@@ -86,6 +106,8 @@ void printUsage() {
                 "  -o, --output=REPORT           the report's name (one file computed once)\n"
                 "      --slaves=N1,N2,...        one run per count and a speedup table\n"
                 "      --time-limit=SECONDS      stop after SECONDS of real time\n"
+                "      --memory-limit=MEGABYTES  stop when the tool's memory passes MEGABYTES\n"
+                "                                (default: three quarters of the machine's)\n"
                 "      --unit=ms|us              the unit of every recorded time (default ms)\n"
                 "      --cost=measured|counted[:NS]\n"
                 "                                a reduction costs the processor time it took\n"
@@ -115,11 +137,12 @@ void printUsage() {
                 "      --version                 show the version\n"
                 "\n"
                 "A file that fails is reported and the others are still computed. On SIGINT,\n"
-                "SIGTERM or at the time limit the run under way stops after the pair being\n"
-                "reduced, its report shows the state reached and the summary says so.\n"
+                "SIGTERM or at the time or memory limit the run under way stops at once (a\n"
+                "reduction under way is dropped), its report shows the state reached and the\n"
+                "summary says so.\n"
                 "Exit status: 0 all computed; 1 a report, trace, chart or plot could not be\n"
-                "written; 2 usage error; 124 time limit reached; 130 SIGINT; 143 SIGTERM;\n"
-                "255 a file failed.\n",
+                "written; 2 usage error; 3 memory limit reached; 124 time limit reached;\n"
+                "130 SIGINT; 143 SIGTERM; 255 a file failed.\n",
                 kProgram, kProgram, kProgram);
 }
 
@@ -130,6 +153,7 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
         {"output", required_argument, nullptr, 'o'},
         {"slaves", required_argument, nullptr, OptSlaves},
         {"time-limit", required_argument, nullptr, OptTimeLimit},
+        {"memory-limit", required_argument, nullptr, OptMemoryLimit},
         {"unit", required_argument, nullptr, OptUnit},
         {"cost", required_argument, nullptr, OptCost},
         {"format", required_argument, nullptr, OptFormat},
@@ -224,6 +248,9 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
             break;
         case OptTimeLimit:
             if (!parseReal(value, opt.timeLimit) || opt.timeLimit <= 0) return usageError(valueMessage(c));
+            break;
+        case OptMemoryLimit:
+            if (!parseReal(value, opt.memoryLimit) || opt.memoryLimit <= 0) return usageError(valueMessage(c));
             break;
         case ':':
             return usageError(valueMessage(optopt));

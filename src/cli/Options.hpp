@@ -19,6 +19,7 @@ struct RunOptions {
     EngineOptions engine;                // --interreduce, --sugar, --syzygies, --criteria
     std::string reportPath;              // -o; empty: beside the input
     double timeLimit = 0;                // --time-limit in seconds; 0: none
+    double memoryLimit = 0;              // --memory-limit in megabytes; 0: defaultMemoryLimit()
     std::vector<std::string> files;
     // Outputs besides the report, off unless asked for.
     SummaryFormat format = SummaryFormat::Text;   // --format
@@ -29,6 +30,14 @@ struct RunOptions {
 
 // The status a run stopped by --time-limit ends with (that of timeout(1)).
 constexpr int kTimeLimitStatus = 124;
+// The status a run stopped by --memory-limit ends with.
+constexpr int kMemoryLimitStatus = 3;
+
+// The memory limit when none is given, in megabytes: three quarters of the
+// least of the machine's memory, the control group's limit and the
+// process's address-space and data limits, so that a run ends with its
+// report before the system refuses it memory.
+double defaultMemoryLimit();
 // The status of a usage error.
 constexpr int kUsageStatus = 2;
 

@@ -115,7 +115,7 @@ int runCommand(int argc, char** argv) {
     if (const int status = parseRunOptions(argc, argv, opt); status >= 0) return status;
 
     StopSignals signals;
-    StopWatch watch(start, opt.timeLimit);
+    StopWatch watch(start, opt.timeLimit, opt.memoryLimit > 0 ? opt.memoryLimit : defaultMemoryLimit());
     bool inputFailed = false;
     bool reportFailed = false;
     std::size_t computedOrTried = 0;
@@ -181,6 +181,8 @@ int runCommand(int argc, char** argv) {
         if (!skipped.empty())
             std::fprintf(stderr, "%s: stopped %s; not computed:%s\n", kProgram, reason->text.c_str(),
                          skipped.c_str());
+        else if (reason->status == kMemoryLimitStatus)
+            std::fprintf(stderr, "%s: stopped %s (--memory-limit sets the limit)\n", kProgram, reason->text.c_str());
         return reason->status;
     }
     if (inputFailed) return 255;

@@ -5,6 +5,7 @@
 #include "run/Computation.hpp"
 
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 
 namespace velmora::cli {
@@ -16,10 +17,17 @@ namespace {
 constexpr double kLongestLimit =
     std::chrono::duration<double>(std::chrono::steady_clock::duration::max()).count() / 2;
 
+// The tool's peak resident memory so far, in megabytes.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+}
+
 } // namespace
 
-StopWatch::StopWatch(std::chrono::steady_clock::time_point start, double timeLimit)
-    : limited_(timeLimit > 0 && timeLimit < kLongestLimit), timeLimit_(timeLimit) {
+StopWatch::StopWatch(std::chrono::steady_clock::time_point start, double timeLimit, double memoryLimit)
+    : limited_(timeLimit > 0 && timeLimit < kLongestLimit), timeLimit_(timeLimit), memoryLimit_(memoryLimit) {
     // A limit the clock cannot reach is no limit: the run goes on as without
     // one (a deadline computed from it would wrap around and stop at once).
     if (limited_)
@@ -42,6 +50,10 @@ const std::optional<StopReason>& StopWatch::check() {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeLimit_);
         reason_ = StopReason{kTimeLimitStatus, std::string("at the time limit of ") + seconds + " s"};
+    } else if (memoryLimit_ > 0 && peakMegabytes() > memoryLimit_) {
+        char megabytes[32];
+        std::snprintf(megabytes, sizeof megabytes, "%g", memoryLimit_);
+        reason_ = StopReason{kMemoryLimitStatus, std::string("at the memory limit of ") + megabytes + " MB"};
     }
     if (reason_ && run_ != nullptr) run_->requestStop();
     return reason_;

@@ -1,8 +1,8 @@
 // StopWatch: the notifier every run of velmora-run reports to. After each
 // record of the run, and every few thousand terms of work inside a
 // reduction, it looks for a stop signal (StopSignals) and at the time limit,
-// and asks the run to stop: the run drops the reduction under way and keeps
-// what it reached, so its report is whole. Passes every notice on
+// and at the memory limit, and asks the run to stop: the run drops the
+// reduction under way and keeps what it reached, so its report is whole. Passes every notice on
 // to the progress display, if any.
 #pragma once
 
@@ -27,8 +27,9 @@ struct StopReason {
 class StopWatch : public ViewNotifier {
 public:
     // timeLimit: seconds from `start`, 0 for none; one longer than the clock
-    // can count (over 146 years) is none too.
-    StopWatch(std::chrono::steady_clock::time_point start, double timeLimit);
+    // can count (over 146 years) is none too. memoryLimit: megabytes of the
+    // tool's peak resident memory, 0 for none.
+    StopWatch(std::chrono::steady_clock::time_point start, double timeLimit, double memoryLimit = 0);
 
     // The run to stop and the notifier that shows its progress (may be null;
     // neither owned); set before the run starts, and null after it. The run's
@@ -49,6 +50,7 @@ private:
     std::chrono::steady_clock::time_point deadline_{};
     bool limited_;
     double timeLimit_;
+    double memoryLimit_;
     Computation* run_ = nullptr;
     std::optional<StopReason> reason_;
 };

@@ -198,18 +198,23 @@ void MasterSide::run() {
         const SPair& head = master_.head();
         return head.state == Reduced || head.state == ReducedToZero;
     };
-    while (!master_.done() && !c_.stopRequested()) {
-        // Every result that can be accepted is, before more pairs go out:
-        // they then go out against the newest basis.
-        if (headReady()) {
-            acceptHead();
-            continue;
+    try {
+        while (!master_.done() && !c_.stopRequested()) {
+            // Every result that can be accepted is, before more pairs go out:
+            // they then go out against the newest basis.
+            if (headReady()) {
+                acceptHead();
+                continue;
+            }
+            handOutAll();
+            if (headReady()) continue;
+            if (std::none_of(inFlight_.begin(), inFlight_.end(), [](SPair* p) { return p != nullptr; }))
+                fail("ZERO OR REDUCED expected");
+            receiveResult();
         }
-        handOutAll();
-        if (headReady()) continue;
-        if (std::none_of(inFlight_.begin(), inFlight_.end(), [](SPair* p) { return p != nullptr; }))
-            fail("ZERO OR REDUCED expected");
-        receiveResult();
+    } catch (const Interrupted&) {
+        // A stop inside a reduction made here: the run ends as stopped and
+        // the pair under way counts for nothing.
     }
     if (c_.stopRequested()) master_.discardQueue();
     if (slaves_ > 0) stopAndGather();

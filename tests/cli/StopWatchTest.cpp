@@ -138,6 +138,25 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     }
 }
 
+// The memory limit stops a run whose memory grows (cyclic6's syzygies pass
+// hundreds of megabytes) like the time limit, with its own status and a line
+// that names it.
+TEST(Stops, TheMemoryLimitLeavesAWholeReportAndSaysSo) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/cyclic6.in"));
+    const int status = runTool({"-n", "3", "--syzygies", "--memory-limit", "40", "k.in"}, dir).status;
+    EXPECT_EQ(status, 3);
+    const std::string out = readWholeFile(dir + "/tool.out");
+    EXPECT_NE(out.find("\n  stopped             at the memory limit of 40 MB; the report shows the state reached\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(readWholeFile(dir + "/tool.err"),
+              "velmora-run: stopped at the memory limit of 40 MB (--memory-limit sets the limit)\n");
+    EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/k.s3.syzygies.out"), 3));
+    // A limit that is no number is a usage error.
+    EXPECT_EQ(runTool({"--memory-limit", "lots", "k.in"}, dir).status, 2);
+}
+
 // A report that cannot be written whole (here the file size limit, as on a
 // full disk) leaves the earlier report as it was and no temporary file.
 TEST(Stops, AFailedReportWriteLeavesTheEarlierReportIntact) {
