@@ -1,7 +1,8 @@
 // Clean stops of velmora-run: SIGINT, SIGTERM and --time-limit stop the run
-// after the pair being reduced, write the whole report of the state reached,
-// mark the summary and end with their own status; and a report whose write
-// fails leaves the earlier one intact.
+// wherever it is (between pairs, inside one long reduction, while a report is
+// written), write the whole report of the state reached, mark the summary and
+// end with their own status; and a report whose write fails leaves the
+// earlier one intact.
 #include "support/CliRunner.hpp"
 #include "support/FifoReader.hpp"
 
@@ -107,9 +108,25 @@ int stopWithSignal(const std::vector<std::string>& args, const std::string& dir,
     return waitForTool(pid, give_up);
 }
 
+// One reduction of about 7e8 steps (x0^1500000000 x1^700000000 by x1 - 1):
+// minutes of work inside a single pair.
+std::string hugeReduction() {
+    return "COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x0 x1\nORDER DEGREVLEX\nRING COMMUTATIVE\n"
+           "NUMPOLYS 2\nFORMAT SYMBOLIC\nx0^1500000000*x1^700000000 - 1\nx1 - 1\n";
+}
+
+// Between pairs of a long run, and inside one reduction that alone takes
+// minutes: each stop ends the tool promptly with the state reached.
 TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     const std::string dir = freshTempDir();
-    writeWholeFile(dir + "/c7.in", cyclic7());
+    const struct {
+        const char* where;
+        const char* name;
+        std::string text;
+    } inputs[] = {
+        {"between pairs", "c7", cyclic7()},
+        {"inside one reduction", "huge", hugeReduction()},
+    };
     writeWholeFile(dir + "/next.in", cyclic7());
     const struct {
         const char* what;
@@ -121,20 +138,28 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
         {"SIGTERM", SIGTERM, 143, "  stopped             by SIGTERM; the report shows the state reached"},
         {"time limit", 0, 124, "  stopped             at the time limit of 0.3 s; the report shows the state reached"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::remove((dir + "/c7.s3.out").c_str());
-        const std::vector<std::string> args = {"-n", "3", "--time-limit", c.signal ? "600" : "0.3", "c7.in", "next.in"};
-        const int status = c.signal ? stopWithSignal(args, dir, c.signal) : runTool(args, dir).status;
-        EXPECT_EQ(status, c.status);
-        const std::string out = readWholeFile(dir + "/tool.out");
-        EXPECT_EQ(out.rfind("c7.in: 3 slaves, 3e-07 s per byte\n", 0), 0u) << out;
-        EXPECT_NE(out.find("\n  report              c7.s3.out\n" + std::string(c.stopped) + "\n"), std::string::npos)
-            << out;
-        // The stop ends the tool: the next file is named as not computed.
-        EXPECT_EQ(out.find("next.in"), std::string::npos);
-        EXPECT_NE(readWholeFile(dir + "/tool.err").find("not computed: next.in"), std::string::npos);
-        EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/c7.s3.out"), 3));
+    for (const auto& input : inputs) {
+        const std::string name = input.name;
+        writeWholeFile(dir + "/" + name + ".in", input.text);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + input.where);
+            std::remove((dir + "/" + name + ".s3.out").c_str());
+            const std::vector<std::string> args = {"-n", "3", "--time-limit", c.signal ? "600" : "0.3",
+                                                   name + ".in", "next.in"};
+            const auto started = std::chrono::steady_clock::now();
+            const int status = c.signal ? stopWithSignal(args, dir, c.signal) : runTool(args, dir).status;
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+            EXPECT_EQ(status, c.status);
+            const std::string out = readWholeFile(dir + "/tool.out");
+            EXPECT_EQ(out.rfind(name + ".in: 3 slaves, 3e-07 s per byte\n", 0), 0u) << out;
+            EXPECT_NE(out.find("\n  report              " + name + ".s3.out\n" + std::string(c.stopped) + "\n"),
+                      std::string::npos)
+                << out;
+            // The stop ends the tool: the next file is named as not computed.
+            EXPECT_EQ(out.find("next.in"), std::string::npos);
+            EXPECT_NE(readWholeFile(dir + "/tool.err").find("not computed: next.in"), std::string::npos);
+            EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/" + name + ".s3.out"), 3));
+        }
     }
 }
 
@@ -201,7 +226,7 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
     } cases[] = {
         {"SIGINT", SIGINT, 130, "by SIGINT"},
         {"SIGTERM", SIGTERM, 143, "by SIGTERM"},
-        {"time limit", 0, 124, "at the time limit of 1.5 s"},
+        {"time limit", 0, 124, "at the time limit of 3 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,15 +236,17 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
         using namespace std::chrono;
         const auto started = steady_clock::now();
         const auto giveUp = started + seconds(60);
-        // The run itself takes milliseconds: well within the limit.
+        // The run itself takes milliseconds (a second with sanitizers on a
+        // loaded machine): well within the limit.
         const pid_t pid =
-            startTool(with(counted, {"--time-limit", c.signal ? "600" : "1.5", "k.in", "next.in"}), dir);
+            startTool(with(counted, {"--time-limit", c.signal ? "600" : "3", "k.in", "next.in"}), dir);
         // The writer waits once the pipe is full.
         while (report.pending() < 4096 && steady_clock::now() < started + seconds(20))
             std::this_thread::sleep_for(milliseconds(2));
         EXPECT_GE(report.pending(), 4096);
         if (c.signal) kill(pid, c.signal);
-        else std::this_thread::sleep_until(started + milliseconds(1800));
+        // The tool started before the pipe filled: its deadline passes in this wait.
+        else std::this_thread::sleep_for(milliseconds(3200));
         std::this_thread::sleep_for(milliseconds(50));
         report.startDraining();
         EXPECT_EQ(waitForTool(pid, giveUp), c.status);

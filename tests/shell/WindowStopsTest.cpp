@@ -1,0 +1,64 @@
+// Stop in the window acts wherever the run is: here inside one reduction that
+// alone takes minutes. The run ends promptly as stopped, keeps what it
+// recorded, and its report reads back.
+#include "output/ReportReader.hpp"
+#include "shell/CommandIds.hpp"
+#include "shell/Document.hpp"
+#include "shell/MainWindow.hpp"
+#include "support/QtTestApp.hpp"
+#include "support/ShellTestSupport.hpp"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::shell;
+using namespace velmora::testing;
+
+namespace {
+
+struct WindowStops : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> frame;
+    void SetUp() override {
+        scratchSettings();
+        frame = std::make_unique<MainWindow>();
+        frame->show();
+    }
+    void TearDown() override {
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(WindowStops, StopActsInsideOneHugeReduction) {
+    // x0^1500000000 x1^700000000 reduced by x1 - 1: about 7e8 steps in one pair.
+    const QString input = writeFile(dir, "huge.in",
+                                    "COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x0 x1\nORDER DEGREVLEX\n"
+                                    "RING COMMUTATIVE\nNUMPOLYS 2\nFORMAT SYMBOLIC\n"
+                                    "x0^1500000000*x1^700000000 - 1\nx1 - 1\n");
+    Document* doc = frame->openDocument(input);
+    ASSERT_NE(doc, nullptr);
+    frame->computeActive();
+    // Well into the reduction (the only pair is handed out at once).
+    QThread::msleep(300);
+    ASSERT_EQ(doc->state(), Document::State::Computing);
+    QElapsedTimer stopping;
+    stopping.start();
+    frame->action(ID_STOP)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return doc->state() == Document::State::Finished; }, 30000));
+    EXPECT_LT(stopping.elapsed(), 20000);
+    EXPECT_TRUE(frame->stateText().startsWith("Stopped")) << frame->stateText().toStdString();
+
+    // The interrupted pair is not counted; the report is whole and reads back.
+    ASSERT_TRUE(frame->saveActive());
+    const ReadReport report = readReportFile(QFile::encodeName(dir.filePath("huge.s10.out")).toStdString());
+    EXPECT_EQ(report.spairsReduced, 0);
+    EXPECT_EQ(report.slaves, 10);
+}
+
+} // namespace
