@@ -24,6 +24,8 @@ std::string runChartSvg(const Computation& c, int width, int height) {
     ChartOptions options;
     options.labels = true;
     options.roomyStatistics = true;
+    options.wrapLegend = true;
+    options.curvesClearOfScales = true;
     options.timeUnit = r.unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
     const RecordChartSource source(r);
     return runChartSvg(source, range, options, width, height);

@@ -24,7 +24,9 @@ constexpr int kSvgPlotHeight = 500;
 std::string runChartSvg(const ChartSource& run, const ChartRange& range, const ChartOptions& options, int width,
                         int height);
 // The whole run recorded so far (at least 3 units wide), with the lane
-// labels and the window's framed statistics. Takes c.mutex() itself.
+// labels and the window's reading aids (framed statistics, a legend that
+// wraps rather than runs off the image, curves clear of the scales). Takes
+// c.mutex() itself.
 std::string runChartSvg(const Computation& c, int width = kSvgChartWidth, int height = kSvgChartHeight);
 // The speedup plot of a study, titled.
 std::string speedupPlotSvg(const std::vector<SpeedupPoint>& points, const std::string& title,

@@ -2,10 +2,11 @@
 
 namespace velmora::chart {
 
-ChartLayout::ChartLayout(int clientWidth, int clientHeight, int n, int legendTextHeight)
+ChartLayout::ChartLayout(int clientWidth, int clientHeight, int n, int legendTextHeight, int legendExtraHeight)
     : width_(clientWidth), height_(clientHeight) {
-    legendHeight_ = 3 * legendTextHeight + 26;
-    legendFits_ = legendHeight_ < clientHeight / 5;
+    const int usual = 3 * legendTextHeight + 26;
+    legendHeight_ = usual + legendExtraHeight;
+    legendFits_ = usual < clientHeight / 5 && legendHeight_ <= clientHeight / 2;
     chartRect_ = {0, 0, clientWidth, clientHeight};
     if (legendFits_) chartRect_.bottom -= legendHeight_;
     const int h1 = chartRect_.bottom - chartRect_.top;

@@ -10,11 +10,13 @@ namespace velmora::chart {
 class ChartLayout {
 public:
     // clientWidth x clientHeight pixels, n slaves (n >= 1), legendTextHeight
-    // the height of the text "Legend:".
-    ChartLayout(int clientWidth, int clientHeight, int n, int legendTextHeight);
+    // the height of the text "Legend:"; legendExtraHeight the height of the
+    // rows a legend wrapped for a narrow window adds to the usual one.
+    ChartLayout(int clientWidth, int clientHeight, int n, int legendTextHeight, int legendExtraHeight = 0);
 
     int legendHeight() const { return legendHeight_; }
-    // The legend is drawn only when legendHeight < clientHeight div 5.
+    // The legend is drawn only when its usual height is below clientHeight
+    // div 5 and, wrapped, it takes at most half of the height.
     bool legendFits() const { return legendFits_; }
     // Area of the lanes (its left is 0).
     const ChartRect& chartRect() const { return chartRect_; }

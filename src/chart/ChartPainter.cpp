@@ -23,6 +23,37 @@ std::string format(const char* fmt, long value) {
     return buf;
 }
 
+// The key's texts: three columns of two rows.
+constexpr const char* kKeyTexts[3][2] = {{" - reducing   ", " - receiving updates   "},
+                                         {" - receiving data   ", " - sending results   "},
+                                         {" # of s-pairs in the queue   ", " # of slaves busy   "}};
+// The clear margin the roomy frame keeps around the statistics.
+constexpr int kMargin = 2;
+// Where a wrapped legend's further shelves start.
+constexpr int kShelfLeft = 10;
+
+// The statistics, one figure each: communication, computation, wall time, speedup.
+std::array<std::string, 4> statisticsParts(RunTime communication, RunTime computing, RunTime wallTime,
+                                           TimeUnit unit) {
+    std::array<std::string, 4> parts;
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.", toSeconds(communication, unit));
+    parts[0] = buf;
+    std::snprintf(buf, sizeof buf, "t(COMP) = %3.3lf sec.", toSeconds(computing, unit));
+    parts[1] = buf;
+    const double wall = toSeconds(wallTime, unit);
+    std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.", wall);
+    parts[2] = buf;
+    if (wallTime == 0) {
+        // No time has passed: a speedup has no meaning yet.
+        parts[3] = "SPEEDUP = n/a";
+    } else {
+        std::snprintf(buf, sizeof buf, "SPEEDUP = %3.3lf", toSeconds(computing, unit) / wall);
+        parts[3] = buf;
+    }
+    return parts;
+}
+
 // y of a value on a scale 0..full inside the plot area, 64-bit intermediates.
 int scaleY(const ChartRect& plot, std::int64_t value, std::int64_t full) {
     return plot.bottom - static_cast<int>((std::int64_t{plot.bottom} - plot.top) * value / full);
@@ -116,23 +147,13 @@ std::vector<ChartPainter::Segment> ChartPainter::queueSegments(const ChartSource
 }
 
 std::string ChartPainter::communicationLine(RunTime communication, RunTime computing, TimeUnit unit) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.   t(COMP) = %3.3lf sec.", toSeconds(communication, unit),
-                  toSeconds(computing, unit));
-    return buf;
+    const auto parts = statisticsParts(communication, computing, 0, unit);
+    return parts[0] + "   " + parts[1];
 }
 
 std::string ChartPainter::wallLine(RunTime wallTime, RunTime computing, TimeUnit unit) {
-    const double wall = toSeconds(wallTime, unit);
-    char buf[160];
-    if (wallTime == 0) {
-        // No time has passed: a speedup has no meaning yet.
-        std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = n/a", wall);
-    } else {
-        std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.   SPEEDUP = %3.3lf", wall,
-                      toSeconds(computing, unit) / wall);
-    }
-    return buf;
+    const auto parts = statisticsParts(0, computing, wallTime, unit);
+    return parts[2] + "   " + parts[3];
 }
 
 std::string ChartPainter::idleText(RunTime idle, TimeUnit unit) {
@@ -142,9 +163,14 @@ std::string ChartPainter::idleText(RunTime idle, TimeUnit unit) {
 }
 
 ChartRect ChartPainter::paint() {
+    layout_.reset();
+    statisticsBox_ = {};
     const int n = run_.slaveCount();
     if (n <= 0) return {};
-    const ChartLayout layout(canvas_.width(), canvas_.height(), n, canvas_.textExtent("Legend:").height);
+    std::optional<LegendPlan> plan;
+    if (options_.wrapLegend) plan = planLegend();
+    const ChartLayout& layout = layout_.emplace(canvas_.width(), canvas_.height(), n,
+                                                canvas_.textExtent("Legend:").height, plan ? plan->extraHeight() : 0);
     canvas_.fillRect(layout.band(), kBlack);
     const int maxQueue = std::max(1, run_.maxQueueLength());
     drawCurves(layout, n, maxQueue);
@@ -152,7 +178,7 @@ ChartRect ChartPainter::paint() {
     canvas_.selectDefaultPen();
     drawLanes(layout, n);
     if (options_.labels) drawLaneLabels(layout, n);
-    if (layout.legendFits()) drawLegend(layout);
+    if (layout.legendFits()) drawLegend(layout, plan ? &*plan : nullptr);
     canvas_.selectDefaultPen();
     return layout.chartRect();
 }
@@ -166,11 +192,15 @@ void ChartPainter::drawCurves(const ChartLayout& layout, int n, int maxQueue) {
     std::vector<ChartPoint> points(kSamples);
     for (int k = 0; k < kSamples; ++k)
         points[k] = {range_.timeToX(sampleTime(range_, k), cw), scaleY(plot, busy[k], n)};
+    const auto drawQueue = [&] {
+        canvas_.selectPen(options_.palette.queueCurve, 2);
+        for (const Segment& s : queueSegments(run_, range_, plot, cw, maxQueue)) canvas_.line(s.from, s.to);
+    };
+    // Where the curves meet, the one drawn last is seen.
+    if (options_.curvesClearOfScales) drawQueue();
     canvas_.selectPen(options_.palette.busyCurve, 2);
     canvas_.polyline(points);
-
-    canvas_.selectPen(options_.palette.queueCurve, 2);
-    for (const Segment& s : queueSegments(run_, range_, plot, cw, maxQueue)) canvas_.line(s.from, s.to);
+    if (!options_.curvesClearOfScales) drawQueue();
 }
 
 void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
@@ -179,11 +209,17 @@ void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
     const int w = canvas_.width();
     const int top = static_cast<int>(p.top - g);
     const int bottom = static_cast<int>(p.bottom + g);
+    // The brackets stand off the plot area by up to 3 pixels, inside the
+    // gap around it, so that a two-pixel curve at either end stays clear;
+    // the numbers stay at the plot's ends, where the window has room for them.
+    const int off = options_.curvesClearOfScales ? std::clamp(static_cast<int>(g) - 2, 0, 3) : 0;
+    const int bt = p.top - off;
+    const int bb = p.bottom + off;
 
     // Queue scale on the left.
     canvas_.fillRect({0, top, 30, bottom}, kBlack);
     canvas_.selectPen(options_.palette.queueCurve, 2);
-    canvas_.polyline({{20, p.top}, {10, p.top}, {10, p.bottom}, {20, p.bottom}});
+    canvas_.polyline({{20, bt}, {10, bt}, {10, bb}, {20, bb}});
     const std::string full = format("%li", maxQueue);
     const std::string zero = format("%li", 0);
     const int cq = canvas_.textExtent(full).height;
@@ -193,7 +229,7 @@ void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
     // Busy scale on the right.
     canvas_.fillRect({w - 30, top, w, bottom}, kBlack);
     canvas_.selectPen(options_.palette.busyCurve, 2);
-    canvas_.polyline({{w - 20, p.top}, {w - 10, p.top}, {w - 10, p.bottom}, {w - 20, p.bottom}});
+    canvas_.polyline({{w - 20, bt}, {w - 10, bt}, {w - 10, bb}, {w - 20, bb}});
     const std::string slaves = format("%li", n);
     const TextExtent en = canvas_.textExtent(slaves);
     const TextExtent e0 = canvas_.textExtent(zero);
@@ -234,10 +270,149 @@ void ChartPainter::drawLaneLabels(const ChartLayout& layout, int n) {
 int ChartPainter::keyColumn(int x, int y1, int y2, const std::string& top, const std::string& bottom) {
     canvas_.text({x + 50, y1}, top);
     canvas_.text({x + 50, y2}, bottom);
+    return keyColumnWidth(top, bottom);
+}
+
+int ChartPainter::keyColumnWidth(const std::string& top, const std::string& bottom) const {
     return 50 + std::max(canvas_.textExtent(top).width, canvas_.textExtent(bottom).width);
 }
 
-void ChartPainter::drawLegend(const ChartLayout& layout) {
+std::array<std::string, 4> ChartPainter::statisticsTexts() const {
+    return statisticsParts(run_.communicationTime(), run_.computingTime(), run_.wallTime(), run_.timeUnit());
+}
+
+std::string ChartPainter::idleLine() const {
+    const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
+    return "   " + idleText(idle, run_.timeUnit());
+}
+
+int ChartPainter::LegendPlan::extraHeight() const {
+    int extra = (shelfRows.front() - 2) * pitch;
+    for (std::size_t i = 1; i < shelfRows.size(); ++i) extra += shelfRows[i] * pitch + 4;
+    return extra;
+}
+
+int ChartPainter::LegendPlan::shelfY(int shelf, int firstRowY) const {
+    int y = firstRowY;
+    for (int i = 0; i < shelf; ++i) y += shelfRows[i] * pitch + 4;
+    return y;
+}
+
+ChartPainter::LegendPlan ChartPainter::planLegend() const {
+    LegendPlan plan;
+    const int w = canvas_.width();
+    const TextExtent le = canvas_.textExtent("Legend:   ");
+    plan.pitch = le.height + 5;
+    plan.shelfRows = {2};
+    // The parts go left to right as on one row while they fit; a part that
+    // does not starts a further shelf at the left.
+    int shelf = 0;
+    int x = 10 + le.width;
+    // A window too narrow for the first column beside "Legend:" gets the key without it.
+    if (x + keyColumnWidth(kKeyTexts[0][0], kKeyTexts[0][1]) > w) {
+        plan.label = false;
+        x = kShelfLeft;
+    }
+    bool used = false;
+    const auto put = [&](LegendPlan::Part& part, int width, int rows) {
+        part = {true, shelf, x};
+        plan.shelfRows[shelf] = std::max(plan.shelfRows[shelf], rows);
+        x += width;
+        used = true;
+    };
+    const auto fitsHere = [&](int width) { return x + width <= w; };
+    const auto fitsOnNewShelf = [&](int width) { return kShelfLeft + width <= w; };
+    const auto newShelf = [&] {
+        if (!used && shelf > 0) return;   // this shelf is empty already
+        plan.shelfRows.push_back(2);
+        ++shelf;
+        x = kShelfLeft;
+        used = false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int width = keyColumnWidth(kKeyTexts[i][0], kKeyTexts[i][1]);
+        if (fitsHere(width)) {
+            put(plan.keys[i], width, 2);
+        } else if (fitsOnNewShelf(width)) {
+            newShelf();
+            put(plan.keys[i], width, 2);
+        }
+    }
+    // The statistics: two lines where they fit, on this shelf or the next;
+    // else one figure a line.
+    const auto texts = statisticsTexts();
+    const auto textWidth = [this](const std::string& t) { return canvas_.textExtent(t).width; };
+    const int w1 = textWidth(texts[0] + "   " + texts[1]);
+    const int w2 = textWidth(texts[2] + "   " + texts[3]);
+    const int wide = std::max(w1, w2) + kMargin + 1;
+    int narrow = 0;
+    for (const std::string& t : texts) narrow = std::max(narrow, textWidth(t));
+    narrow += kMargin + 1;
+    if (fitsHere(wide) || fitsOnNewShelf(wide)) {
+        if (!fitsHere(wide)) newShelf();
+        const int start = x;
+        put(plan.statistics, wide, 2);
+        plan.idle = start + std::max(w1, w2 + textWidth(idleLine())) + kMargin + 1 <= w;
+    } else if (fitsHere(narrow) || fitsOnNewShelf(narrow)) {
+        if (!fitsHere(narrow)) newShelf();
+        put(plan.statistics, narrow, 4);
+        plan.narrowStatistics = true;
+    }
+    return plan;
+}
+
+void ChartPainter::drawWrappedKey(const LegendPlan& plan) {
+    const std::string legend = "Legend:   ";
+    const int cy = canvas_.textExtent(legend).height;
+    // The last shelf ends where the usual roomy key does, on the window's last rows.
+    const int y0 = canvas_.height() - 2 * cy - 9 - plan.extraHeight();
+    if (plan.label) canvas_.text({10, y0 + (cy + 5) / 2}, legend);
+
+    const ChartPalette& c = options_.palette;
+    const ChartColor swatches[2][2] = {{c.reducing, c.receivingUpdates}, {c.receivingData, c.sendingResults}};
+    for (int i = 0; i < 3; ++i) {
+        const LegendPlan::Part& part = plan.keys[i];
+        if (!part.shown) continue;
+        const int x = part.x;
+        const int ya = plan.shelfY(part.shelf, y0);
+        const int yb = ya + plan.pitch;
+        if (i < 2) {
+            canvas_.fillRect({x, ya, x + 50, ya + cy}, swatches[i][0]);
+            canvas_.fillRect({x, yb, x + 50, yb + cy}, swatches[i][1]);
+        } else {
+            canvas_.selectPen(c.queueCurve, 2);
+            canvas_.line({x, ya + cy / 2}, {x + 50, ya + cy / 2});
+            canvas_.selectPen(c.busyCurve, 2);
+            canvas_.line({x, yb + cy / 2}, {x + 50, yb + cy / 2});
+            canvas_.selectDefaultPen();
+        }
+        keyColumn(x, ya, yb, kKeyTexts[i][0], kKeyTexts[i][1]);
+    }
+
+    if (!plan.statistics.shown) return;
+    const auto texts = statisticsTexts();
+    const int x = plan.statistics.x;
+    const int ya = plan.shelfY(plan.statistics.shelf, y0);
+    std::vector<std::string> lines;
+    if (plan.narrowStatistics) lines.assign(texts.begin(), texts.end());
+    else lines = {texts[0] + "   " + texts[1], texts[2] + "   " + texts[3]};
+    int w = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        canvas_.text({x, ya + static_cast<int>(k) * plan.pitch}, lines[k]);
+        w = std::max(w, canvas_.textExtent(lines[k]).width);
+    }
+    const int yLast = ya + static_cast<int>(lines.size() - 1) * plan.pitch;
+    if (plan.idle) {
+        const std::string idle = idleLine();
+        const int w2 = canvas_.textExtent(lines[1]).width;
+        canvas_.text({x + w2, yLast}, idle);
+        w = std::max(w, w2 + canvas_.textExtent(idle).width);
+    }
+    statisticsBox_ = {x - kMargin - 1, ya - kMargin - 1, x + w + kMargin + 1, yLast + cy + kMargin + 1};
+    canvas_.frameRect(statisticsBox_, c.reducing);
+}
+
+void ChartPainter::drawLegend(const ChartLayout& layout, const LegendPlan* plan) {
     const ChartRect l = layout.legend();
     const int cw = layout.chartRect().right - layout.chartRect().left;
 
@@ -269,6 +444,11 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     }
     canvas_.line({l.left, l.top}, {l.right, l.top});
 
+    if (plan != nullptr) {
+        drawWrappedKey(*plan);
+        return;
+    }
+
     // Colour key.
     const int h = canvas_.height();
     const std::string legend = "Legend:   ";
@@ -285,17 +465,17 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     const int x1 = 10 + le.width;
     canvas_.fillRect({x1, y1, x1 + 50, y1 + cy}, c.reducing);
     canvas_.fillRect({x1, y2, x1 + 50, y2 + cy}, c.receivingUpdates);
-    const int x2 = x1 + keyColumn(x1, y1, y2, " - reducing   ", " - receiving updates   ");
+    const int x2 = x1 + keyColumn(x1, y1, y2, kKeyTexts[0][0], kKeyTexts[0][1]);
 
     canvas_.fillRect({x2, y1, x2 + 50, y1 + cy}, c.receivingData);
     canvas_.fillRect({x2, y2, x2 + 50, y2 + cy}, c.sendingResults);
-    const int x3 = x2 + keyColumn(x2, y1, y2, " - receiving data   ", " - sending results   ");
+    const int x3 = x2 + keyColumn(x2, y1, y2, kKeyTexts[1][0], kKeyTexts[1][1]);
 
     canvas_.selectPen(c.queueCurve, 2);
     canvas_.line({x3, y1 + cy / 2}, {x3 + 50, y1 + cy / 2});
     canvas_.selectPen(c.busyCurve, 2);
     canvas_.line({x3, y2 + cy / 2}, {x3 + 50, y2 + cy / 2});
-    const int x4 = x3 + keyColumn(x3, y1, y2, " # of s-pairs in the queue   ", " # of slaves busy   ");
+    const int x4 = x3 + keyColumn(x3, y1, y2, kKeyTexts[2][0], kKeyTexts[2][1]);
     canvas_.selectDefaultPen();
 
     // Statistics.
@@ -305,22 +485,22 @@ void ChartPainter::drawLegend(const ChartLayout& layout) {
     canvas_.text({x4, y2}, s2);
     int w = std::max(canvas_.textExtent(s1).width, canvas_.textExtent(s2).width);
     if (!options_.roomyStatistics) {
-        canvas_.frameRect({x4 - 1, y1, x4 + w + 1, y1 + 2 * cy + 5}, c.reducing);
+        statisticsBox_ = {x4 - 1, y1, x4 + w + 1, y1 + 2 * cy + 5};
+        canvas_.frameRect(statisticsBox_, c.reducing);
         return;
     }
     // The idle time follows the shorter second line, where the window has
     // room for it; the frame keeps a clear margin around every text, so no
     // font makes it cut through one.
-    constexpr int kMargin = 2;
-    const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
-    const std::string s3 = "   " + idleText(idle, run_.timeUnit());
+    const std::string s3 = idleLine();
     const int w2 = canvas_.textExtent(s2).width;
     const int withIdle = std::max(w, w2 + canvas_.textExtent(s3).width);
     if (x4 + withIdle + kMargin + 1 <= canvas_.width()) {
         canvas_.text({x4 + w2, y2}, s3);
         w = withIdle;
     }
-    canvas_.frameRect({x4 - kMargin - 1, y1 - kMargin - 1, x4 + w + kMargin + 1, y2 + cy + kMargin + 1}, c.reducing);
+    statisticsBox_ = {x4 - kMargin - 1, y1 - kMargin - 1, x4 + w + kMargin + 1, y2 + cy + kMargin + 1};
+    canvas_.frameRect(statisticsBox_, c.reducing);
 }
 
 } // namespace velmora::chart

@@ -13,6 +13,7 @@
 #include "chart/ChartSource.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ struct ChartOptions {
     // The idle time beside the statistics where the window has room for it,
     // all of them framed with room to spare in any font.
     bool roomyStatistics = false;
+    // A legend that never runs past the window's edge: where the key and the
+    // statistics do not fit side by side they wrap onto further rows (the
+    // statistics one figure a line where even that is too wide), and a part
+    // too wide for an empty row is left out rather than cut.
+    bool wrapLegend = false;
+    // The busy curve drawn over the queue curve, and the scales' brackets a
+    // few pixels outside the plot area, so that a curve at full scale or at
+    // zero is not taken for a bracket's line.
+    bool curvesClearOfScales = false;
     ChartPalette palette = ChartPalette::standard();
 };
 
@@ -75,6 +85,10 @@ public:
     // Draws the whole chart; nothing when the run has no timelines. Returns
     // the area of the lanes (empty when nothing was drawn).
     ChartRect paint();
+    // The layout of the last paint (null when nothing was drawn).
+    const ChartLayout* layout() const { return layout_ ? &*layout_ : nullptr; }
+    // The frame around the statistics in the last paint; empty when none was drawn.
+    const ChartRect& statisticsBox() const { return statisticsBox_; }
 
     // Colour of an interval of the given kind (white for unknown kinds).
     static ChartColor colorForKind(int kind);
@@ -95,18 +109,49 @@ public:
     static std::string idleText(RunTime idle, TimeUnit unit = TimeUnit::Milliseconds);
 
 private:
+    // Where a wrapped legend puts its parts: shelves of rows below the time
+    // axis, each part on one shelf from a given x (see planLegend).
+    struct LegendPlan {
+        struct Part {
+            bool shown = false;
+            int shelf = 0;
+            int x = 0;
+        };
+        bool label = true;                  // "Legend:", left out where it crowds the key
+        std::array<Part, 3> keys;           // the three key columns
+        Part statistics;
+        bool narrowStatistics = false;      // one figure a line
+        bool idle = false;                  // the idle time after the second wide line
+        std::vector<int> shelfRows;         // rows of each shelf, the first at least 2
+        int pitch = 0;                      // from one row to the next
+        // Height added to the usual legend.
+        int extraHeight() const;
+        // y of shelf i's first row, the first shelf's being firstRowY.
+        int shelfY(int shelf, int firstRowY) const;
+    };
+
     void drawCurves(const ChartLayout& layout, int n, int maxQueue);
     void drawScales(const ChartLayout& layout, int n, int maxQueue);
     void drawLanes(const ChartLayout& layout, int n);
     void drawLaneLabels(const ChartLayout& layout, int n);
-    void drawLegend(const ChartLayout& layout);
+    void drawLegend(const ChartLayout& layout, const LegendPlan* plan);
+    void drawWrappedKey(const LegendPlan& plan);
+    LegendPlan planLegend() const;
+    // The run's figures as the statistics show them, one text each:
+    // communication, computation, wall time, speedup.
+    std::array<std::string, 4> statisticsTexts() const;
+    std::string idleLine() const;
     // Two rows of key entries in one column; returns the column's width.
     int keyColumn(int x, int y1, int y2, const std::string& top, const std::string& bottom);
+    // The column's width without drawing it.
+    int keyColumnWidth(const std::string& top, const std::string& bottom) const;
 
     const ChartSource& run_;
     const ChartRange& range_;
     ChartCanvas& canvas_;
     ChartOptions options_;
+    std::optional<ChartLayout> layout_;
+    ChartRect statisticsBox_;
 };
 
 } // namespace velmora::chart

@@ -1,10 +1,10 @@
 // ChartRange: the range of run time the chart shows, [start, end] in the
-// run's time unit, and every way it moves — zoom by double clicks, the keys,
-// following a run, and clamping to the run's wall time. Also maps times to
-// pixels. Plain arithmetic, no window.
+// run's time unit, and every way it moves — zoom by double clicks, by the
+// wheel, + and - and a dragged band, the keys, following a run, and clamping
+// to the run's wall time. Also maps times to pixels and back. Plain
+// arithmetic, no window.
 //
-// The width starts at 80 and changes only by zooming: halved while above 5,
-// doubled while at most the wall time, so it never falls below 3.
+// The width starts at 80 and changes only by zooming; it never falls below 3.
 #pragma once
 
 #include "run/RunRecord.hpp"
@@ -16,6 +16,8 @@ namespace velmora::chart {
 class ChartRange {
 public:
     enum class Key { End, Home, Left, Right, Other };
+    // The narrowest range: the paint divides by the width.
+    static constexpr RunTime kMinWidth = 3;
 
     RunTime start() const { return start_; }
     RunTime end() const { return end_; }
@@ -26,6 +28,9 @@ public:
     // x of time t in a chart `chartWidth` pixels wide: (t - start) * chartWidth
     // div width, with wide intermediates; saturated far outside the chart.
     int timeToX(RunTime t, int chartWidth) const;
+    // The time at x of a chart `chartWidth` pixels wide: the inverse of
+    // timeToX, rounded toward earlier times.
+    RunTime xToTime(int x, int chartWidth) const;
     // start <= t <= end.
     bool contains(RunTime t) const { return start_ <= t && t <= end_; }
 
@@ -42,14 +47,28 @@ public:
     bool zoomIn(int x, int clientWidth, RunTime wallTime);
     // Doubles the width around client x. Refused when the width exceeds the wall time.
     bool zoomOut(int x, int clientWidth, RunTime wallTime);
+    // Zooms in (factor > 1) or out (factor < 1) keeping the time under client
+    // x where it is, as the wheel and + and - do. The width changes by at
+    // least 1, never falls below kMinWidth and, zooming out, never grows past
+    // the whole run (at least kMinWidth). Refused (false, nothing changes) at
+    // those limits.
+    bool zoomBy(double factor, int x, int clientWidth, RunTime wallTime);
+    // Moves the range by `widths` times its width (negative: toward earlier
+    // times), then clamps: the wheel's sideways scroll. False when nothing moved.
+    bool scrollBy(double widths, RunTime wallTime);
+    // Shows [a, b] (either order), widened around its middle to kMinWidth,
+    // then clamped: the band dragged across the chart.
+    void zoomTo(RunTime a, RunTime b, RunTime wallTime);
     // Shows the whole run, [0, wallTime] (at least 3 wide). Refused (false,
     // nothing changes) before anything was recorded (wallTime <= 0).
     bool showWhole(RunTime wallTime);
     // Whether the run goes on before the range and after it.
     bool moreBefore() const { return start_ > 0; }
     bool moreAfter(RunTime wallTime) const { return end_ < wallTime; }
-    // End, Home, Left (later times) and Right (earlier times), moving by a
-    // fifth of the width per repeat. False for any other key: nothing changes.
+    // End shows the end of the run and Home the whole run (before anything
+    // was recorded, its start); Left moves to earlier times and Right to
+    // later ones, by a fifth of the width per repeat. False for any other
+    // key: nothing changes.
     bool key(Key k, int repeatCount, RunTime wallTime);
 
 private:

@@ -276,6 +276,140 @@ TEST(ChartPainter, RoomyStatisticsFrameEveryTextWithTheIdleTimeInAnyFont) {
     for (const auto& t : narrow.texts) EXPECT_EQ(t.text.find("IDLE"), std::string::npos);
 }
 
+// The options every window and the batch tool's SVG draw with.
+chart::ChartOptions viewAids() {
+    chart::ChartOptions o;
+    o.labels = true;
+    o.roomyStatistics = true;
+    o.wrapLegend = true;
+    o.curvesClearOfScales = true;
+    return o;
+}
+
+bool inside(const ChartRect& r, int w, int h) {
+    return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h;
+}
+
+TEST(ChartPainter, AWrappedLegendKeepsTheStatisticsWholeAtAnyWidth) {
+    FakeChartSource run = tenLanes();
+    run.slaves[0].push_back({200, 260, Reducing});
+    const int height = 700;
+    struct Case { int width; int shelves; bool narrow; };
+    // 7 pixels a character: the key's columns are 211, 197 and 253 wide
+    // after the 70 of "Legend:   ", the wide statistics 304 with their margin
+    // and one figure a line 143.
+    const Case cases[] = {
+        {1200, 1, false}, {1000, 2, false}, {700, 2, false}, {560, 3, false}, {330, 4, false}, {300, 4, true},
+    };
+    for (const Case& c : cases) {
+        RecordingCanvas canvas(c.width, height);
+        const ChartRange r = rangeOf(0, 260);
+        ChartPainter painter(run, r, canvas, viewAids());
+        const ChartRect lanes = painter.paint();
+        ASSERT_NE(painter.layout(), nullptr);
+        ASSERT_TRUE(painter.layout()->legendFits()) << c.width;
+        const int legendTop = painter.layout()->legend().top;
+        EXPECT_EQ(lanes.bottom, legendTop) << c.width;
+        EXPECT_EQ(painter.layout()->legendHeight(),
+                  3 * 13 + 26 + (c.shelves - 1) * (2 * 18 + 4) + (c.narrow ? 2 * 18 : 0))
+            << c.width;
+
+        const ChartRect box = painter.statisticsBox();
+        EXPECT_TRUE(inside(box, c.width, height)) << c.width << ": " << box.left << " " << box.right;
+        EXPECT_GT(box.top, legendTop) << c.width;
+        ASSERT_EQ(canvas.frames.size(), 1u);
+        EXPECT_EQ(canvas.frames[0].rect, box);
+        // Every figure is there, inside the box, and no two texts of the
+        // legend overlap or run past the right edge.
+        std::vector<const RecordingCanvas::Text*> legend;
+        for (const auto& t : canvas.texts)
+            if (t.at.y > legendTop + 11 + 13) legend.push_back(&t);
+        for (const char* figure : {"t(COMM) = ", "t(COMP) = ", "t(WALL) = ", "SPEEDUP = "}) {
+            const auto found = std::find_if(legend.begin(), legend.end(),
+                                            [&](const auto* t) { return t->text.find(figure) != std::string::npos; });
+            ASSERT_NE(found, legend.end()) << c.width << " " << figure;
+            EXPECT_GE((*found)->at.x, box.left) << figure;
+            EXPECT_LE((*found)->at.x + 7 * static_cast<int>((*found)->text.size()), box.right) << figure;
+        }
+        const auto extent = [](const RecordingCanvas::Text* t) {
+            const std::size_t used = t->text.find_last_not_of(' ') + 1;   // trailing spaces are room, not ink
+            return ChartRect{t->at.x, t->at.y, t->at.x + 7 * static_cast<int>(used), t->at.y + 13};
+        };
+        for (std::size_t i = 0; i < legend.size(); ++i) {
+            const ChartRect a = extent(legend[i]);
+            EXPECT_LE(a.right, c.width) << c.width << " " << legend[i]->text;
+            for (std::size_t j = i + 1; j < legend.size(); ++j) {
+                const ChartRect b = extent(legend[j]);
+                const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+                EXPECT_TRUE(apart) << c.width << ": " << legend[i]->text << " / " << legend[j]->text;
+            }
+        }
+        EXPECT_EQ(canvas.hasText(" - reducing   "), true) << c.width;
+        EXPECT_EQ(canvas.hasText(" # of slaves busy   "), true) << c.width;
+    }
+}
+
+TEST(ChartPainter, AWideWindowDrawsTheWrappedLegendAsTheRoomyOne) {
+    const FakeChartSource run = tenLanes();
+    chart::ChartOptions roomy = viewAids();
+    roomy.wrapLegend = false;
+    RecordingCanvas plain(1400, 700);
+    RecordingCanvas wrapped(1400, 700);
+    const ChartRange r;
+    ChartPainter(run, r, plain, roomy).paint();
+    ChartPainter(run, r, wrapped, viewAids()).paint();
+    ASSERT_EQ(plain.texts.size(), wrapped.texts.size());
+    for (std::size_t i = 0; i < plain.texts.size(); ++i) {
+        EXPECT_EQ(plain.texts[i].text, wrapped.texts[i].text);
+        EXPECT_EQ(plain.texts[i].at, wrapped.texts[i].at) << plain.texts[i].text;
+    }
+    ASSERT_EQ(plain.frames.size(), 1u);
+    ASSERT_EQ(wrapped.frames.size(), 1u);
+    EXPECT_EQ(plain.frames[0].rect, wrapped.frames[0].rect);
+}
+
+TEST(ChartPainter, AWrappedLegendTooTallForTheWindowIsLeftOut) {
+    const FakeChartSource run = tenLanes();
+    // Tall enough for the usual legend, too low for four shelves in half of it.
+    RecordingCanvas canvas(330, 360);
+    const ChartRange r;
+    ChartPainter painter(run, r, canvas, viewAids());
+    const ChartRect lanes = painter.paint();
+    EXPECT_FALSE(painter.layout()->legendFits());
+    EXPECT_EQ(lanes.bottom, 360);
+    EXPECT_TRUE(canvas.frames.empty());
+    EXPECT_EQ(painter.statisticsBox(), ChartRect{});
+    for (const auto& t : canvas.texts) EXPECT_EQ(t.text.find("t(WALL)"), std::string::npos);
+}
+
+TEST(ChartPainter, TheBusyCurveIsDrawnLastAndClearOfTheScalesBrackets) {
+    // All ten busy: the busy curve runs along the top of the plot area (rows 5 to 88).
+    FakeChartSource run = tenLanes();
+    run.master = {{0, 1, QueueLength}, {40, 3, QueueLength}, {70, 2, QueueLength}};
+    RecordingCanvas canvas(1200, 500 + 3 * RecordingCanvas::kLineHeight + 26);   // a legend of one shelf
+    const ChartRange r;
+    ChartPainter(run, r, canvas, viewAids()).paint();
+    ASSERT_EQ(canvas.polylines.size(), 3u);    // busy curve, then the two scale brackets
+    for (const ChartPoint& p : canvas.polylines[0]) ASSERT_EQ(p.y, 5);
+    // The queue curve's lines come before it.
+    int queueLines = 0;
+    for (const auto& l : canvas.lines) {
+        if (!(l.color == ChartPainter::kGreen) || l.width != 2 || l.from.y > 94) continue;
+        ++queueLines;
+        EXPECT_LT(l.order, canvas.polylineOrder[0]);
+    }
+    EXPECT_GT(queueLines, 0);
+    // Each bracket stands three pixels off the plot area at both ends, so a
+    // curve at full scale or at zero does not run into it.
+    for (std::size_t b = 1; b < 3; ++b) {
+        const auto& bracket = canvas.polylines[b];
+        ASSERT_EQ(bracket.size(), 4u);
+        EXPECT_EQ(bracket.front().y, 2);
+        EXPECT_EQ(bracket.back().y, 91);
+    }
+    EXPECT_EQ(canvas.findText("10")->at.y, 5 - 13 / 2);   // the number stays where it was
+}
+
 // What a viewer without red-green vision sees (Machado, Oliveira and Fernandes
 // 2009, full severity), in sRGB.
 ChartColor simulate(const double m[3][3], ChartColor c) {

@@ -69,12 +69,12 @@ TEST(ChartRange, KeysMoveTheRangeTheirOwnWay) {
     const int wall = 1000;
     const Case cases[] = {
         {300, 340, Key::End, 1, 960, 1000},
-        {300, 340, Key::Home, 1, 0, 40},
-        {100, 150, Key::Left, 1, 110, 160},    // Left shows later times
-        {100, 150, Key::Right, 2, 80, 130},    // Right shows earlier times, a fifth per repeat
-        {950, 1000, Key::Left, 1, 950, 1000},  // already at the end
-        {950, 1000, Key::Right, 1, 940, 990},
-        {5, 55, Key::Right, 1, 0, 50},         // clamped at the start
+        {300, 340, Key::Home, 1, 0, 1000},     // Home shows the whole run
+        {100, 150, Key::Left, 1, 90, 140},     // Left shows earlier times
+        {100, 150, Key::Right, 2, 120, 170},   // Right shows later times, a fifth per repeat
+        {950, 1000, Key::Right, 1, 950, 1000}, // already at the end
+        {950, 1000, Key::Left, 1, 940, 990},
+        {5, 55, Key::Left, 1, 0, 50},          // clamped at the start
     };
     for (const Case& c : cases) {
         ChartRange r = rangeOf(c.start, c.end);
@@ -87,13 +87,13 @@ TEST(ChartRange, KeysMoveTheRangeTheirOwnWay) {
     EXPECT_EQ(r.start(), 100);
 }
 
-TEST(ChartRange, HomeThenEndKeepTheWidth) {
+TEST(ChartRange, HomeShowsTheWholeRunAndEndItsEndWithTheWidthKept) {
     ChartRange r = rangeOf(400, 460);
-    r.key(Key::Home, 1, 5000);
-    EXPECT_EQ(r.start(), 0);
-    EXPECT_EQ(r.end(), 60);
     r.key(Key::End, 1, 5000);
     EXPECT_EQ(r.start(), 4940);
+    EXPECT_EQ(r.end(), 5000);
+    r.key(Key::Home, 1, 5000);
+    EXPECT_EQ(r.start(), 0);
     EXPECT_EQ(r.end(), 5000);
 }
 
@@ -163,6 +163,83 @@ TEST(ChartRange, WholeRunShowsZeroToTheWallTimeAndTellsWhereMoreIs) {
     EXPECT_TRUE(middle.moreBefore());
     EXPECT_TRUE(middle.moreAfter(181));
     EXPECT_FALSE(middle.moreAfter(180));
+}
+
+TEST(ChartRange, ZoomByKeepsTheTimeUnderThePointer) {
+    struct Case { int start; int end; double factor; int x; int wall; bool done; int newStart; int newEnd; };
+    const Case cases[] = {
+        {0, 80, 2, 500, 1000, true, 20, 60},          // in, around the middle
+        {0, 80, 2, 0, 1000, true, 0, 40},             // around the left edge
+        {0, 80, 2, 1000, 1000, true, 40, 80},         // around the right edge
+        {100, 200, 1.25, 250, 1000, true, 105, 185},  // one wheel step in
+        {100, 200, 0.5, 750, 1000, true, 25, 225},    // out
+        {100, 200, 0.1, 500, 300, true, 0, 300},      // out no further than the whole run
+        {900, 1000, 0.5, 1000, 1000, true, 800, 1000},
+        {0, 4, 1.01, 500, 1000, true, 1, 4},          // a small step still moves, down to 3
+        {0, 3, 0.99, 500, 1000, true, 0, 4},
+        {10, 13, 2, 500, 1000, false, 10, 13},        // in no further than 3
+        {0, 300, 0.5, 500, 300, false, 0, 300},       // the whole run is shown already
+        {0, 80, 0.5, 500, 0, false, 0, 80},           // nothing recorded yet
+        {0, 80, 1, 500, 1000, false, 0, 80},
+    };
+    for (const Case& c : cases) {
+        ChartRange r = rangeOf(c.start, c.end);
+        EXPECT_EQ(r.zoomBy(c.factor, c.x, 1000, c.wall), c.done) << c.start << " " << c.factor;
+        EXPECT_EQ(r.start(), c.newStart) << c.start << " " << c.factor;
+        EXPECT_EQ(r.end(), c.newEnd) << c.start << " " << c.factor;
+    }
+    // Before the run, zooming in still works and stays at the start.
+    ChartRange r;
+    EXPECT_TRUE(r.zoomBy(2, 900, 1000, 0));
+    EXPECT_EQ(r.start(), 0);
+    EXPECT_EQ(r.end(), 40);
+}
+
+TEST(ChartRange, ScrollByMovesByPartsOfTheWidthInsideTheRun) {
+    struct Case { int start; int end; double widths; bool done; int newStart; };
+    const Case cases[] = {
+        {100, 200, 0.1, true, 110},
+        {100, 200, -0.25, true, 75},
+        {100, 200, -3, true, 0},      // stops at the start
+        {900, 1000, 0.1, false, 900}, // already at the end
+        {0, 100, -0.1, false, 0},
+    };
+    for (const Case& c : cases) {
+        ChartRange r = rangeOf(c.start, c.end);
+        EXPECT_EQ(r.scrollBy(c.widths, 1000), c.done) << c.start << " " << c.widths;
+        EXPECT_EQ(r.start(), c.newStart) << c.start << " " << c.widths;
+        EXPECT_EQ(r.width(), c.end - c.start);
+    }
+}
+
+TEST(ChartRange, ZoomToShowsTheDraggedBand) {
+    struct Case { int a; int b; int newStart; int newEnd; };
+    const Case cases[] = {
+        {300, 100, 100, 300},   // dragged right to left
+        {50, 51, 49, 52},       // widened around its middle to 3
+        {900, 1200, 700, 1000}, // past the end: moved back inside the run
+        {-50, 20, 0, 70},       // before the start
+    };
+    for (const Case& c : cases) {
+        ChartRange r;
+        r.zoomTo(c.a, c.b, 1000);
+        EXPECT_EQ(r.start(), c.newStart) << c.a;
+        EXPECT_EQ(r.end(), c.newEnd) << c.a;
+    }
+}
+
+TEST(ChartRange, XToTimeInvertsTimeToX) {
+    struct Case { int start; int end; int x; int t; };
+    const Case cases[] = {
+        {0, 80, 500, 40}, {20, 60, 0, 20}, {20, 60, 1000, 60}, {20, 60, -10, 19}, {0, 2000000000, 999, 1998000000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rangeOf(c.start, c.end).xToTime(c.x, 1000), c.t) << c.x;
+    const ChartRange r = rangeOf(1000, 1333);
+    for (int x = -5; x <= 1005; ++x) {
+        const velmora::RunTime t = r.xToTime(x, 1000);
+        EXPECT_LE(r.timeToX(t, 1000), x) << x;
+        EXPECT_GE(r.timeToX(t + 1, 1000), x) << x;   // within a pixel
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@ public:
         chart::ChartPoint to;
         chart::ChartColor color;
         int width;
+        int order = 0;   // among the lines and polylines, from 0
     };
     struct Text {
         chart::ChartPoint at;
@@ -37,6 +38,7 @@ public:
     std::vector<Line> lines;
     std::vector<std::vector<chart::ChartPoint>> polylines;
     std::vector<chart::ChartColor> polylineColors;      // the pen of each polyline
+    std::vector<int> polylineOrder;                     // of each polyline among the lines and polylines
     std::vector<Text> texts;
 
     int width() const override { return w_; }
@@ -48,10 +50,11 @@ public:
     void frameRect(const chart::ChartRect& r, chart::ChartColor c) override { frames.push_back({r, c}); }
     void selectPen(chart::ChartColor c, int width) override { pen_ = c; penWidth_ = width; }
     void selectDefaultPen() override { pen_ = {0, 0, 0}; penWidth_ = 1; }
-    void line(chart::ChartPoint a, chart::ChartPoint b) override { lines.push_back({a, b, pen_, penWidth_}); }
+    void line(chart::ChartPoint a, chart::ChartPoint b) override { lines.push_back({a, b, pen_, penWidth_, strokes_++}); }
     void polyline(const std::vector<chart::ChartPoint>& p) override {
         polylines.push_back(p);
         polylineColors.push_back(pen_);
+        polylineOrder.push_back(strokes_++);
     }
     void text(chart::ChartPoint at, const std::string& t) override { texts.push_back({at, t}); }
 
@@ -74,6 +77,7 @@ private:
     int lineHeight_;
     chart::ChartColor pen_{0, 0, 0};
     int penWidth_ = 1;
+    int strokes_ = 0;
 };
 
 } // namespace velmora::testing
