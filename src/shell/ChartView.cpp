@@ -7,18 +7,44 @@
 #include "run/Computation.hpp"
 #include "shell/Document.hpp"
 
+#include <QApplication>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
+#include <QToolTip>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <mutex>
 
 namespace velmora::shell {
 
 using chart::ChartPainter;
 using chart::RecordChartSource;
+
+namespace {
+
+// One notch of the wheel zooms by a quarter; + and - by a factor of two.
+constexpr double kWheelZoom = 1.25;
+constexpr double kKeyZoom = 2.0;
+// One notch of the sideways scroll moves a tenth of the width.
+constexpr double kWheelScroll = 0.1;
+// A wheel notch, in the eighths of a degree Qt counts.
+constexpr double kNotch = 120.0;
+
+// The chart's reading aids that every view draws: the statistics framed,
+// wrapped rather than cut by a narrow window, and curves clear of the scales.
+chart::ChartOptions withViewAids(chart::ChartOptions options) {
+    options.roomyStatistics = true;
+    options.wrapLegend = true;
+    options.curvesClearOfScales = true;
+    return options;
+}
+
+} // namespace
 
 ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle::Clock clock)
     : QWidget(parent), document_(document), throttle_(std::move(clock)) {
@@ -28,15 +54,16 @@ ChartView::ChartView(shell::Document* document, QWidget* parent, RedrawThrottle:
     setPalette(p);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    options_.roomyStatistics = true;
+    options_ = withViewAids(options_);
     if (document_) {
         document_->addView(this);
         // The summary shows the settings until Compute: repaint when they change.
         connect(document_, &shell::Document::stateChanged, this, qOverload<>(&QWidget::update));
-        // A recorded run opens as a finished run's view ends: at its end.
-        if (document_->report() != nullptr) {
-            const RunTime wall = wallTime();
-            if (wall > 0) range_.follow(wall);
+        // A finished run (a reopened report, or a new window on a computed
+        // document) opens whole; a run under way at its current end.
+        if (const RunTime wall = wallTime(); wall > 0) {
+            if (runEnded()) range_.showWhole(wall);
+            else range_.follow(wall);
         }
     }
 }
@@ -47,21 +74,18 @@ ChartView::~ChartView() {
 
 void ChartView::setRange(RunTime start, RunTime end) {
     range_.set(start, end);
-    update();
-    emit rangeChanged();
+    rangeMoved();
 }
 
 bool ChartView::showWholeRun() {
     const RunTime wall = wallTime();
     if (wall <= 0 || !range_.showWhole(wall)) return false;
-    update();
-    emit rangeChanged();
+    rangeMoved();
     return true;
 }
 
 void ChartView::setOptions(const chart::ChartOptions& options) {
-    options_ = options;
-    options_.roomyStatistics = true;
+    options_ = withViewAids(options);
     update();
 }
 
@@ -76,15 +100,37 @@ RunTime ChartView::wallTime() const {
     return record->wallTime();
 }
 
+bool ChartView::runEnded() const {
+    return document_ && document_->state() == shell::Document::State::Finished;
+}
+
+void ChartView::rangeMoved() {
+    update();
+    emit rangeChanged();
+}
+
 void ChartView::onRunNotify(bool finished) {
     ++receivedNotices_;
     if (!throttle_.accept(finished)) return;
     const RunTime wall = wallTime();
     if (wall < 0) return;
     ++acceptedNotices_;
-    range_.follow(wall);
-    update();
-    emit rangeChanged();
+    // While the run goes on the range follows its end; at the end the whole
+    // run is shown.
+    if (!finished || !range_.showWhole(wall)) range_.follow(wall);
+    rangeMoved();
+}
+
+bool ChartView::zoomAround(double factor, int x) {
+    const RunTime wall = wallTime();
+    if (wall < 0 || !range_.zoomBy(factor, x, width(), wall)) return false;
+    rangeMoved();
+    return true;
+}
+
+int ChartView::zoomAnchor() const {
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    return rect().contains(p) ? p.x() : width() / 2;
 }
 
 QString ChartView::toolTipAt(QPoint p) const {
@@ -152,29 +198,107 @@ void ChartView::paintEvent(QPaintEvent*) {
     std::lock_guard lock(document_->recordMutex());
     if (!record->started()) return;
     const RecordChartSource source(*record);
-    if (record->timelineCount() > 0)
-        layout_.emplace(width(), height(), record->timelineCount(), canvas.textExtent("Legend:").height);
     chart::ChartOptions options = options_;
     options.timeUnit = record->unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
-    chartRect_ = ChartPainter(source, range_, canvas, options).paint();
+    ChartPainter chartPainter(source, range_, canvas, options);
+    chartRect_ = chartPainter.paint();
+    // The tool tips find the intervals where this paint put them.
+    if (const chart::ChartLayout* layout = chartPainter.layout()) layout_ = *layout;
+    statisticsBox_ = chartPainter.statisticsBox();
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    dropBand();
     const RunTime wall = wallTime();
     if (wall >= 0) {
         const int x = static_cast<int>(event->position().x());
         bool moved = false;
         if (event->button() == Qt::LeftButton) moved = range_.zoomIn(x, width(), wall);
         else if (event->button() == Qt::RightButton) moved = range_.zoomOut(x, width(), wall);
-        if (moved) {
-            update();
-            emit rangeChanged();
-        }
+        if (moved) rangeMoved();
     }
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void ChartView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && wallTime() >= 0) pressX_ = static_cast<int>(event->position().x());
+    QWidget::mousePressEvent(event);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressX_ || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int x = static_cast<int>(event->position().x());
+    // A short move is a shaky click (or the first half of a double click).
+    const bool banding = band_ != nullptr && band_->isVisible();
+    if (!banding && std::abs(x - *pressX_) < QApplication::startDragDistance()) return;
+    if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    band_->setGeometry(QRect(QPoint(std::min(x, *pressX_), 0), QPoint(std::max(x, *pressX_), height() - 1)));
+    band_->show();
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool dragged = band_ != nullptr && band_->isVisible();
+    const std::optional<int> from = pressX_;
+    dropBand();
+    const RunTime wall = wallTime();
+    if (event->button() == Qt::LeftButton && dragged && from && wall >= 0) {
+        const int x = static_cast<int>(event->position().x());
+        range_.zoomTo(range_.xToTime(*from, width()), range_.xToTime(x, width()), wall);
+        rangeMoved();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ChartView::dropBand() {
+    pressX_.reset();
+    if (band_ != nullptr) band_->hide();
+}
+
+void ChartView::wheelEvent(QWheelEvent* event) {
+    const RunTime wall = wallTime();
+    QPoint delta = event->angleDelta();
+    if (wall < 0 || delta.isNull()) {
+        event->ignore();
+        return;
+    }
+    // Shift turns the wheel into a sideways scroll (some platforms deliver it
+    // sideways already).
+    if (event->modifiers() & Qt::ShiftModifier) delta = QPoint(delta.x() != 0 ? delta.x() : delta.y(), 0);
+    bool moved = false;
+    if (delta.y() != 0) {
+        moved = range_.zoomBy(std::pow(kWheelZoom, delta.y() / kNotch), static_cast<int>(event->position().x()),
+                              width(), wall);
+    } else {
+        // Scrolling up or left shows earlier times.
+        moved = range_.scrollBy(-kWheelScroll * delta.x() / kNotch, wall);
+    }
+    if (moved) rangeMoved();
+    event->accept();
+}
+
 void ChartView::keyPressEvent(QKeyEvent* event) {
+    const RunTime wall = wallTime();
+    if (event->key() == Qt::Key_Escape && band_ != nullptr && band_->isVisible()) {
+        dropBand();
+        return;
+    }
+    // + (also = , the same key unshifted) and - zoom, with or without Ctrl and on the keypad.
+    if (wall >= 0 && !(event->modifiers() & Qt::AltModifier)) {
+        double factor = 0;
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: factor = kKeyZoom; break;
+        case Qt::Key_Minus: factor = 1 / kKeyZoom; break;
+        default: break;
+        }
+        if (factor != 0) {
+            zoomAround(factor, zoomAnchor());
+            return;
+        }
+    }
     ChartRange::Key key = ChartRange::Key::Other;
     switch (event->key()) {
     case Qt::Key_End: key = ChartRange::Key::End; break;
@@ -183,14 +307,12 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: key = ChartRange::Key::Right; break;
     default: break;
     }
-    const RunTime wall = wallTime();
     if (key == ChartRange::Key::Other || wall < 0) {
         QWidget::keyPressEvent(event);
         return;
     }
     range_.key(key, std::max(1, event->count()), wall);
-    update();
-    emit rangeChanged();
+    rangeMoved();
 }
 
 } // namespace velmora::shell

@@ -1,8 +1,12 @@
 // ChartView: the window that shows a document's run as a chart, follows
-// the run while it is computed (at most one repaint per calendar second, the
-// end at once), zooms by double clicks (left: in, right: out) and moves the
-// shown range with End, Home, Left (later times) and Right (earlier times).
-// Without a run, or before the run has started, it shows only its background.
+// the run while it is computed (at most one repaint per calendar second) and
+// shows the whole run once it has ended or when a finished run is opened.
+// It zooms by double clicks (left: in, right: out), by the wheel and by + and
+// - around the pointer, and to a band dragged with the left button (Escape
+// drops it); it moves the shown range with Left (earlier times), Right (later
+// times), End (the run's end), Home (the whole run) and the wheel's sideways
+// scroll (or Shift with the wheel). Without a run, or before the run has
+// started, it shows only its background.
 #pragma once
 
 #include "chart/ChartCanvas.hpp"
@@ -19,6 +23,7 @@
 #include <optional>
 
 class QPainter;
+class QRubberBand;
 
 namespace velmora::shell {
 
@@ -50,6 +55,14 @@ public:
     void setOptions(const chart::ChartOptions& options);
     // Area of the lanes in the last paint.
     const ChartRect& chartRect() const { return chartRect_; }
+    // Where the last paint put the parts of the chart; null before one.
+    const chart::ChartLayout* lastLayout() const { return layout_ ? &*layout_ : nullptr; }
+    // The frame around the statistics in the last paint (client pixels);
+    // empty when none was drawn.
+    const ChartRect& statisticsBox() const { return statisticsBox_; }
+    // Zooms by `factor` (above 1: in) around client x, as the wheel and the
+    // keys + and - do; false when the range is at its limit or there is no run.
+    bool zoomAround(double factor, int x);
     // Whether Compute is offered for this view's document.
     bool computeEnabled() const;
     // Number of notices that asked for a repaint.
@@ -78,17 +91,33 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The run's wall time under its lock; -1 when there is no run.
     RunTime wallTime() const;
+    // Whether the shown run has ended (a finished computation or a report).
+    bool runEnded() const;
     void paintSummary(QPainter& painter, const QStringList& lines);
+    // Repaints and tells that the range moved.
+    void rangeMoved();
+    // Where + and - zoom: the pointer when it is over the view, else the middle.
+    int zoomAnchor() const;
+    void dropBand();
 
     QPointer<shell::Document> document_;
     ChartRange range_;
     RedrawThrottle throttle_;
     ChartRect chartRect_;
+    ChartRect statisticsBox_;
+    // The band being dragged: where the press was, and the band once the
+    // pointer has moved far enough to mean a drag rather than a click.
+    std::optional<int> pressX_;
+    QRubberBand* band_ = nullptr;
     // The layout of the last chart paint, for the tool tips.
     std::optional<chart::ChartLayout> layout_;
     chart::ChartOptions options_;

@@ -51,6 +51,7 @@ const QString kAllFiles = QStringLiteral("All Files (*)");
 const QString kInputFiles =
     QStringLiteral("Input files and reports (*.in *.out);;Input files (*.in);;Reports (*.out);;All files (*)");
 const QString kColourBlindKey = QStringLiteral("View/ColourBlindPalette");
+const QString kLabelsKey = QStringLiteral("View/Labels");
 // How long a note stays before the idle text returns.
 constexpr int kNoteMs = 10000;
 // How often the status bar shows a run's progress.
@@ -98,15 +99,22 @@ MainWindow::MainWindow(QWidget* parent)
     statisticsDock_->hide();
     connect(statisticsDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         action(ID_VIEW_SLAVE_STATISTICS)->setChecked(statisticsDock_->isVisible() || visible);
-        if (visible) statisticsView_->refresh();
+        if (!visible) return;
+        statisticsView_->refresh();
+        // Wide enough for every column of the table; a dock the user made wider stays so.
+        const int wanted = statisticsView_->sizeHint().width();
+        if (!statisticsDock_->isFloating() && statisticsDock_->widget()->width() < wanted)
+            resizeDocks({statisticsDock_}, {wanted}, Qt::Horizontal);
     });
     resize(1000, 720);
     updateCommands();
 }
 
 MainWindow::~MainWindow() {
-    // Windows going away must not reach a half-destroyed frame.
+    // Windows going away must not reach a half-destroyed frame (nor the
+    // dock, hidden as the frame closes, its action table).
     disconnect(mdiArea_, nullptr, this, nullptr);
+    disconnect(statisticsDock_, nullptr, this, nullptr);
     // Runs stop before any window goes, so no worker outlives its document.
     // The documents themselves are children of the window and go with it,
     // after its views.
@@ -182,7 +190,11 @@ void MainWindow::createActions() {
          nullptr, nullptr, Check::On, nullptr, [](MainWindow& w, bool on) { w.statusBar()->setVisible(on); }},
         {ID_VIEW_LABELS, "actionLabels", "&Labels",
          "Show the slave numbers, the time unit and on which side the run goes on", "Labels", nullptr, nullptr,
-         Check::Off, nullptr, [](MainWindow& w, bool) { w.applyChartOptions(); }},
+         Check::On, nullptr,
+         [](MainWindow& w, bool on) {
+             w.settings_.setValue(kLabelsKey, on);
+             w.applyChartOptions();
+         }},
         {ID_VIEW_WHOLE_RUN, "actionWholeRun", "&Whole run", "Show the whole run", "Whole run", "Ctrl+0", nullptr,
          Check::No,
          [](MainWindow& w) {
@@ -230,8 +242,10 @@ void MainWindow::createActions() {
         if (spec.toggled != nullptr) connect(a, &QAction::toggled, this, [this, f = spec.toggled](bool on) { f(*this, on); });
         actions_.insert(spec.id, a);
     }
-    // The palette is the one choice of the View menu that outlives the window.
+    // The palette and the labels outlive the window. The labels are on until
+    // turned off: a newcomer sees the unit and the slave numbers.
     action(ID_VIEW_COLOUR_BLIND)->setChecked(settings_.value(kColourBlindKey, false).toBool());
+    action(ID_VIEW_LABELS)->setChecked(settings_.value(kLabelsKey, true).toBool());
 
     recentPlaceholder_ = new QAction(QStringLiteral("Recent File"), this);
     recentPlaceholder_->setEnabled(false);
@@ -748,10 +762,17 @@ void MainWindow::onAbout() {
 void MainWindow::cascade() {
     // The workspace cascades each frame at its size hint, and a chart has
     // none to give: the frames would shrink to their title bars. It places
-    // them; each then gets two thirds of the workspace, enough to read.
+    // them; each then gets two thirds of the workspace, enough to read, or
+    // less where the frames reach further down or right: every frame ends
+    // inside the workspace, so no chart's legend is cut by its edge.
     mdiArea_->cascadeSubWindows();
     const QSize area = mdiArea_->viewport()->size();
-    const QSize size(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
+    QSize size(area.width() * 2 / 3, area.height() * 2 / 3);
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        if (w->isMinimized() || w->isHidden()) continue;
+        size = size.boundedTo(QSize(area.width() - w->x(), area.height() - w->y()));
+    }
+    size = size.expandedTo(QSize(200, 150));
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
         if (w->isMinimized() || w->isHidden()) continue;
         w->resize(size.expandedTo(w->minimumSizeHint()));

@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -54,6 +56,18 @@ SlaveStatisticsView::SlaveStatisticsView(QWidget* parent)
     connect(rangeOnly_, &QCheckBox::toggled, this, &SlaveStatisticsView::refresh);
     connect(timer_, &QTimer::timeout, this, &SlaveStatisticsView::refresh);
     timer_->start(kLookMs);
+}
+
+QSize SlaveStatisticsView::sizeHint() const {
+    const QHeaderView* header = table_->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < ColumnCount; ++c) columns += std::max(header->sectionSize(c), header->sectionSizeHint(c));
+    const QMargins margins = layout()->contentsMargins();
+    // Room for the vertical scroll bar too, which a long table shows.
+    const int width = columns + 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() +
+                      margins.left() + margins.right();
+    const QSize base = QWidget::sizeHint();
+    return {std::max(base.width(), width), base.height()};
 }
 
 void SlaveStatisticsView::setView(ChartView* view) {

@@ -39,6 +39,8 @@ public:
     void refresh();
 
     QTableWidget* table() const { return table_; }
+    // Wide enough to show every column of the table without scrolling.
+    QSize sizeHint() const override;
     // What the table covers, e.g. "whole run, 0 to 298 ms".
     QString caption() const;
 

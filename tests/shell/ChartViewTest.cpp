@@ -7,12 +7,17 @@
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
-#include <QFontMetrics>
+#include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <mutex>
 
 using namespace velmora;
@@ -40,13 +45,15 @@ struct FinishedRun : ::testing::Test {
     Document doc;
     std::unique_ptr<ChartView> view;
 
-    void SetUp() override {
+    void SetUp() override { start(TimeUnit::Milliseconds); }
+    void start(TimeUnit unit) {
         ASSERT_TRUE(doc.open(copyExample(dir, "cyclic4.in", "cyclic4.in"), nullptr));
-        changeSettings(doc, [](RunSettings& s) {
+        changeSettings(doc, [unit](RunSettings& s) {
             s.numSlaves = 3;
             s.secondsPerByte = 1e-5;
             s.costSource = CostSource::Counted;
             s.nanosPerUnit = 1000;
+            s.timeUnit = unit;
         });
         view = std::make_unique<ChartView>(&doc);
         view->resize(900, 600);
@@ -57,9 +64,8 @@ struct FinishedRun : ::testing::Test {
         view->grab();   // one paint, which fixes the layout the tool tips use
     }
     const RunRecord& record() const { return doc.computation()->record(); }
-    chart::ChartLayout layout() const {
-        return chart::ChartLayout(view->width(), view->height(), 3, QFontMetrics(view->font()).height());
-    }
+    // Where the paint put the lanes (a legend wrapped for the window's width included).
+    chart::ChartLayout layout() const { return *view->lastLayout(); }
     // The middle of the rectangle drawn for event i of slave s.
     QPoint middleOf(int s, int i) const {
         const RunEvent& e = record().timeline(s).at(i);
@@ -105,6 +111,123 @@ TEST_F(FinishedRun, HoveringShowsTheTipWithoutRepaintingTheChart) {
     EXPECT_EQ(counter.paints, 0);
     QToolTip::hideText();
     view->removeEventFilter(&counter);
+}
+
+// The same run in microseconds: thousands of units, room to zoom in steps.
+struct FinishedMicrosecondRun : FinishedRun {
+    void SetUp() override { start(TimeUnit::Microseconds); }
+};
+
+TEST_F(FinishedRun, AFinishedRunOpensWholeInEveryNewView) {
+    const RunTime wall = record().wallTime();
+    ChartView another(&doc);
+    EXPECT_EQ(another.range().start(), 0);
+    EXPECT_EQ(another.range().end(), wall);
+}
+
+void sendKey(QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void sendWheel(QWidget* w, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &wheel);
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons held) {
+    const QPointF at(x, 300);
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST_F(FinishedMicrosecondRun, WheelPlusAndMinusZoomAroundThePointer) {
+    const RunTime wall = record().wallTime();
+    ASSERT_GT(wall, 400);
+    const int w = view->width();
+    const auto timeAt = [&](int x) { return view->range().xToTime(x, w); };
+    struct Step { const char* what; int x; std::function<void()> act; double factor; };
+    const int quarter = w / 4;
+    const std::vector<Step> steps = {
+        {"wheel forward", quarter, [&] { sendWheel(view.get(), {quarter, 300}, {0, 120}); }, 1.25},
+        {"+ under the pointer", 3 * quarter, [&] {
+             QCursor::setPos(view->mapToGlobal(QPoint(3 * quarter, 300)));
+             sendKey(view.get(), Qt::Key_Plus, "+");
+         }, 2},
+        {"wheel back", quarter, [&] { sendWheel(view.get(), {quarter, 300}, {0, -120}); }, 0.8},
+        {"+ again", quarter, [&] {
+             QCursor::setPos(view->mapToGlobal(QPoint(quarter, 300)));
+             sendKey(view.get(), Qt::Key_Plus, "+");
+         }, 2},
+        {"- with the pointer away: around the middle", w / 2, [&] {
+             QCursor::setPos(view->mapToGlobal(QPoint(-40, -40)));
+             sendKey(view.get(), Qt::Key_Minus, "-");
+         }, 0.5},
+    };
+    for (const Step& step : steps) {
+        const RunTime before = view->range().width();
+        const RunTime under = timeAt(step.x);
+        step.act();
+        const double expected = before / step.factor;
+        EXPECT_NEAR(static_cast<double>(view->range().width()), expected, 1.0) << step.what;
+        // The time under the pointer stays there (to a pixel's worth of time).
+        EXPECT_NEAR(static_cast<double>(timeAt(step.x)), static_cast<double>(under),
+                    1.0 + static_cast<double>(view->range().width()) / w)
+            << step.what;
+    }
+    // Zooming out stops at the whole run.
+    for (int i = 0; i < 30; ++i) sendWheel(view.get(), {quarter, 300}, {0, -120});
+    EXPECT_EQ(view->range().start(), 0);
+    EXPECT_EQ(view->range().end(), wall);
+    // Sideways (or Shift with the wheel) scrolls without zooming.
+    view->setRange(wall / 4, wall / 2);
+    const RunTime width = view->range().width();
+    sendWheel(view.get(), {quarter, 300}, {0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(view->range().width(), width);
+    EXPECT_GT(view->range().start(), wall / 4);
+}
+
+TEST_F(FinishedMicrosecondRun, ADraggedBandBecomesTheRangeAndAClickChangesNothing) {
+    const RunTime wall = record().wallTime();
+    view->setRange(0, wall);
+    const int w = view->width();
+    const RunTime from = view->range().xToTime(200, w);
+    const RunTime to = view->range().xToTime(500, w);
+    sendMouse(view.get(), QEvent::MouseButtonPress, 500, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, 350, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, 200, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseButtonRelease, 200, Qt::NoButton);
+    EXPECT_EQ(view->range().start(), from);
+    EXPECT_EQ(view->range().end(), to);
+
+    // A click, a shaky click and a band dropped with Escape leave the range alone.
+    const RunTime start = view->range().start();
+    const RunTime end = view->range().end();
+    sendMouse(view.get(), QEvent::MouseButtonPress, 300, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseButtonRelease, 300, Qt::NoButton);
+    sendMouse(view.get(), QEvent::MouseButtonPress, 300, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, 301, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseButtonRelease, 301, Qt::NoButton);
+    sendMouse(view.get(), QEvent::MouseButtonPress, 100, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, 600, Qt::LeftButton);
+    sendKey(view.get(), Qt::Key_Escape);
+    sendMouse(view.get(), QEvent::MouseButtonRelease, 600, Qt::NoButton);
+    EXPECT_EQ(view->range().start(), start);
+    EXPECT_EQ(view->range().end(), end);
+}
+
+TEST_F(FinishedMicrosecondRun, ArrowsMoveTheWayTheyPointAndHomeShowsTheWholeRun) {
+    const RunTime wall = record().wallTime();
+    view->setRange(wall / 2, wall / 2 + 100);
+    sendKey(view.get(), Qt::Key_Left);
+    EXPECT_EQ(view->range().start(), wall / 2 - 20);      // earlier times
+    sendKey(view.get(), Qt::Key_Right);
+    sendKey(view.get(), Qt::Key_Right);
+    EXPECT_EQ(view->range().start(), wall / 2 + 20);      // later times
+    sendKey(view.get(), Qt::Key_Home);
+    EXPECT_EQ(view->range().start(), 0);
+    EXPECT_EQ(view->range().end(), wall);
 }
 
 // The figures the table must show, summed straight from the timelines.

@@ -100,6 +100,8 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
     EXPECT_EQ(t["otherData"]["input"].string, "cyclic4.in");
 
     frame->activeView()->setRange(0, std::max<RunTime>(3, doc->computation()->record().wallTime()));
+    // The lanes are compared below without the texts: no slave numbers over them.
+    frame->action(ID_VIEW_LABELS)->setChecked(false);
     const QString svg = dir.filePath("chart.svg");
     ASSERT_TRUE(frame->exportChart(svg));
     const auto elements = XmlReader::parse(readAll(svg));

@@ -6,11 +6,16 @@
 #include "shell/CommandIds.hpp"
 #include "shell/CommandLine.hpp"
 #include "shell/RunSettingsDialog.hpp"
+#include "shell/SlaveStatisticsView.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,15 +257,22 @@ TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
         wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 200);
-    EXPECT_EQ(view->range().end(), wall);                // the final notice moved the range
-    EXPECT_EQ(view->range().width(), 80);
+    EXPECT_EQ(view->range().start(), 0);                 // the final notice shows the whole run
+    EXPECT_EQ(view->range().end(), wall);
 
-    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &home);
-    EXPECT_EQ(view->range().start(), 0);
+    view->setRange(100, 180);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &right);
+    EXPECT_EQ(view->range().start(), 116);              // Right shows later times
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &left);
-    EXPECT_EQ(view->range().start(), 16);               // Left shows later times
+    QCoreApplication::sendEvent(view, &left);
+    EXPECT_EQ(view->range().start(), 84);               // Left earlier ones
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &home);
+    EXPECT_EQ(view->range().start(), 0);                // Home the whole run
+    EXPECT_EQ(view->range().end(), wall);
+    view->setRange(0, 80);
 
     const int w = view->width();
     QMouseEvent in(QEvent::MouseButtonDblClick, QPointF(w / 2, 10), QPointF(w / 2, 10), Qt::LeftButton,
@@ -360,6 +372,54 @@ TEST_F(MainWindowTest, CascadeAndTileLeaveWindowsToReadAndNewOnesOpenMaximised) 
     EXPECT_TRUE(more->isMaximized());
 }
 
+TEST_F(MainWindowTest, TheStatisticsBoxIsWholeWithTheDockOpenTiledAndCascaded) {
+    frame->resize(1400, 1000);
+    for (const char* name : {"a.in", "b.in", "c.in"}) {
+        Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", name));
+        ASSERT_NE(doc, nullptr);
+        changeSettings(*doc, [](velmora::RunSettings& s) {
+            s.numSlaves = 3;
+            s.costSource = velmora::CostSource::Counted;
+        });
+        doc->compute();
+        ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    }
+    frame->action(ID_VIEW_SLAVE_STATISTICS)->trigger();
+    QWidget* workspace = frame->mdiArea()->viewport();
+    const auto check = [&](const char* arrangement) {
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (QMdiSubWindow* w : frame->mdiArea()->subWindowList()) {
+            ChartView* v = qobject_cast<DocumentWindow*>(w)->view();
+            if (v->width() == 0 || v->height() == 0) continue;   // behind the maximised window
+            v->grab();   // one paint at the size the window has
+            const velmora::chart::ChartRect b = v->statisticsBox();
+            if (b.right <= b.left) continue;   // a window too low for a legend has none
+            ++shown;
+            const QRect box(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+            EXPECT_TRUE(v->rect().contains(box)) << arrangement;
+            // Nor does the workspace's edge cut it.
+            const QRect inWorkspace(v->mapTo(workspace, box.topLeft()), box.size());
+            EXPECT_TRUE(workspace->rect().contains(inWorkspace))
+                << arrangement << ": " << inWorkspace.right() << "," << inWorkspace.bottom() << " in "
+                << workspace->width() << "x" << workspace->height();
+        }
+        EXPECT_GT(shown, 0) << arrangement;
+    };
+    check("maximised beside the dock");
+    frame->action(ID_WINDOW_TILE_HORZ)->trigger();
+    check("tiled");
+    frame->action(ID_WINDOW_CASCADE)->trigger();
+    check("cascaded");
+
+    // The dock shows every column of its table without scrolling.
+    auto* statistics = qobject_cast<SlaveStatisticsView*>(frame->slaveStatisticsDock()->widget());
+    ASSERT_NE(statistics, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(statistics->table()->rowCount(), 3);
+    EXPECT_LE(statistics->table()->horizontalHeader()->length(), statistics->table()->viewport()->width());
+}
+
 // Answers the settings dialog that `trigger` opens: the slaves given, or Cancel.
 void answerSettings(const char* slaves) {
     QTimer::singleShot(0, [slaves] {
@@ -435,7 +495,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     QStringList view;
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(view, (QStringList{"&Toolbar", "&Status Bar", "-", "&Labels", "&Whole run", "&Colour-blind palette"}));
-    EXPECT_FALSE(frame->action(ID_VIEW_LABELS)->isChecked());
+    EXPECT_TRUE(frame->action(ID_VIEW_LABELS)->isChecked());     // a newcomer sees the unit
     EXPECT_FALSE(frame->action(ID_VIEW_COLOUR_BLIND)->isChecked());
     EXPECT_FALSE(frame->action(ID_VIEW_WHOLE_RUN)->isEnabled());
 
@@ -443,7 +503,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     ASSERT_NE(doc, nullptr);
     changeSettings(*doc, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-3; });
     ChartView* view1 = frame->activeView();
-    EXPECT_FALSE(view1->options().labels);
+    EXPECT_TRUE(view1->options().labels);
     EXPECT_EQ(view1->options().palette, velmora::chart::ChartPalette::standard());
     frame->computeActive();
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
@@ -453,11 +513,15 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
         wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 80);
-    EXPECT_EQ(view1->range().width(), 80);
+    EXPECT_EQ(view1->range().start(), 0);           // the end of the run shows all of it
+    EXPECT_EQ(view1->range().end(), wall);
+    view1->setRange(0, 80);
     frame->action(ID_VIEW_WHOLE_RUN)->trigger();
     EXPECT_EQ(view1->range().start(), 0);
     EXPECT_EQ(view1->range().end(), wall);
 
+    frame->action(ID_VIEW_LABELS)->setChecked(false);
+    EXPECT_FALSE(view1->options().labels);
     frame->action(ID_VIEW_LABELS)->setChecked(true);
     frame->action(ID_VIEW_COLOUR_BLIND)->setChecked(true);
     EXPECT_TRUE(view1->options().labels);
@@ -468,12 +532,14 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     const QString png = dir.filePath("labelled.png");
     ASSERT_TRUE(frame->exportChart(png));
 
-    // The palette outlives the window; the labels start off again.
+    // The palette and the labels outlive the window.
+    frame->action(ID_VIEW_LABELS)->setChecked(false);
     frame.reset();
     frame = std::make_unique<MainWindow>();
     EXPECT_TRUE(frame->action(ID_VIEW_COLOUR_BLIND)->isChecked());
     EXPECT_FALSE(frame->action(ID_VIEW_LABELS)->isChecked());
     frame->action(ID_VIEW_COLOUR_BLIND)->setChecked(false);
+    frame->action(ID_VIEW_LABELS)->setChecked(true);
 }
 
 TEST_F(MainWindowTest, RecentFilesThatAreGoneLeaveWhenTheMenuOpens) {
