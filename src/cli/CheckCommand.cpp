@@ -1,8 +1,11 @@
 // velmora-run --check FILE.in...: reads each file as the desktop program opens
-// it and echoes what was understood: the ring and every input polynomial in
+// it and echoes what was understood: the ring (with the relation lists of a
+// Weyl or PBW algebra, as the file gives them) and every input polynomial in
 // both text forms. A quick way to see how a file is read before computing.
 
 #include "cli/Commands.hpp"
+#include "algebra/PBW_Algebra.hpp"
+#include "algebra/WAlgebra.hpp"
 #include "cli/Failure.hpp"
 #include "text/InputReader.hpp"
 #include "text/PolyText.hpp"
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -27,6 +31,22 @@ std::string orderLine(const Ring& ring) {
     return line;
 }
 
+// A relation list as the file writes it: the entries separated by spaces.
+std::string relationList(const std::vector<int>& list) {
+    std::string out;
+    for (int entry : list) out += (out.empty() ? "" : " ") + std::to_string(entry);
+    return out;
+}
+
+// The RING line, and for a PBW algebra the two relation lines after it.
+std::string ringLines(const Algebra& A) {
+    std::string out = std::string("RING ") + A.kindName();
+    if (const auto* weyl = dynamic_cast<const WAlgebra*>(&A)) out += " " + relationList(weyl->weylList());
+    if (const auto* pbw = dynamic_cast<const PBW_Algebra*>(&A))
+        out += "\n" + relationList(pbw->weylList()) + "\n" + relationList(pbw->shiftList());
+    return out + "\n";
+}
+
 void echo(const std::string& path, const InputFile& file) {
     const Algebra& A = *file.algebra;
     const Ring& ring = A.ring();
@@ -36,7 +56,7 @@ void echo(const std::string& path, const InputFile& file) {
     out += "VARNAMES";
     for (const std::string& name : ring.varNames()) out += " " + name;
     out += "\n" + orderLine(ring) + "\n";
-    out += std::string("RING ") + A.kindName() + "\n";
+    out += ringLines(A);
     out += "NUMPOLYS " + std::to_string(file.polys.size()) + "\n";
     out += std::string("FORMAT ") + (file.symbolic ? "SYMBOLIC" : "DENSE") + "\n";
     for (std::size_t i = 0; i < file.polys.size(); ++i) {
@@ -65,8 +85,7 @@ int checkCommand(int argc, char** argv) {
             reportWarnings(file.warnings, kProgram);
             echo(argv[i], file);
         } catch (const VelmoraError& error) {
-            status = reportFailure(error, kProgram);
-            if (error.onStandardOutput() && i + 1 < argc) std::fputc('\n', stdout);
+            status = reportFailure(error, kProgram, argv[i]);
         } catch (const std::bad_alloc&) {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, argv[i]);

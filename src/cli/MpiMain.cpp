@@ -11,6 +11,7 @@
 #include "cli/OutputFile.hpp"
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
+#include "core/Version.hpp"
 #include "mpi/Calibration.hpp"
 #include "mpi/MpiRun.hpp"
 #include "output/Report.hpp"
@@ -90,6 +91,7 @@ void printMpiUsage() {
         "                          the engine switches of velmora-run (Interreduce is\n"
         "                          not offered: it changes elements the slaves hold)\n"
         "  -h, --help              show this text\n"
+        "      --version           show the version\n"
         "\n"
         "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
         "2 usage error;\n"
@@ -102,7 +104,7 @@ void printMpiUsage() {
 int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
     enum {
         OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFormat, OptTrace, OptChart,
-        OptSugar, OptSyzygies, OptCriteria, OptFault
+        OptSugar, OptSyzygies, OptCriteria, OptFault, OptVersion
     };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
@@ -113,6 +115,7 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         {"sugar", no_argument, nullptr, OptSugar},            {"syzygies", no_argument, nullptr, OptSyzygies},
         {"criteria", required_argument, nullptr, OptCriteria},
         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, OptVersion},
         // For the tests only: make one slave fail (kill:K or garble:K).
         {"test-fault", required_argument, nullptr, OptFault},
         {nullptr, 0, nullptr, 0},
@@ -132,6 +135,9 @@ int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
         switch (c) {
         case 'h':
             if (talk) printMpiUsage();
+            return 0;
+        case OptVersion:
+            if (talk) std::printf("%s\n", versionLine());
             return 0;
         case 'o':
             if (value.empty()) return usage("-o needs a file name");
@@ -263,8 +269,8 @@ Figures figuresOf(const Computation& c) {
 }
 
 void printComparison(const Figures& predicted, const Figures& real, int slaves, const Calibration& cal) {
-    std::printf("  comparison          %d slaves, simulated with latency %g s and %g s per byte\n", slaves,
-                cal.latency, cal.secondsPerByte);
+    std::printf("  comparison          %s, simulated with latency %g s and %g s per byte\n",
+                slavesText(slaves).c_str(), cal.latency, cal.secondsPerByte);
     std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
     std::printf("  %-20s %14.6f %14.6f\n", "wall time (s)", predicted.wall, real.wall);
     std::printf("  %-20s %14.6f %14.6f\n", "computing (s)", predicted.computing, real.computing);
@@ -292,7 +298,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         input = readInputStream(again, opt.file);
         reportWarnings(input.warnings, kProgram);
     } catch (const VelmoraError& e) {
-        status = reportFailure(e, kProgram);
+        status = reportFailure(e, kProgram, opt.file);
     }
     RunSettings named;
     named.numSlaves = std::max(1, size - 1);
@@ -389,7 +395,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
             SimulatedRun simulation;
             prediction.run(simulation, nullptr);
         } catch (const VelmoraError& e) {
-            return reportFailure(e, kProgram);
+            return reportFailure(e, kProgram, opt.file);
         }
         printComparison(figuresOf(prediction), real, settings.numSlaves, cal);
     }

@@ -1,5 +1,6 @@
 #include "cli/Options.hpp"
 
+#include "core/Version.hpp"
 #include "run/RunSettings.hpp"
 
 #include <cerrno>
@@ -10,10 +11,6 @@
 #include <getopt.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#ifndef VELMORA_VERSION
-#define VELMORA_VERSION "unknown"
-#endif
 
 namespace velmora::cli {
 
@@ -180,7 +177,7 @@ int parseRunOptions(int argc, char** argv, RunOptions& opt) {
             printUsage();
             return 0;
         case OptVersion:
-            std::printf("%s %s\n", kProgram, VELMORA_VERSION);
+            std::printf("%s\n", versionLine());
             return 0;
         case 'n':
             if (!parseSlaves(value, opt.slaveCounts[0])) return usageError(valueMessage(c));

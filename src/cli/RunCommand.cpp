@@ -58,7 +58,7 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
                     StopWatch& watch) {
     std::unique_ptr<ProgressLine> progress;
     if (isatty(STDERR_FILENO))
-        progress = std::make_unique<ProgressLine>(stderr, file + " (" + std::to_string(slaves) + " slaves)");
+        progress = std::make_unique<ProgressLine>(stderr, file + " (" + slavesText(slaves) + ")");
     RunSettings settings = opt.settings;
     settings.numSlaves = slaves;
     Computation run(input, settings, opt.engine);
@@ -124,7 +124,6 @@ int runCommand(int argc, char** argv) {
     for (std::size_t k = 0; k < opt.files.size() && !watch.check(); ++k) {
         computedOrTried = k + 1;
         const std::string& file = opt.files[k];
-        const bool more = k + 1 < opt.files.size();
         try {
             InputFile read = readInputFile(file);
             reportWarnings(read.warnings, kProgram);
@@ -156,13 +155,8 @@ int runCommand(int argc, char** argv) {
             }
             std::fflush(stdout);
         } catch (const VelmoraError& e) {
-            reportFailure(e, kProgram, opt.format != SummaryFormat::Text);
+            reportFailure(e, kProgram, file);
             inputFailed = true;
-            // The unknown variable's text has no line end: the next file starts a line of its own.
-            if (e.onStandardOutput() && more && opt.format == SummaryFormat::Text) {
-                std::fputc('\n', stdout);
-                std::fflush(stdout);
-            }
         } catch (const std::bad_alloc&) {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: %s: out of memory\n", kProgram, file.c_str());

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 namespace velmora {
@@ -56,6 +58,28 @@ std::string fixed(double v) {
     return buf;
 }
 
+// A time in seconds as exactly as its unit holds it, three decimals for
+// milliseconds and six for microseconds, without the noise of a float
+// conversion (10.612, never 10.612001).
+std::string exactSeconds(RunTime t, TimeUnit unit) {
+    const bool micro = unit == TimeUnit::Microseconds;
+    const std::uint64_t perSecond = micro ? 1000000 : 1000;
+    const std::uint64_t magnitude = t < 0 ? 0 - static_cast<std::uint64_t>(t) : static_cast<std::uint64_t>(t);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", t < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / perSecond), micro ? 6 : 3,
+                  static_cast<unsigned long long>(magnitude % perSecond));
+    return buf;
+}
+
+// A speedup as the text prints it; "n/a" where there is none (no time has passed).
+std::string speedupText(double v) {
+    if (!std::isfinite(v)) return "n/a";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lf", v);
+    return buf;
+}
+
 std::string csvField(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     std::string q = "\"";
@@ -67,6 +91,10 @@ std::string csvField(const std::string& s) {
 }
 
 } // namespace
+
+std::string slavesText(int n) {
+    return std::to_string(n) + (n == 1 ? " slave" : " slaves");
+}
 
 bool parseSummaryFormat(const std::string& name, SummaryFormat& format) {
     if (name == "text") format = SummaryFormat::Text;
@@ -113,16 +141,17 @@ double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
 }
 
 void writeSummaryText(std::FILE* out, const SummaryRow& o) {
-    std::fprintf(out, "%s: %d slaves, %s\n", o.file.c_str(), o.slaves,
+    const TimeUnit unit = o.settings.timeUnit;
+    std::fprintf(out, "%s: %s, %s\n", o.file.c_str(), slavesText(o.slaves).c_str(),
                  (settingsText(o.settings) + engineText(o.engine)).c_str());
     std::fprintf(out, "  basis size          %d\n", o.basisSize);
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
-    std::fprintf(out, "  wall time           %lf s\n", rowSeconds(o, o.wall));
-    std::fprintf(out, "  computing time      %lf s\n", rowSeconds(o, o.computing));
-    std::fprintf(out, "  communication time  %lf s\n", rowSeconds(o, o.communication));
-    std::fprintf(out, "  idling time         %lf s\n", rowSeconds(o, o.idling));
-    std::fprintf(out, "  speedup             %lf\n", o.speedup);
+    std::fprintf(out, "  wall time           %s s\n", exactSeconds(o.wall, unit).c_str());
+    std::fprintf(out, "  computing time      %s s\n", exactSeconds(o.computing, unit).c_str());
+    std::fprintf(out, "  communication time  %s s\n", exactSeconds(o.communication, unit).c_str());
+    std::fprintf(out, "  idling time         %s s\n", exactSeconds(o.idling, unit).c_str());
+    std::fprintf(out, "  speedup             %s\n", speedupText(o.speedup).c_str());
     std::fprintf(out, "  report              %s\n", o.report.c_str());
     printStopped(out, o.stopped);
 }
@@ -135,10 +164,13 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
                  "communic. (s)", "idling (s)", "speedup", "measured", "report");
     const SummaryRow& reference = referenceRow(rows);
-    for (const SummaryRow& o : rows)
-        std::fprintf(out, "%6d %12lf %14lf %14lf %12lf %10lf %10lf  %s\n", o.slaves, rowSeconds(o, o.wall),
-                     rowSeconds(o, o.computing), rowSeconds(o, o.communication), rowSeconds(o, o.idling), o.speedup,
-                     measuredSpeedup(reference, o), o.report.c_str());
+    for (const SummaryRow& o : rows) {
+        const TimeUnit unit = o.settings.timeUnit;
+        std::fprintf(out, "%6d %12s %14s %14s %12s %10s %10s  %s\n", o.slaves, exactSeconds(o.wall, unit).c_str(),
+                     exactSeconds(o.computing, unit).c_str(), exactSeconds(o.communication, unit).c_str(),
+                     exactSeconds(o.idling, unit).c_str(), speedupText(o.speedup).c_str(),
+                     speedupText(measuredSpeedup(reference, o)).c_str(), o.report.c_str());
+    }
     printStopped(out, rows.back().stopped);
 }
 

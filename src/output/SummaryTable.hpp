@@ -40,6 +40,9 @@ struct SummaryRow {
 
 enum class SummaryFormat { Text, Csv, Json };
 
+// A number of slaves as the texts write it: "1 slave", "4 slaves".
+std::string slavesText(int n);
+
 // "text", "csv" or "json"; false for anything else.
 bool parseSummaryFormat(const std::string& name, SummaryFormat& format);
 

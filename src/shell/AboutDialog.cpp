@@ -1,5 +1,6 @@
 #include "shell/AboutDialog.hpp"
 
+#include "core/Version.hpp"
 #include "shell/ShellIcons.hpp"
 
 #include <QBoxLayout>
@@ -14,7 +15,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ShellIcons::application().pixmap(32, 32));
-    auto* version = new QLabel(QStringLiteral("Velmora Version 1.0"), this);
+    auto* version = new QLabel(QStringLiteral("Velmora Version %1").arg(QString::fromLatin1(velmora::version())), this);
     version->setTextFormat(Qt::PlainText);
     auto* about = new QLabel(QStringLiteral("Buchberger on a simulated master and slaves"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -169,7 +169,7 @@ Monom* readMonomSymbolic(Ring& ring, LineTokens& tokens) {
                 continue;
             }
             if (found == varNames.end())
-                throw VelmoraError("error: no such variable: " + *token, tokens.where(),
+                throw VelmoraError(std::string(kNoSuchVariable) + *token, tokens.where(),
                                    VelmoraError::Stream::Output, 0);
             const auto var = static_cast<std::size_t>(found - varNames.begin());
             std::int64_t e = 1;

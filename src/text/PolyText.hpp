@@ -7,10 +7,15 @@
 #include "algebra/Algebra.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
 class LineTokens;
+
+// The start of the text of the error for a name in a symbolic line that is
+// no variable of the ring; the name follows.
+inline constexpr std::string_view kNoSuchVariable = "error: no such variable: ";
 
 // Which of the two text forms to print in.
 enum class TextForm { Dense, Symbolic };

@@ -9,6 +9,7 @@ namespace velmora {
 namespace {
 
 using testing::freshTempDir;
+using testing::readWholeFile;
 using testing::runTool;
 using testing::writeWholeFile;
 
@@ -65,9 +66,30 @@ TEST(CheckCommand, OrderParametersAndAlgebraKindAreEchoed) {
         << r.out;
     EXPECT_NE(r.out.find("\nORDER ELIMINATE 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nORDER PRODUCT 2 1 2\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("file w.in\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING WALGEBRA\n"),
+    EXPECT_NE(r.out.find("file w.in\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING WALGEBRA -1 -1 -1\n"),
               std::string::npos)
         << r.out;
+}
+
+TEST(CheckCommand, EchoesTheRelationListsOfWeylAndPbwAlgebras) {
+    const std::string dir = freshTempDir();
+    for (const char* name : {"weyl2.in", "pbw2.in"})
+        writeWholeFile(dir + "/" + name, readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name));
+    const auto r = runTool({"--check", "weyl2.in", "pbw2.in"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("file weyl2.in\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nORDER DEGREVLEX\nRING WALGEBRA 2 3 -1 -1\nNUMPOLYS 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nORDER GLEX\nRING PBW_ALGEBRA\n2 -1 -1 -1\n-1 3 -1 -1\nNUMPOLYS 2\n"), std::string::npos)
+        << r.out;
+    // What --check prints of the header reads back as the same algebra.
+    const std::size_t pbw = r.out.find("file pbw2.in\n");
+    ASSERT_NE(pbw, std::string::npos);
+    const std::size_t end = r.out.find("FORMAT", pbw);
+    const std::string header = "COEFFRING Zp\n" + r.out.substr(pbw + 13, end - pbw - 13);
+    writeWholeFile(dir + "/again.in", header + "FORMAT SYMBOLIC\nD^2 - y*S\nx*S + y\n");
+    const auto again = runTool({"--check", "again.in"}, dir);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out.substr(again.out.find('\n')), r.out.substr(pbw + 13 - 1)) << again.out;
 }
 
 struct Failure {
@@ -78,22 +100,23 @@ struct Failure {
 };
 
 TEST(CheckCommand, FailuresGiveTheirTextPlaceAndStatus255) {
+    // One line each on the error stream, as GNU tools write them.
     auto expected = [](int line, const std::string& text) {
-        return "velmora-run: bad.in:" + std::to_string(line) + ":\n" + text + ": Success\n";
+        return "velmora-run: bad.in:" + std::to_string(line) + ": " + text + "\n";
     };
     const Failure cases[] = {
-        {"COEFFRING", sampleWith(1, "COEFFICIENTS Zp"), "", expected(1, "COEFFRING expected\n")},
-        {"CHAR", sampleWith(2, "char 7"), "", expected(2, "CHAR expected\n")},
-        {"NUMVAR", sampleWith(3, "NUMVAR"), "", expected(3, "NUMVAR expected\n")},
-        {"VARNAMES (file ends)", sampleWith(3, "NUMVAR 3", true), "", expected(4, "VARNAMES expected\n")},
-        {"ORDER", sampleWith(5, "ORDER ELIMINATE"), "", expected(5, "ORDER expected\n")},
-        {"RING", sampleWith(6, "RINGS COMMUTATIVE"), "", expected(6, "RING expected\n")},
-        {"NUMPOLYS", sampleWith(7, "NUMPOLYS many"), "", expected(7, "NUMPOLYS expected\n")},
-        {"FORMAT", sampleWith(8, "FORMAT"), "", expected(8, "FORMAT expected\n")},
-        {"unknown variable", sampleWith(10, "y*z^2 + 2*w"), "error: no such variable: w", "velmora-run: bad.in:10:\n"},
+        {"COEFFRING", sampleWith(1, "COEFFICIENTS Zp"), "", expected(1, "COEFFRING expected")},
+        {"CHAR", sampleWith(2, "char 7"), "", expected(2, "CHAR expected")},
+        {"NUMVAR", sampleWith(3, "NUMVAR"), "", expected(3, "NUMVAR expected")},
+        {"VARNAMES (file ends)", sampleWith(3, "NUMVAR 3", true), "", expected(4, "VARNAMES expected")},
+        {"ORDER", sampleWith(5, "ORDER ELIMINATE"), "", expected(5, "ORDER expected")},
+        {"RING", sampleWith(6, "RINGS COMMUTATIVE"), "", expected(6, "RING expected")},
+        {"NUMPOLYS", sampleWith(7, "NUMPOLYS many"), "", expected(7, "NUMPOLYS expected")},
+        {"FORMAT", sampleWith(8, "FORMAT"), "", expected(8, "FORMAT expected")},
+        {"unknown variable", sampleWith(10, "y*z^2 + 2*w"), "", expected(10, "no such variable 'w'")},
         {"not a prime", sampleWith(2, "CHAR 32004"), "",
-         expected(2, "CHAR 32004: the characteristic must be a prime from 2 to 2147483647\n")},
-        {"file ends early", sampleWith(9, "x^2*y - 3*z + 1", true), "", expected(10, "the file ends before polynomial 2 of 2\n")},
+         expected(2, "CHAR 32004: the characteristic must be a prime from 2 to 2147483647")},
+        {"file ends early", sampleWith(9, "x^2*y - 3*z + 1", true), "", expected(10, "the file ends before polynomial 2 of 2")},
         // A division by zero cannot come from any file: the readers drop every
         // coefficient that is 0 mod p, so the leading coefficient reduction
         // divides by is never 0. The reader tests check both halves of that.

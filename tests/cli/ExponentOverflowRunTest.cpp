@@ -32,7 +32,7 @@ TEST(ExponentOverflowRun, EndsTheToolWithStatus255InEveryAlgebra) {
         writeWholeFile(dir + "/wrap.in", head + c.ring + polys);
         auto r = runTool({"-n", "1", "wrap.in"}, dir);
         EXPECT_EQ(r.status, 255);
-        EXPECT_EQ(r.err, "exponent overflow: a product's exponent does not fit 32 bits\n: Success\n");
+        EXPECT_EQ(r.err, "velmora-run: wrap.in: exponent overflow: a product's exponent does not fit 32 bits\n");
         EXPECT_EQ(r.out, "");
     }
 }

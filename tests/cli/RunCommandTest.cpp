@@ -102,7 +102,8 @@ TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
     ASSERT_EQ(out.size(), 10u) << r.out;
     EXPECT_EQ(out[0], "sample.in: 3 slaves, 0.0001 s per byte");
     EXPECT_TRUE(matches(out[1], "  basis size          [0-9]+")) << out[1];
-    EXPECT_TRUE(matches(out[4], "  wall time           [0-9]+\\.[0-9]{6} s")) << out[4];
+    // Whole milliseconds, in seconds without a float's noise.
+    EXPECT_TRUE(matches(out[4], "  wall time           [0-9]+\\.[0-9]{3} s")) << out[4];
     EXPECT_EQ(out[9], "  report              sample.s3.spb0.0001.out");   // named after its settings
     const std::string report = readWholeFile(dir + "/sample.s3.spb0.0001.out");
     EXPECT_EQ(checkReportFormat(report, 3), 3);
@@ -163,7 +164,7 @@ TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
     for (int k = 0; k < 3; ++k) {
         const std::string name = "k.s" + std::to_string(counts[k]) + ".spb1e-05.out";
         EXPECT_TRUE(matches(out[static_cast<std::size_t>(k + 2)],
-                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{6}){4}( +(-?nan|[0-9]+\\.[0-9]{6})){2}  " +
+                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{3}){4}( +(n/a|[0-9]+\\.[0-9]{6})){2}  " +
                                 "k\\.s" + std::to_string(counts[k]) + "\\.spb1e-05\\.out"))
             << out[static_cast<std::size_t>(k + 2)];
         EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/" + name), counts[k]), counts[k]);
@@ -174,7 +175,7 @@ TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
     for (std::size_t row = 2; row < 5; ++row) {
         const std::string measured = fields(out[row])[6];
         if (wallOf(row) == 0) {
-            EXPECT_TRUE(measured.find("nan") != std::string::npos || measured.find("inf") != std::string::npos);
+            EXPECT_EQ(measured, "n/a");
         } else {
             EXPECT_NEAR(std::stod(measured), wallOf(2) / wallOf(row), 1e-5) << out[row];
         }
@@ -242,22 +243,20 @@ TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
     const std::string dir = freshTempDir();
     writeFailingInputs(dir);
 
-    auto r = runTool({"header.in"}, dir);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.err.find("CHAR expected\n: "), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-
-    r = runTool({"unknown.in"}, dir);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "error: no such variable: w");
-
-    r = runTool({"missing.in"}, dir);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    // One line on the error stream each, nothing on standard output.
+    struct Case { const char* file; const char* err; };
+    for (const Case& c : {Case{"header.in", "velmora-run: header.in:2: CHAR expected\n"},
+                          Case{"unknown.in", "velmora-run: unknown.in:10: no such variable 'w'\n"},
+                          Case{"missing.in", "velmora-run: missing.in: No such file or directory\n"}}) {
+        const auto r = runTool({c.file}, dir);
+        EXPECT_EQ(r.status, 255) << c.file;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "") << c.file;
+    }
 }
 
-// With CSV or JSON on standard output, an unknown variable is said on the
-// error stream instead, so that the good files' rows still parse.
+// With CSV or JSON on standard output, failures stay on the error stream,
+// so that the good files' rows still parse.
 TEST(RunCommand, MachineReadableSummariesKeepFailuresOffStandardOutput) {
     const std::string dir = freshTempDir();
     writeFailingInputs(dir);
@@ -266,7 +265,7 @@ TEST(RunCommand, MachineReadableSummariesKeepFailuresOffStandardOutput) {
         SCOPED_TRACE(format);
         const auto r = runTool({format, "unknown.in", "good.in"}, dir);
         EXPECT_EQ(r.status, 255);
-        EXPECT_EQ(r.err, "velmora-run: unknown.in:10:\nerror: no such variable: w\n");
+        EXPECT_EQ(r.err, "velmora-run: unknown.in:10: no such variable 'w'\n");
         EXPECT_EQ(r.out.find("no such variable"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("good.in"), std::string::npos) << r.out;
     }
@@ -282,14 +281,13 @@ TEST(RunCommand, AFailingFileDoesNotStopTheOthers) {
     EXPECT_EQ(r.status, 255);
     // Each failure with its place, in file order.
     EXPECT_EQ(r.err,
-              "velmora-run: header.in:2:\nCHAR expected\n: Success\n"
+              "velmora-run: header.in:2: CHAR expected\n"
               "velmora-run: missing.in: No such file or directory\n"
-              "velmora-run: unknown.in:10:\n");
+              "velmora-run: unknown.in:10: no such variable 'w'\n");
     const std::vector<std::string> out = linesOf(r.out);
-    ASSERT_EQ(out.size(), 21u) << r.out;
+    ASSERT_EQ(out.size(), 20u) << r.out;
     EXPECT_EQ(out[0], "good.in: 10 slaves, 3e-07 s per byte");
-    EXPECT_EQ(out[10], "error: no such variable: w");
-    EXPECT_EQ(out[11], "later.in: 10 slaves, 3e-07 s per byte");
+    EXPECT_EQ(out[10], "later.in: 10 slaves, 3e-07 s per byte");
     EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/good.s10.out"), 10), 10);
     EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/later.s10.out"), 10), 10);
 
@@ -329,7 +327,7 @@ TEST(RunCommand, GnuOptionForms) {
     }
     auto r = runTool({"--version"}, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(matches(r.out, "velmora-run [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out;
+    EXPECT_TRUE(matches(r.out, "Velmora [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out;   // as every program says it
     r = runTool({"--help"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("usage: velmora-run", 0), 0u);
@@ -394,13 +392,14 @@ TEST(NonCommutativeRun, FailuresEndTheToolWithStatus255) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"Weyl overflow", head + "RING WALGEBRA 1 -1\n" + overflowPolys, "WAlgebra: binomial overflow: "},
+        {"Weyl overflow", head + "RING WALGEBRA 1 -1\n" + overflowPolys,
+         "velmora-run: bad.in: WAlgebra: binomial overflow\n"},
         {"PBW overflow", head + "RING PBW_ALGEBRA\n-1 -1\n1 -1\n" + overflowPolys,
-         "PBW_Algebra: binomial overflow: "},
+         "velmora-run: bad.in: PBW_Algebra: binomial overflow\n"},
         {"short relation line", head + "RING WALGEBRA 1\n" + overflowPolys,
-         "velmora-run: bad.in:6:\nrelation list: 2 integers expected, 1 found\n: "},
+         "velmora-run: bad.in:6: relation list: 2 integers expected, 1 found\n"},
         {"entry naming no variable", head + "RING PBW_ALGEBRA\n1 -1\n-1 2\n" + overflowPolys,
-         "velmora-run: bad.in:8:\nrelation list: entry 2 names no variable (2 variables)\n: "},
+         "velmora-run: bad.in:8: relation list: entry 2 names no variable (2 variables)\n"},
     };
     const std::string dir = freshTempDir();
     for (const auto& c : cases) {
@@ -408,7 +407,7 @@ TEST(NonCommutativeRun, FailuresEndTheToolWithStatus255) {
         writeWholeFile(dir + "/bad.in", c.file);
         auto r = runTool({"-n", "2", "bad.in"}, dir);
         EXPECT_EQ(r.status, 255);
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, c.err);
     }
 }
 

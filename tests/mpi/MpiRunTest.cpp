@@ -254,7 +254,7 @@ TEST(RealRunInput, AnInputErrorIsReportedOnceByTheMaster) {
     writeWholeFile(dir + "/bad.in", "COEFFRING Zp\nCHAR 32003\nNUMVAR x\n");
     const ToolResult r = runMpi(3, {"bad.in"}, dir);
     EXPECT_EQ(r.status, 255);
-    const std::string where = "velmora-mpi: bad.in:3:\n";
+    const std::string where = "velmora-mpi: bad.in:3: ";   // one line, the text after the place
     const auto first = r.err.find(where);
     ASSERT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(where, first + 1), std::string::npos) << "reported twice:\n" << r.err;

@@ -90,6 +90,34 @@ TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
     EXPECT_EQ(JsonReader::parse(empty)["runs"].array.size(), 0u);
 }
 
+// The text gives times exactly as their unit holds them, with no float noise
+// (10612 ms is 10.612 s, not 10.612001), one slave in the singular, and no
+// speedup where no time has passed.
+TEST(SummaryTable, TextTimesAreExactAndOneSlaveIsSingular) {
+    struct Case { int slaves; RunTime wall; TimeUnit unit; const char* head; const char* wallLine; const char* speedup; };
+    const Case cases[] = {
+        {1, 10612, TimeUnit::Milliseconds, ": 1 slave, ", "  wall time           10.612 s", "0.009423"},
+        {4, 10612345, TimeUnit::Microseconds, ": 4 slaves, ", "  wall time           10.612345 s", "0.000009"},
+        {2, 0, TimeUnit::Milliseconds, ": 2 slaves, ", "  wall time           0.000 s", "n/a"},
+    };
+    for (const Case& c : cases) {
+        SummaryRow r = row(c.slaves, c.wall, 100);
+        r.settings.timeUnit = c.unit;
+        if (c.wall == 0) r.speedup = std::nan("");
+        const std::string text = written([&](std::FILE* f) { writeSummaryText(f, r); });
+        EXPECT_NE(text.find(c.head), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(c.wallLine) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("  speedup             ") + c.speedup + "\n"), std::string::npos) << text;
+    }
+    // Idle times below zero keep their sign.
+    const std::string text = written([&](std::FILE* f) { writeSummaryText(f, row(1, 0, 0)); });
+    EXPECT_NE(text.find("  idling time         -0.003 s\n"), std::string::npos) << text;
+    const std::string sweep = written([&](std::FILE* f) { writeSweepText(f, {row(1, 10612, 100), row(2, 0, 0)}); });
+    EXPECT_NE(sweep.find("      10.612 "), std::string::npos) << sweep;
+    EXPECT_EQ(sweep.find("nan"), std::string::npos) << sweep;
+    EXPECT_EQ(sweep.find("inf"), std::string::npos) << sweep;
+}
+
 // Counts given falling still measure against the fewest slaves, in every format.
 TEST(SummaryTable, SweepGivenInFallingOrderMeasuresAgainstTheFewestSlaves) {
     const std::vector<SummaryRow> rows = {row(4, 250, 100), row(1, 1000, 100)};

@@ -600,19 +600,35 @@ TEST_F(MainWindowTest, CommandLineOpensAFileOrGoesOnWithoutOne) {
     EXPECT_EQ(frame->activeDocument()->title(), "Velmor1");
 }
 
-TEST(DesktopProgram, AnswersHelpAndVersionAndEnds) {
-    struct Case { const char* arg; const char* mustContain; };
-    for (const Case& c : {Case{"--help", "Usage:"}, Case{"--version", "Velmora 1.0.0.1"}}) {
+// --help and --version answer without a display: no window system is
+// reached. Every program prints the same version line, the project's.
+TEST(DesktopProgram, AnswersHelpAndVersionWithoutADisplay) {
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(name);
+    const QString versionLine = QStringLiteral("Velmora " VELMORA_PROJECT_VERSION "\n");
+    struct Case { const char* arg; QString mustContain; };
+    for (const Case& c : {Case{"--help", "Usage:"}, Case{"--version", versionLine}}) {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(bare);
         program.start(VELMORA_GUI_PATH, {c.arg});
         ASSERT_TRUE(program.waitForFinished(20000)) << c.arg;
-        EXPECT_EQ(program.exitCode(), 0) << c.arg;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.arg;
+        EXPECT_EQ(program.exitCode(), 0) << c.arg << ": " << program.readAllStandardError().toStdString();
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         EXPECT_TRUE(out.contains(c.mustContain)) << out.toStdString();
         EXPECT_FALSE(out.contains("Cannot open")) << out.toStdString();
+    }
+    QStringList programs{VELMORA_GUI_PATH, VELMORA_CLI_PATH};
+#ifdef VELMORA_MPI_PATH
+    programs << VELMORA_MPI_PATH;
+#endif
+    for (const QString& path : programs) {
+        QProcess program;
+        program.setProcessEnvironment(bare);
+        program.start(path, {"--version"});
+        ASSERT_TRUE(program.waitForFinished(20000)) << path.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << path.toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()), versionLine) << path.toStdString();
     }
 }
 
