@@ -101,8 +101,9 @@ MainWindow::MainWindow(QWidget* parent)
         action(ID_VIEW_SLAVE_STATISTICS)->setChecked(statisticsDock_->isVisible() || visible);
         if (!visible) return;
         statisticsView_->refresh();
-        // Wide enough for every column of the table; a dock the user made wider stays so.
-        const int wanted = statisticsView_->sizeHint().width();
+        // Wide enough for every column of the table, up to half the window
+        // (the charts keep the rest); a dock the user made wider stays so.
+        const int wanted = std::min(statisticsView_->sizeHint().width(), width() / 2);
         if (!statisticsDock_->isFloating() && statisticsDock_->widget()->width() < wanted)
             resizeDocks({statisticsDock_}, {wanted}, Qt::Horizontal);
     });
