@@ -147,6 +147,12 @@ QString ChartView::toolTipAt(QPoint p) const {
 }
 
 bool ChartView::event(QEvent* event) {
+    // Escape drops a band being dragged before any command bound to it runs.
+    if (event->type() == QEvent::ShortcutOverride && band_ != nullptr && band_->isVisible() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     // The tool tip is a window of its own: showing it repaints nothing here.
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

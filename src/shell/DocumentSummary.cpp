@@ -1,6 +1,7 @@
 #include "shell/DocumentSummary.hpp"
 
 #include "algebra/Algebra.hpp"
+#include "output/SummaryTable.hpp"
 #include "shell/RunSettingsDialog.hpp"
 
 #include <QDir>
@@ -42,8 +43,8 @@ QStringList DocumentSummary::lines(int numSlaves, double secondsPerByte) const {
     return {QStringLiteral("File: %1").arg(file),
             QStringLiteral("Ring: %1").arg(ring),
             QStringLiteral("Polynomials: %1").arg(polynomials),
-            QStringLiteral("Settings: %1 slaves, %2 seconds per byte (Edit \u203a Number of slaves...)")
-                .arg(numSlaves)
+            QStringLiteral("Settings: %1, %2 seconds per byte (Edit \u203a Number of slaves...)")
+                .arg(QString::fromStdString(slavesText(numSlaves)))
                 .arg(RunSettingsDialog::formatNumber(secondsPerByte)),
             QString(),
             QStringLiteral("Ctrl+D computes the Gr\u00f6bner basis (File \u203a Compute Grobner basis).")};

@@ -208,7 +208,10 @@ void SpeedupStudyWindow::work(std::vector<int> counts) {
 }
 
 void SpeedupStudyWindow::runStarted(int slaves, int index, int total) {
-    status_->setText(QStringLiteral("Computing with %1 slaves (%2 of %3)...").arg(slaves).arg(index + 1).arg(total));
+    status_->setText(QStringLiteral("Computing with %1 (%2 of %3)...")
+                         .arg(QString::fromStdString(slavesText(slaves)))
+                         .arg(index + 1)
+                         .arg(total));
 }
 
 void SpeedupStudyWindow::runFinished(const SummaryRow& row) {

@@ -209,8 +209,16 @@ TEST_F(FinishedMicrosecondRun, ADraggedBandBecomesTheRangeAndAClickChangesNothin
     sendMouse(view.get(), QEvent::MouseButtonPress, 300, Qt::LeftButton);
     sendMouse(view.get(), QEvent::MouseMove, 301, Qt::LeftButton);
     sendMouse(view.get(), QEvent::MouseButtonRelease, 301, Qt::NoButton);
+    const auto escapeClaimed = [&] {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        override.ignore();
+        QCoreApplication::sendEvent(view.get(), &override);
+        return override.isAccepted();
+    };
+    EXPECT_FALSE(escapeClaimed()) << "without a band Escape stays the window's (Stop)";
     sendMouse(view.get(), QEvent::MouseButtonPress, 100, Qt::LeftButton);
     sendMouse(view.get(), QEvent::MouseMove, 600, Qt::LeftButton);
+    EXPECT_TRUE(escapeClaimed()) << "with a band Escape drops it first";
     sendKey(view.get(), Qt::Key_Escape);
     sendMouse(view.get(), QEvent::MouseButtonRelease, 600, Qt::NoButton);
     EXPECT_EQ(view->range().start(), start);
