@@ -32,6 +32,10 @@ QTableWidgetItem* numberItem(const QVariant& value) {
     return item;
 }
 
+// The time columns, with the unit in their headers.
+constexpr int kTimeColumns[] = {SlaveStatisticsView::ComputingColumn, SlaveStatisticsView::CommunicationColumn,
+                                SlaveStatisticsView::IdleColumn};
+
 } // namespace
 
 SlaveStatisticsView::SlaveStatisticsView(QWidget* parent)
@@ -98,6 +102,14 @@ void SlaveStatisticsView::refresh() {
     fill();
 }
 
+void SlaveStatisticsView::setUnit(const QString& unit) {
+    static const char* const names[] = {"", "", "Computing", "Communication", "Idle"};
+    for (int c : kTimeColumns) {
+        const QString name = QLatin1String(names[c]);
+        table_->horizontalHeaderItem(c)->setText(unit.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, unit));
+    }
+}
+
 void SlaveStatisticsView::fill() {
     // A computed run's record, or a report's.
     const Document* doc = view_ ? view_->document() : nullptr;
@@ -106,6 +118,7 @@ void SlaveStatisticsView::fill() {
         seen_ = {};
         table_->setRowCount(0);
         caption_->setText(QStringLiteral("No run in the active window."));
+        setUnit(QString());
         return;
     }
     std::vector<SlaveFigures> figures;
@@ -131,10 +144,8 @@ void SlaveStatisticsView::fill() {
                                             .arg(from)
                                             .arg(to)
                                             .arg(unit));
-    for (int c : {ComputingColumn, CommunicationColumn, IdleColumn}) {
-        static const char* const names[] = {"", "", "Computing", "Communication", "Idle"};
-        table_->horizontalHeaderItem(c)->setText(QStringLiteral("%1 (%2)").arg(QLatin1String(names[c]), unit));
-    }
+    // A run not started yet has no unit to show: it is fixed when the run starts.
+    setUnit(figures.empty() ? QString() : unit);
     // Rows are filled unsorted, then sorted once by the column the user chose.
     table_->setSortingEnabled(false);
     table_->setRowCount(static_cast<int>(figures.size()));

@@ -46,6 +46,8 @@ public:
 
 private:
     void fill();
+    // The time columns' headers with `unit`, or without one when it is empty.
+    void setUnit(const QString& unit);
 
     QPointer<ChartView> view_;
     QCheckBox* rangeOnly_;

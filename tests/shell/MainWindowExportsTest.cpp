@@ -16,6 +16,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,6 +166,55 @@ TEST_F(MainWindowExports, SpeedupStudyOfTheActiveFile) {
     EXPECT_TRUE(study->isVisible());
     EXPECT_TRUE(study->windowTitle().contains("sample.in"));
     study->close();
+}
+
+// A reopened report has a run to trace too: the same events as the run's own trace.
+TEST_F(MainWindowExports, TraceOfAReopenedReport) {
+    Document* doc = computed("cyclic4.in", 3);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(frame->exportTrace(dir.filePath("run.json")));
+    ASSERT_TRUE(frame->saveActive());
+    Document* reopened = frame->openDocument(doc->reportPathFor(doc->path()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(menuTexts(menu(0)).contains("Export &trace..."));
+    EXPECT_TRUE(frame->action(ID_FILE_EXPORT_TRACE)->isEnabled());
+    ASSERT_TRUE(frame->exportTrace(dir.filePath("reopened.json")));
+    const Json run = JsonReader::parse(readAll(dir.filePath("run.json")));
+    const Json again = JsonReader::parse(readAll(dir.filePath("reopened.json")));
+    const auto intervals = [](const Json& t) {
+        std::vector<std::string> out;
+        for (const Json& e : t["traceEvents"].array)
+            if (e["ph"].string == "X")
+                out.push_back(e["name"].string + " " + std::to_string(e["tid"].number) + " " +
+                              std::to_string(e["ts"].number) + " " + std::to_string(e["dur"].number));
+        return out;
+    };
+    EXPECT_FALSE(intervals(run).empty());
+    EXPECT_EQ(intervals(again), intervals(run));
+}
+
+// The table's headers name the unit of the run shown, and no unit where there is no run.
+TEST_F(MainWindowExports, SlaveStatisticsHeadersNeverKeepAStaleUnit) {
+    const auto header = [&] {
+        return frame->slaveStatistics()->table()->horizontalHeaderItem(SlaveStatisticsView::ComputingColumn)->text();
+    };
+    Document* doc = frame->openDocument(copyExample(dir, "cyclic4.in", "c.in"));
+    ASSERT_NE(doc, nullptr);
+    changeSettings(*doc, [](RunSettings& s) {
+        s.numSlaves = 2;
+        s.timeUnit = TimeUnit::Microseconds;
+    });
+    frame->action(ID_VIEW_SLAVE_STATISTICS)->trigger();
+    frame->computeActive();
+    ASSERT_TRUE(waitUntil([&] { return doc->state() == Document::State::Finished; }));
+    ASSERT_TRUE(waitUntil([&] { return header() == QStringLiteral("Computing (\u00b5s)"); })) << header().toStdString();
+    // A document opened but not computed, then one of File New: no unit.
+    ASSERT_NE(frame->openDocument(copyExample(dir, "sample.in", "s.in")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return header() == QStringLiteral("Computing"); })) << header().toStdString();
+    frame->newDocument();
+    ASSERT_TRUE(waitUntil([&] { return header() == QStringLiteral("Computing"); })) << header().toStdString();
+    frame->mdiArea()->setActiveSubWindow(frame->mdiArea()->subWindowList().first());
+    ASSERT_TRUE(waitUntil([&] { return header() == QStringLiteral("Computing (\u00b5s)"); })) << header().toStdString();
 }
 
 } // namespace
