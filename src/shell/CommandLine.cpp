@@ -42,6 +42,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 }
 
 bool startUp(MainWindow& window, const CommandLine& commandLine) {
+    // Up first, so that a message about the file stands over the window it
+    // concerns, and the window stays usable after it.
+    window.show();
     if (commandLine.file.isEmpty()) {
         window.newDocument();
     } else if (window.openDocument(commandLine.file) == nullptr) {

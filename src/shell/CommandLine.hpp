@@ -24,10 +24,11 @@ struct CommandLine {
     static CommandLine parse(const QStringList& arguments);
 };
 
-// Carries out a start: opens the file into `window` (an empty document
-// without one) and starts Compute when asked. A file that cannot be opened
-// has shown its message and leaves the window without a document, so the
-// program goes on. Returns whether the file (if any) opened.
+// Carries out a start: shows the window, opens the file into it (a new
+// input without one) and starts Compute when asked. A file that cannot be
+// opened has shown its message over the window, which goes on without a
+// document and says in its workspace what went wrong and how to open
+// another file. Returns whether the file (if any) opened.
 bool startUp(MainWindow& window, const CommandLine& commandLine);
 
 } // namespace velmora::shell

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace velmora::shell {
 
@@ -53,14 +54,64 @@ std::mutex& Document::recordMutex() const {
 void Document::newDocument(const QString& title) {
     title_ = title;
     state_ = State::Empty;
+    inputText_ = inputTemplate();
+}
+
+QString Document::inputTemplate() {
+    // The header lines name the field, the variables, the order and the
+    // algebra; then the number of polynomials, their form and one per line.
+    return QStringLiteral("COEFFRING Zp\n"
+                          "CHAR 32003\n"
+                          "NUMVAR 3\n"
+                          "VARNAMES x y z\n"
+                          "ORDER GLEX\n"
+                          "RING COMMUTATIVE\n"
+                          "NUMPOLYS 2\n"
+                          "FORMAT SYMBOLIC\n"
+                          "x^2*y - 3*z + 1\n"
+                          "y*z^2 + 2*x\n");
+}
+
+void Document::setInputText(const QString& text) {
+    if (!isNewInput() || text == inputText_) return;
+    inputText_ = text;
+    emit inputTextChanged();
+}
+
+bool Document::saveInput(const QString& path, QWidget* messageParent) {
+    if (!isNewInput()) return false;
+    if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) {
+        UserMessages::warn(messageParent, QStringLiteral("An input file's name ends in \".in\": %1 is not one.")
+                                              .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const QByteArray bytes = inputText_.toUtf8();
+    const int error = writeFileAtomically(QFile::encodeName(path).toStdString(), [&bytes](std::FILE* f) {
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f);
+    });
+    if (error != 0) {
+        UserMessages::warn(messageParent, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)),
+                           QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    // Opened like any file: a mistake in the text is reported with its line.
+    if (!open(path, messageParent)) return false;
+    inputText_ = QString();
+    emit stateChanged();
+    return true;
 }
 
 bool Document::open(const QString& path, QWidget* messageParent) {
+    openError_.clear();
+    // Every message of a failed open is also kept, for whoever shows it again.
+    const auto fail = [this, messageParent](const QString& text) {
+        openError_ = text;
+        UserMessages::warn(messageParent, text);
+    };
     {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
-            UserMessages::warn(messageParent,
-                               QStringLiteral("Cannot open %1.\n%2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+            fail(QStringLiteral("Cannot open %1.\n%2").arg(QDir::toNativeSeparators(path), probe.errorString()));
             return false;
         }
     }
@@ -69,7 +120,7 @@ bool Document::open(const QString& path, QWidget* messageParent) {
             report_ = std::make_unique<ReadReport>(readReportFile(QFile::encodeName(path).toStdString()));
         } catch (const std::exception& e) {
             report_.reset();
-            UserMessages::warn(messageParent, engineMessage(e));
+            fail(engineMessage(e));
             return false;
         }
         path_ = path;
@@ -93,7 +144,7 @@ bool Document::open(const QString& path, QWidget* messageParent) {
         computation_.reset();
         notifier_.reset();
         summary_.reset();
-        UserMessages::warn(messageParent, engineMessage(e));
+        fail(engineMessage(e));
         return false;
     }
 

@@ -6,6 +6,10 @@
 // or a real run, read-only: its record is shown, nothing is computed or
 // saved. Lives on the GUI thread.
 //
+// File New makes a new input to edit: a small input file from a template,
+// kept as text until Save As writes it under a name ending in ".in" and
+// opens it like any file.
+//
 // States: Empty (File New: no run), Loaded (opened, not computed), Computing
 // (the worker runs), Finished (the worker has ended, by itself or stopped).
 // Compute is offered exactly while computeEnabled() holds; it is never
@@ -50,8 +54,26 @@ public:
     // computation and the notifier.
     ~Document() override;
 
-    // File New: an empty document with the given title; no run.
+    // File New: an empty document with the given title, no run, holding a
+    // new input made from inputTemplate().
     void newDocument(const QString& title);
+    // The text of a new input (File New) until it is saved and opened; null
+    // for any other document.
+    const QString& inputText() const { return inputText_; }
+    // A new input whose text has not been written to a file yet.
+    bool isNewInput() const { return !inputText_.isNull(); }
+    // Changes the new input's text (emits inputTextChanged when it differs).
+    void setInputText(const QString& text);
+    // The new input's text differs from the template.
+    bool inputModified() const { return isNewInput() && inputText_ != inputTemplate(); }
+    // Writes the new input to `path` (whole or not at all) and opens it:
+    // the document becomes Loaded, titled and computed like any opened file.
+    // False after a message when the name does not end in ".in", the file
+    // cannot be written or its text is not a valid input (the message names
+    // the line); the text then stays to be edited.
+    bool saveInput(const QString& path, QWidget* messageParent);
+    // What File New starts from: a small input in the symbolic form.
+    static QString inputTemplate();
     // Opens an input file (assumes a fresh document). An unreadable file or a
     // failure of the engine while reading shows a message box over
     // `messageParent`; a name not ending in ".in" or ".out" fails silently.
@@ -59,6 +81,8 @@ public:
     // file. A report (".out") is read whole, or refused with a message
     // naming its first malformed line; it opens Finished, without Compute.
     bool open(const QString& path, QWidget* messageParent);
+    // The message of the last open that failed with one; empty otherwise.
+    const QString& openError() const { return openError_; }
     // Writes the report beside `path` under the name reportPathFor(path)
     // gives. Fails, writing nothing, when path does not end in ".in", when
     // there is no run, or when the report cannot be created. On success
@@ -136,6 +160,7 @@ public:
 signals:
     void stateChanged();
     void titleChanged();
+    void inputTextChanged();
     void allViewsClosed(velmora::shell::Document* doc);
 
 private:
@@ -159,6 +184,8 @@ private:
     State state_ = State::Empty;
     QString title_;
     QString path_;
+    QString inputText_;
+    QString openError_;
     std::optional<DocumentSummary> summary_;
     std::vector<RunNoticeReceiver*> views_;
     std::thread worker_;

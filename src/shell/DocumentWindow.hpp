@@ -1,12 +1,16 @@
 // DocumentWindow: the child window that holds one chart view of a document
 // inside the main window's workspace. It is always shown maximised when it
 // opens, and its title is the document's name (with ":n" when the document
-// has several windows).
+// has several windows). For a new input (File New) it shows an editor of
+// the input's text over the view, with a line saying how to go on, until
+// the input is saved and opened.
 #pragma once
 
 #include <QMdiSubWindow>
 
 #include <functional>
+
+class QPlainTextEdit;
 
 namespace velmora::shell {
 
@@ -27,12 +31,20 @@ public:
     // Asked before the window closes (its close box, Ctrl+F4, File Close,
     // Exit); false keeps it open.
     void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+    // The editor of a new input's text; null for any other document.
+    QPlainTextEdit* inputEditor() const { return editor_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the editor exactly while the document is a new input.
+    void followNewInput();
+
     ChartView* view_;
+    QWidget* editorPane_ = nullptr;
+    QPlainTextEdit* editor_ = nullptr;
     std::function<bool()> closeGuard_;
 };
 

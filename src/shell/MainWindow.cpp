@@ -16,6 +16,7 @@
 #include "output/ReportReader.hpp"
 #include "output/TraceExport.hpp"
 #include "shell/UserMessages.hpp"
+#include "shell/Workspace.hpp"
 #include "run/Computation.hpp"
 
 #include <QAction>
@@ -72,7 +73,7 @@ MainWindow::MainWindow(QWidget* parent)
       recent_(settings_, kRecentFiles) {
     setWindowTitle(kAppTitle);
     setWindowIcon(ShellIcons::application());
-    mdiArea_ = new QMdiArea(this);
+    mdiArea_ = new Workspace(this);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
@@ -446,7 +447,19 @@ Document* MainWindow::newDocument() {
 
 Document* MainWindow::openDocument(const QString& path) {
     auto doc = std::make_unique<Document>(this);
-    if (!doc->open(path, this)) return nullptr;
+    if (!doc->open(path, this)) {
+        // The message box has shown a problem; a wrong ending has none of
+        // its own. The workspace keeps saying what went wrong.
+        QString problem = doc->openError();
+        if (problem.isEmpty()) {
+            problem = QStringLiteral("%1 is neither an input file (.in) nor a report (.out).")
+                          .arg(QDir::toNativeSeparators(path));
+            note(problem);
+        }
+        mdiArea_->setProblem(problem);
+        return nullptr;
+    }
+    mdiArea_->setProblem(QString());
     // A file opened starts from the settings chosen last; from then on the
     // document keeps its own.
     const RememberedRunSettings remembered = RememberedRunSettings::load(settings_);
@@ -481,6 +494,15 @@ void MainWindow::closeDocument(Document* doc) {
 }
 
 bool MainWindow::confirmClose(Document* doc) {
+    if (doc->inputModified()) {
+        switch (UserMessages::ask(this, QStringLiteral("%1 has changes that are not saved.").arg(doc->title()),
+                                  QStringLiteral("Save the new input?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+        case QMessageBox::Save: return saveAs(doc);
+        case QMessageBox::Discard: return true;
+        default: return false;
+        }
+    }
     const bool running = doc->state() == Document::State::Computing;
     if (!running && !doc->unsavedResults()) return true;
     // The question is about the window in front.
@@ -602,8 +624,18 @@ Document* MainWindow::computeAgain() {
 
 bool MainWindow::saveActiveAs() {
     Document* doc = activeDocument();
-    if (doc == nullptr || doc->computation() == nullptr) return false;
-    if (!doc->hasResults()) return false;
+    return doc != nullptr && saveAs(doc);
+}
+
+bool MainWindow::saveAs(Document* doc) {
+    if (doc->isNewInput()) {
+        // The new input gets its name; the dialog asks before it replaces a file.
+        const QString suggestion = QDir(lastFolder()).filePath(doc->title() + QStringLiteral(".in"));
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), suggestion,
+                                                          QStringLiteral("Input files (*.in)"));
+        return !path.isEmpty() && saveNewInput(doc, path);
+    }
+    if (doc->computation() == nullptr || !doc->hasResults()) return false;
     // The name chosen is the input's; the question about replacing concerns the report.
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), doc->path(), kAllFiles, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
@@ -615,7 +647,27 @@ void MainWindow::computeActive() {
     shell::ChartView* v = activeView();
     // The enable query: a keyboard command is refused like a disabled menu item.
     if (v == nullptr || !v->computeEnabled()) return;
+    if (v->document()->isNewInput()) {
+        note(QStringLiteral("Name the new input with File \u203a Save As... first; then Compute computes it."));
+        return;
+    }
     v->document()->compute();
+}
+
+bool MainWindow::saveNewInput(Document* doc, const QString& path) {
+    if (doc == nullptr || !doc->isNewInput() || !doc->saveInput(path, this)) return false;
+    // From here on it is a file opened like any other.
+    const RememberedRunSettings remembered = RememberedRunSettings::load(settings_);
+    doc->applySettings(remembered.settings, remembered.options);
+    recent_.add(path);
+    rebuildFileMenus();
+    updateCommands();
+    note(QStringLiteral("Saved %1: Compute computes it.").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+QString MainWindow::lastFolder() const {
+    return recent_.files().isEmpty() ? QDir::homePath() : QFileInfo(recent_.files().front()).absolutePath();
 }
 
 void MainWindow::stopActive() {
@@ -820,7 +872,8 @@ void MainWindow::updateCommands() {
     // opened is shown as it is).
     const bool canSave = hasDoc && !doc->path().isEmpty() && doc->hasResults();
     action(ID_FILE_SAVE)->setEnabled(canSave);
-    action(ID_FILE_SAVE_AS)->setEnabled(canSave);
+    // A new input gets its name with Save As.
+    action(ID_FILE_SAVE_AS)->setEnabled(canSave || (hasDoc && doc->isNewInput()));
     // The progress is refreshed while any run goes on.
     const bool anyRunning = std::any_of(documents_.begin(), documents_.end(),
                                         [](const Document* d) { return d->state() == Document::State::Computing; });

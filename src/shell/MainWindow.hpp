@@ -7,6 +7,7 @@
 
 #include "chart/ChartPainter.hpp"
 #include "shell/RecentFileList.hpp"
+#include "shell/Workspace.hpp"
 
 #include <QHash>
 #include <QMainWindow>
@@ -53,6 +54,7 @@ public:
     shell::ChartView* activeView() const;
     const std::vector<Document*>& documents() const { return documents_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
+    Workspace* workspace() const { return mdiArea_; }
     QToolBar* toolBar() const { return toolBar_; }
     // The action of a command number (see CommandIds.hpp); null if none.
     QAction* action(int id) const { return actions_.value(id, nullptr); }
@@ -65,6 +67,10 @@ public:
     // before it replaces a report that this document did not write.
     bool saveActive();
     bool saveActiveAs();
+    // Save As of a new input (File New) once its name is chosen: writes it
+    // and opens it as the document's file; false after a message when the
+    // name or the text is wrong.
+    bool saveNewInput(Document* doc, const QString& path);
     void computeActive();
     // Stop: the active document's run ends and keeps what it computed.
     void stopActive();
@@ -118,6 +124,10 @@ private:
     // (stops the run and saves what it computed), Discard or Cancel. True
     // when the document may close.
     bool confirmClose(Document* doc);
+    // Save As: the report under a chosen input name, or a new input's name.
+    bool saveAs(Document* doc);
+    // The folder of the file opened last (home before any).
+    QString lastFolder() const;
     // A note in the status bar that goes by itself.
     void note(const QString& text);
     // The settings of `doc`'s run become the ones the next file opened starts from.
@@ -133,7 +143,7 @@ private:
 
     QSettings settings_;
     RecentFileList recent_;
-    QMdiArea* mdiArea_ = nullptr;
+    Workspace* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* idleLabel_ = nullptr;
     QHash<int, QAction*> actions_;
