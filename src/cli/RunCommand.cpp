@@ -78,7 +78,6 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
     Outcome out;
     out.row = summaryRow(run, file,
                          opt.reportPath.empty() ? reportFileName(file, settings, opt.engine) : opt.reportPath);
-    if (const auto& reason = watch.reason()) out.row.stopped = reason->text;
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
     if (const int error =

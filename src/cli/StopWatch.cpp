@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <cstdio>
 
 namespace velmora::cli {
 
@@ -43,19 +42,22 @@ void StopWatch::attach(Computation* run, ViewNotifier* inner) {
 }
 
 const std::optional<StopReason>& StopWatch::check() {
-    if (reason_) return reason_;
-    if (const int signal = StopSignals::received(); signal != 0) {
-        reason_ = StopReason{128 + signal, signal == SIGINT ? "by SIGINT" : signal == SIGTERM ? "by SIGTERM" : "by a signal"};
-    } else if (limited_ && std::chrono::steady_clock::now() >= deadline_) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", timeLimit_);
-        reason_ = StopReason{kTimeLimitStatus, std::string("at the time limit of ") + seconds + " s"};
-    } else if (memoryLimit_ > 0 && peakMegabytes() > memoryLimit_) {
-        char megabytes[32];
-        std::snprintf(megabytes, sizeof megabytes, "%g", memoryLimit_);
-        reason_ = StopReason{kMemoryLimitStatus, std::string("at the memory limit of ") + megabytes + " MB"};
+    if (!reason_) {
+        if (const int signal = StopSignals::received(); signal != 0) {
+            cause_ = signal == SIGINT ? StopCause::Interrupt : StopCause::Terminate;
+            reason_ = StopReason{128 + signal, stopCauseText(cause_, 0)};
+        } else if (limited_ && std::chrono::steady_clock::now() >= deadline_) {
+            cause_ = StopCause::TimeLimit;
+            reason_ = StopReason{kTimeLimitStatus, stopCauseText(cause_, timeLimit_)};
+        } else if (memoryLimit_ > 0 && peakMegabytes() > memoryLimit_) {
+            cause_ = StopCause::MemoryLimit;
+            reason_ = StopReason{kMemoryLimitStatus, stopCauseText(cause_, memoryLimit_)};
+        }
     }
-    if (reason_ && run_ != nullptr) run_->requestStop();
+    if (reason_ && run_ != nullptr)
+        run_->requestStop(cause_, cause_ == StopCause::TimeLimit     ? timeLimit_
+                                  : cause_ == StopCause::MemoryLimit ? memoryLimit_
+                                                                     : 0);
     return reason_;
 }
 

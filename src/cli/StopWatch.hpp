@@ -6,6 +6,7 @@
 // to the progress display, if any.
 #pragma once
 
+#include "run/RunStop.hpp"
 #include "run/ViewNotifier.hpp"
 
 #include <chrono>
@@ -37,8 +38,8 @@ public:
     // acts inside a long reduction.
     void attach(Computation* run, ViewNotifier* inner);
 
-    // Checks for a signal or the time limit; asks the attached run to stop
-    // the first time one is found. Returns the reason, if any.
+    // Checks for a signal or the time limit; once one is found, asks the
+    // attached run to stop, naming the cause. Returns the reason, if any.
     const std::optional<StopReason>& check();
     const std::optional<StopReason>& reason() const { return reason_; }
 
@@ -53,6 +54,7 @@ private:
     double memoryLimit_;
     Computation* run_ = nullptr;
     std::optional<StopReason> reason_;
+    StopCause cause_ = StopCause::None;
 };
 
 } // namespace velmora::cli

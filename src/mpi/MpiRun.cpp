@@ -216,7 +216,7 @@ void MasterSide::run() {
         // A stop inside a reduction made here: the run ends as stopped and
         // the pair under way counts for nothing.
     }
-    if (c_.stopRequested()) master_.discardQueue();
+    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
     if (slaves_ > 0) stopAndGather();
 
     std::lock_guard<std::mutex> lock(c_.mutex());

@@ -81,6 +81,11 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     if (options.criteria != PairCriteria::Classic)
         std::fprintf(out, "-- Criteria:    \t%s\n", criteriaName(options.criteria));
     std::fputs(c.settings().parameterLines().c_str(), out);
+    // A partial run says so, last in the header: it must not read as a finished one.
+    if (const RunStop stop = c.stop(); stop.stopped())
+        std::fputs(stoppedLine(stop).c_str(), out);
+    else if (r.started() && !c.finished() && c.gbasis().queueCount() > 0)
+        std::fputs(runningLine(static_cast<int>(r.masterTimeline().size()), c.gbasis().queueCount()).c_str(), out);
     std::fprintf(out, "--------------- MAIN RESULTS --------------------------\n");
     std::fprintf(out,
                  "%i -- REDUCED GB SIZE    \n-- %i s-pairs reduced    \n-- %i reductions made    \n"

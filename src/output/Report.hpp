@@ -13,7 +13,8 @@ class BasisList;
 class Computation;
 
 // Writes the whole report. Takes c.mutex() itself (the caller must not hold
-// it). Once the run has started, the slave count shown (line, idling time,
+// it). A run that stopped early, or is still running, gets one more line
+// at the end of the parameters saying so; a complete run has none. Once the run has started, the slave count shown (line, idling time,
 // sections) is the run's own, whatever the setting says now; before it, the
 // setting's, each slave with 0 events.
 void writeReport(std::FILE* out, const Computation& c, TextForm form);

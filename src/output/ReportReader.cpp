@@ -124,9 +124,17 @@ ReadReport Reader::read() {
         if (l == kMainResults) break;
         if (l.compare(0, 3, "-- ") != 0) refuse("a parameter line (\"-- NAME: VALUE\")");
         const std::string p = l.substr(3);
-        r.parameters.push_back(p);
         const auto tab = p.find('\t');
         const std::string value = tab == std::string::npos ? std::string() : p.substr(tab + 1);
+        if (p.compare(0, 8, "Stopped:") == 0) {
+            r.partial = "stopped " + value;
+            continue;
+        }
+        if (p.compare(0, 8, "Running:") == 0) {
+            r.partial = value;
+            continue;
+        }
+        r.parameters.push_back(p);
         if (p.compare(0, 10, "Time unit:") == 0) {
             if (value == "us")
                 r.unit = TimeUnit::Microseconds;

@@ -18,6 +18,10 @@ struct ReadReport {
     TimeUnit unit = TimeUnit::Milliseconds;
     // "MPI, 3 processes ..." for a real run; empty for a simulated one.
     std::string realRun;
+    // For a partial run, what its marker line says: "stopped at the time
+    // limit of 30 s, after 412 of 1296 pairs", or "saved during the run,
+    // after ..."; empty for a complete run. Not among `parameters`.
+    std::string partial;
 
     int basisSize = 0;
     int spairsReduced = 0;

@@ -122,6 +122,7 @@ SummaryRow summaryRow(const Computation& c, const std::string& file, const std::
     row.idling = r.idlingTime(row.slaves);
     row.speedup = r.estimatedSpeedup();
     row.report = report;
+    if (const RunStop stop = c.stop(); stop.stopped()) row.stopped = stopCauseText(stop.cause, stop.limit, stop.detail);
     return row;
 }
 

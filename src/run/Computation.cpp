@@ -61,7 +61,63 @@ void Computation::run(RunDriver& driver, ViewNotifier* notifier) {
         throw;
     }
     driverKind_ = std::string(driver.kind());
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        started_ = std::chrono::steady_clock::now();
+    }
     driver.run(*this, notifier);
+}
+
+void Computation::requestStop(StopCause cause, double limit) {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        if (requestedCause_ == StopCause::None) {
+            requestedCause_ = cause == StopCause::None ? StopCause::Request : cause;
+            requestedLimit_ = limit;
+        }
+    }
+    stop_.request();
+}
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    if (start == std::chrono::steady_clock::time_point{}) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+void Computation::noteStopped(int pairsDone, int pairsQueued) {
+    if (pairsQueued <= 0) return;
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    if (runStop_.stopped()) return;
+    runStop_.cause = requestedCause_ == StopCause::None ? StopCause::Request : requestedCause_;
+    runStop_.limit = requestedLimit_;
+    runStop_.pairsDone = pairsDone;
+    runStop_.pairsQueued = pairsQueued;
+    runStop_.elapsedSeconds = secondsSince(started_);
+}
+
+void Computation::noteFailure(const std::string& message) {
+    int done, queued;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done = static_cast<int>(record_.masterTimeline().size());
+        queued = gbasis_->queue().count();
+    }
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    runStop_.cause = StopCause::Failure;
+    runStop_.limit = 0;
+    runStop_.detail = message.substr(0, message.find('\n'));
+    runStop_.pairsDone = done;
+    runStop_.pairsQueued = queued;
+    runStop_.elapsedSeconds = secondsSince(started_);
+}
+
+RunStop Computation::stop() const {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    return runStop_;
 }
 
 } // namespace velmora

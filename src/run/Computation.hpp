@@ -14,8 +14,10 @@
 #include "groebner/GBasis.hpp"
 #include "run/RunRecord.hpp"
 #include "run/RunSettings.hpp"
+#include "run/RunStop.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,8 +70,11 @@ public:
     void run(RunDriver& driver, ViewNotifier* notifier);
     // Asks a run to stop; any thread, also before run(). The run stops
     // before its next pair, or inside a long reduction, which is then undone
-    // (see StopRequest).
-    void requestStop() { stop_.request(); }
+    // (see StopRequest). The first cause asked for is the one a partial run
+    // reports; `limit` is the limit reached, for the causes that have one
+    // (see StopCause).
+    void requestStop() { requestStop(StopCause::Request); }
+    void requestStop(StopCause cause, double limit = 0);
     bool stopRequested() const { return stop_.requested(); }
     // What the run's reductions poll; a watcher set on it (on the run's
     // thread, before the run) is run at each poll.
@@ -77,6 +82,16 @@ public:
     bool finished() const { return finished_; }
     // Drivers: the run has ended (before the final notice is sent).
     void markFinished() { finished_ = true; }
+    // Drivers: the run stopped on request with `pairsQueued` pairs left in
+    // the queue after `pairsDone` taken off it. With none left the run is
+    // complete and nothing is noted.
+    void noteStopped(int pairsDone, int pairsQueued);
+    // The run failed with `message`; how far it got is read from the record
+    // and the queue. Called by runToTheEnd.
+    void noteFailure(const std::string& message);
+    // Why the run ended early and how far it got; no cause while it runs or
+    // when it ended by itself. Any thread.
+    RunStop stop() const;
     // The kind of driver that ran, or "" before the run.
     const std::string& driverKind() const { return driverKind_; }
 
@@ -101,6 +116,12 @@ private:
     std::string driverKind_;
     StopRequest stop_;
     std::atomic<bool> finished_{false};
+    // Guards the cause asked for and the stop noted (not the record).
+    mutable std::mutex stopMutex_;
+    StopCause requestedCause_ = StopCause::None;
+    double requestedLimit_ = 0;
+    RunStop runStop_;
+    std::chrono::steady_clock::time_point started_{};
 };
 
 } // namespace velmora

@@ -41,13 +41,16 @@ void Master::retire(SPair& pair) {
     gbasis_.updateQueueCount();
 }
 
-void Master::discardQueue() {
+int Master::discardQueue() {
+    int discarded = 0;
     while (!done()) {
         SPair* p = &head();
         gbasis_.queue().pop(p);
         gbasis_.queue().freePair(p);
+        ++discarded;
     }
     gbasis_.updateQueueCount();
+    return discarded;
 }
 
 } // namespace velmora

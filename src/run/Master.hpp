@@ -34,8 +34,10 @@ public:
     // Takes a pair off the queue: the head whose result was accepted (newBasis
     // may since have put pairs of lower degree before it).
     void retire(SPair& pair);
-    // Takes every pair left off the queue (a stopped run).
-    void discardQueue();
+    // Takes every pair left off the queue (a stopped run); returns how many.
+    int discardQueue();
+    // Pairs taken off the queue by retire().
+    int retiredCount() const { return static_cast<int>(retired_.size()); }
 
 private:
     GBasis& gbasis_;

@@ -6,6 +6,7 @@
 #include "run/Computation.hpp"
 #include "run/ViewNotifier.hpp"
 
+#include <exception>
 #include <string_view>
 
 namespace velmora {
@@ -16,7 +17,8 @@ public:
     // Runs c to its end on the calling thread, as the only writer of
     // c.gbasis() and c.record() (each change under c.mutex()); notices are
     // sent with the mutex released; notifyFinished once, also on failure
-    // (then rethrows). Stops between pairs once c.stopRequested().
+    // (then rethrows). Stops between pairs once c.stopRequested(), and then
+    // tells c how far it got (noteStopped) before the queue is discarded.
     virtual void run(Computation& c, ViewNotifier* notifier) = 0;
     // "simulated", or the name of another kind of run.
     virtual std::string_view kind() const = 0;
@@ -28,7 +30,13 @@ template <class Body>
 void runToTheEnd(Computation& c, ViewNotifier* notifier, Body body) {
     try {
         body();
+    } catch (const std::exception& e) {
+        c.noteFailure(e.what());
+        c.markFinished();
+        if (notifier != nullptr) notifier->notifyFinished();
+        throw;
     } catch (...) {
+        c.noteFailure({});
         c.markFinished();
         if (notifier != nullptr) notifier->notifyFinished();
         throw;

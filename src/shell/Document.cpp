@@ -125,6 +125,8 @@ bool Document::open(const QString& path, QWidget* messageParent) {
         }
         path_ = path;
         title_ = QFileInfo(path).fileName();
+        // A partial run must not pass for a finished one.
+        if (!report_->partial.empty()) title_ += QStringLiteral(" (partial run)");
         computeEnabled_ = false;
         state_ = State::Finished;
         emit titleChanged();
@@ -154,6 +156,16 @@ bool Document::open(const QString& path, QWidget* messageParent) {
     emit titleChanged();
     emit stateChanged();
     return true;
+}
+
+QString Document::statusText() const {
+    if (report_ && !report_->partial.empty())
+        return QStringLiteral("Partial run: %1").arg(QString::fromStdString(report_->partial));
+    if (computation_ && state_ == State::Finished) {
+        const RunStop stop = computation_->stop();
+        if (stop.stopped()) return QStringLiteral("Partial run: stopped %1").arg(QString::fromStdString(stopText(stop)));
+    }
+    return {};
 }
 
 QString Document::reportPath(const QString& inputPath, int slaves) {

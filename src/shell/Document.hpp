@@ -131,6 +131,10 @@ public:
     // The lock that guards record() (the computation's mutex for a run).
     std::mutex& recordMutex() const;
     const QString& title() const { return title_; }
+    // What the status bar says about the document when nothing else is
+    // shown: that its run is partial and why; empty when there is nothing
+    // to say.
+    QString statusText() const;
     // The input file; empty for File New.
     const QString& path() const { return path_; }
     // What an opened file holds (none for File New); shown until the run starts.

@@ -890,15 +890,24 @@ void MainWindow::updateCommands() {
 
 QString MainWindow::stateText() const {
     const Document* doc = activeDocument();
-    if (doc == nullptr || doc->computation() == nullptr) return QStringLiteral("Ready");
+    const QString ready = QStringLiteral("Ready");
+    if (doc == nullptr) return ready;
+    // A report opened, or a run ended: whether it is partial, or why it
+    // shows no computing time.
+    const QString status = doc->statusText();
+    if (doc->computation() == nullptr) return status.isEmpty() ? ready : status;
     const Document::Progress p = doc->progress();
     if (doc->state() == Document::State::Computing) {
         if (doc->stopping()) return QStringLiteral("Stopping: %1 pairs done").arg(p.pairsDone);
         return QStringLiteral("Computing: %1 pairs done, %2 queued, %3").arg(p.pairsDone).arg(p.pairsQueued).arg(elapsedText(p.elapsedMs));
     }
-    if (doc->state() == Document::State::Finished && doc->computation()->stopRequested())
-        return QStringLiteral("Stopped after %1 pairs, %2: the run is partial").arg(p.pairsDone).arg(elapsedText(p.elapsedMs));
-    return QStringLiteral("Ready");
+    if (doc->state() == Document::State::Finished) {
+        if (const RunStop stop = doc->computation()->stop(); stop.stopped())
+            return QStringLiteral("Stopped after %1 pairs, %2 (%3): the run is partial")
+                .arg(p.pairsDone)
+                .arg(elapsedText(p.elapsedMs), QString::fromStdString(stopCauseText(stop.cause, stop.limit, stop.detail)));
+    }
+    return status.isEmpty() ? ready : status;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

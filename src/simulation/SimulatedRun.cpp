@@ -129,7 +129,7 @@ void Pass::run() {
         // A stop inside a reduction: the run ends as stopped, and the pair
         // or the update under way counts for nothing.
     }
-    if (c_.stopRequested()) master_.discardQueue();
+    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
 }
 
 void Pass::handOut(int slave, SPair& p) {

@@ -159,6 +159,11 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
             EXPECT_EQ(out.find("next.in"), std::string::npos);
             EXPECT_NE(readWholeFile(dir + "/tool.err").find("not computed: next.in"), std::string::npos);
             EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/" + name + ".s3.out"), 3));
+            // The report's header says why it is partial, in the summary's words.
+            const std::string cause = std::string(c.stopped).substr(22, std::string(c.stopped).find(';') - 22);
+            EXPECT_NE(readWholeFile(dir + "/" + name + ".s3.out").find("\n-- Stopped:     \t" + cause + ", after "),
+                      std::string::npos)
+                << cause;
         }
     }
 }

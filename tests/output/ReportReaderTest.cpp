@@ -88,6 +88,33 @@ TEST(ReportReader, KeepsTheTimeUnitAndTheRealRunLine) {
     EXPECT_EQ(r.parameters.size(), 6u);
 }
 
+// The partial-run line is read as the report's mark, not as a parameter; a
+// complete report (and every report written before the mark existed) has none.
+TEST(ReportReader, ReadsThePartialRunMark) {
+    const auto complete = workedExample();
+    const std::string text = reportText(*complete->g);
+    EXPECT_TRUE(readText(text).partial.empty());
+
+    const std::string main = "--------------- MAIN RESULTS";
+    const std::size_t at = text.find(main);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* line;
+        const char* partial;
+    } cases[] = {
+        {"-- Stopped:     \tat the time limit of 30 s, after 412 of 1296 pairs\n",
+         "stopped at the time limit of 30 s, after 412 of 1296 pairs"},
+        {"-- Running:     \tsaved during the run, after 2 of 9 pairs\n", "saved during the run, after 2 of 9 pairs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ReadReport r = readText(text.substr(0, at) + c.line + text.substr(at));
+        EXPECT_EQ(r.partial, c.partial);
+        EXPECT_EQ(joined(r.parameters), "Interreduce: \tno\nSugar:       \tno\nSyzygies:    \tno\n");
+        EXPECT_EQ(r.record.timelineCount(), 2);
+    }
+}
+
 TEST(ReportReader, SkipsTheCompanionsOfABasisElement) {
     const auto run = workedExample();
     std::vector<std::string> l = lines(reportText(*run->g));

@@ -1,4 +1,5 @@
 #include "text/PolyText.hpp"
+#include "core/VelmoraError.hpp"
 #include "support/ScriptedRun.hpp"
 #include "text/InputReader.hpp"
 #include "support/BasisBuilder.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -159,14 +161,79 @@ TEST(Report, SavingDuringTheRunShowsTheStateReached) {
     };
     run.simulate();
     ASSERT_FALSE(partial.empty());
-    EXPECT_EQ(partial[5], "3 -- REDUCED GB SIZE    ");
-    EXPECT_EQ(partial[6], "-- 1 s-pairs reduced    ");
-    EXPECT_EQ(partial[8], "-- 0.137000 sec of walltime to compute GB    ");
+    // The header says the run was still going on.
+    EXPECT_EQ(partial[4], "-- Running:     \tsaved during the run, after 0 of 3 pairs");
+    EXPECT_EQ(partial[6], "3 -- REDUCED GB SIZE    ");
+    EXPECT_EQ(partial[7], "-- 1 s-pairs reduced    ");
+    EXPECT_EQ(partial[9], "-- 0.137000 sec of walltime to compute GB    ");
     const std::vector<std::string> events(partial.end() - 9, partial.end());
     EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER",
                                                 "4 -- number of events for slave #0", "0\t100\t5", "100\t120\t3",
                                                 "120\t125\t1", "125\t137\t4", "2 -- number of events for slave #1",
                                                 "0\t100\t5", "100\t128\t3"}));
+}
+
+// A run that ended early says why and how far it got, in one line closing
+// its parameters; read back, the line is the report's partial-run mark. A
+// stop that comes when the queue is already empty leaves a complete run.
+TEST(Report, APartialRunSaysWhyAtTheEndOfItsParameters) {
+    const struct {
+        const char* name;
+        int notice;                                    // the notice at which to act
+        std::function<void(Computation&)> act;
+        const char* marker;                            // nullptr: none
+    } cases[] = {
+        {"time limit before the first result", 3,
+         [](Computation& c) { c.requestStop(StopCause::TimeLimit, 30); },
+         "-- Stopped:     \tat the time limit of 30 s, after 0 of 3 pairs"},
+        {"first cause wins", 7,
+         [](Computation& c) {
+             c.requestStop(StopCause::Interrupt);
+             c.requestStop(StopCause::TimeLimit, 30);
+         },
+         "-- Stopped:     \tby SIGINT, after 1 of 3 pairs"},
+        {"the window's Stop", 7, [](Computation& c) { c.requestStop(); },
+         "-- Stopped:     \ton request, after 1 of 3 pairs"},
+        {"memory limit", 7, [](Computation& c) { c.requestStop(StopCause::MemoryLimit, 512); },
+         "-- Stopped:     \tat the memory limit of 512 MB, after 1 of 3 pairs"},
+        {"stop after the last pair", 14, [](Computation& c) { c.requestStop(StopCause::Terminate); }, nullptr},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ScriptedRun run(2);
+        run.addPair(0, 1, 20);
+        run.addPair(0, 2, 28);
+        run.addPair(1, 2, 36);
+        run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
+        run.notifier.onChanged = [&](int n) {
+            if (n == tc.notice) tc.act(*run.g);
+        };
+        run.simulate();
+        ASSERT_TRUE(run.g->finished());
+        const std::vector<std::string> l = lines(reportText(*run.g));
+        ASSERT_GT(l.size(), 5u);
+        if (tc.marker == nullptr) {
+            EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 5), kHead);
+            EXPECT_FALSE(run.g->stop().stopped());
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 4),
+                  std::vector<std::string>(kHead.begin(), kHead.begin() + 4));
+        EXPECT_EQ(l[4], tc.marker);
+        EXPECT_EQ(l[5], kHead[4]);
+    }
+}
+
+TEST(Report, AFailedRunIsMarkedWithItsMessage) {
+    ScriptedRun run(2);
+    run.addPair(0, 1, 20);
+    run.addPair(0, 2, 28);
+    run.leaveHandedOut = true;
+    EXPECT_THROW(run.simulate(), VelmoraError);
+    const std::vector<std::string> l = lines(reportText(*run.g));
+    ASSERT_GT(l.size(), 5u);
+    EXPECT_EQ(l[4], "-- Stopped:     \tby a failure (ZERO OR REDUCED expected), after 0 of 2 pairs");
+    EXPECT_EQ(l[5], kHead[4]);
 }
 
 TEST(Report, SecondsUseTheSinglePrecisionFactor) {

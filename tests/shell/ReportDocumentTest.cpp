@@ -5,6 +5,7 @@
 #include "run/Computation.hpp"
 #include "shell/ChartView.hpp"
 #include "shell/Document.hpp"
+#include "shell/MainWindow.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -14,6 +15,7 @@
 
 using velmora::shell::ChartView;
 using velmora::shell::Document;
+using velmora::shell::MainWindow;
 using namespace velmora::testing;
 
 namespace {
@@ -67,6 +69,34 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_FALSE(reopened.save(report));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// A stopped run says so in the status bar; its report, reopened, says so in
+// the title and the status bar too.
+TEST(ReportDocument, APartialRunIsMarkedInTheTitleAndStatusBar) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    MainWindow frame;
+    Document* run = frame.openDocument(copyExample(dir, "katsura4.in", "katsura4.in"));
+    ASSERT_NE(run, nullptr);
+    changeSettings(*run, [](velmora::RunSettings& s) { s.numSlaves = 3; });
+    // Asked before the run, the stop comes before the first pair.
+    run->computation()->requestStop(velmora::StopCause::TimeLimit, 30);
+    run->compute();
+    ASSERT_TRUE(waitUntil([&] { return run->state() == Document::State::Finished; }));
+    const QString expected = QStringLiteral("Partial run: stopped at the time limit of 30 s, after 0 of ");
+    EXPECT_TRUE(run->statusText().startsWith(expected)) << run->statusText().toStdString();
+    EXPECT_TRUE(frame.idleText().startsWith("Stopped after 0 pairs")) << frame.idleText().toStdString();
+    EXPECT_TRUE(frame.idleText().contains("(at the time limit of 30 s)")) << frame.idleText().toStdString();
+    ASSERT_TRUE(run->save(run->path()));
+
+    Document* reopened = frame.openDocument(Document::reportPath(run->path(), 3));
+    ASSERT_NE(reopened, nullptr) << messages.texts.join("\n").toStdString();
+    EXPECT_EQ(reopened->title(), "katsura4.s3.out (partial run)");
+    EXPECT_EQ(reopened->statusText(), run->statusText());
+    EXPECT_EQ(frame.idleText(), run->statusText());
+    EXPECT_TRUE(frame.windowTitle().contains("(partial run)")) << frame.windowTitle().toStdString();
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

@@ -112,6 +112,7 @@ public:
         const auto& b = g->gbasis().basis().elems();
         SPair* p = g->gbasis().queue().makePair(b[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(j)]);
         p->bytes = {bytes};
+        g->gbasis().updateQueueCount();
         return p;
     }
 
