@@ -27,15 +27,15 @@ TEST(ReaderMessages, MisreadLinesAreRefusedAndExtraLinesWarned) {
         std::string err;
     } cases[] = {
         {"a term read as 0", kHeader + "NUMPOLYS 1\nFORMAT SYMBOLIC\nx + + y\n", 255,
-         "velmora-run: f.in:9:\nnumber or variable expected, found \"+\"\n: Success\n"},
+         "velmora-run: f.in:9: number or variable expected, found \"+\"\n"},
         {"a product in brackets", kHeader + "NUMPOLYS 1\nFORMAT SYMBOLIC\n2*(x + y)\n", 255,
-         "velmora-run: f.in:9:\n\"(\" in a symbolic line: brackets are not part of the symbolic form\n: Success\n"},
+         "velmora-run: f.in:9: \"(\" in a symbolic line: brackets are not part of the symbolic form\n"},
         {"a dense exponent without digits", kHeader + "NUMPOLYS 1\nFORMAT DENSE\n{({x,y,z},5)}\n", 255,
-         "velmora-run: f.in:9:\nnumber expected, found \"x\"\n: Success\n"},
+         "velmora-run: f.in:9: number expected, found \"x\"\n"},
         {"a negative count", kHeader + "NUMPOLYS -1\nFORMAT SYMBOLIC\n", 255,
-         "velmora-run: f.in:7:\nNUMPOLYS -1: the number of polynomials must be 0 or more\n: Success\n"},
+         "velmora-run: f.in:7: NUMPOLYS -1: the number of polynomials must be 0 or more\n"},
         {"a second count", kHeader + "NUMPOLYS 1 2\nFORMAT SYMBOLIC\nx\n", 255,
-         "velmora-run: f.in:7:\nNUMPOLYS 1: nothing may follow the number, found \"2\"\n: Success\n"},
+         "velmora-run: f.in:7: NUMPOLYS 1: nothing may follow the number, found \"2\"\n"},
         {"lines after the last polynomial", kHeader + "NUMPOLYS 1\nFORMAT SYMBOLIC\nx - 1\ny - 1\n\nz - 1\n", 0,
          "velmora-run: f.in:10: warning: 2 lines after the last polynomial (NUMPOLYS 1) not read\n"},
     };
