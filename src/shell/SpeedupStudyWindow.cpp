@@ -2,12 +2,15 @@
 
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
+#include "output/Report.hpp"
+#include "output/ReportFileName.hpp"
 #include "run/Computation.hpp"
 #include "shell/SpeedupPlotView.hpp"
 #include "shell/UserMessages.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 
 namespace velmora::shell {
 
@@ -48,6 +52,7 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
       settings_(settings),
       options_(options),
       counts_(new QLineEdit(QStringLiteral("1,2,4,8"), this)),
+      saveReports_(new QCheckBox(QStringLiteral("Save each run's &report"), this)),
       startButton_(new QPushButton(QStringLiteral("&Start"), this)),
       stopButton_(new QPushButton(QStringLiteral("S&top"), this)),
       savePlotButton_(new QPushButton(QStringLiteral("Save &plot..."), this)),
@@ -62,6 +67,7 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
     top->addWidget(new QLabel(QStringLiteral("Slave &counts:"), this));
     static_cast<QLabel*>(top->itemAt(0)->widget())->setBuddy(counts_);
     top->addWidget(counts_, 1);
+    top->addWidget(saveReports_);
     top->addWidget(startButton_);
     top->addWidget(stopButton_);
     top->addWidget(progress_, 1);
@@ -89,6 +95,9 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
     stopButton_->setEnabled(false);
     savePlotButton_->setEnabled(false);
     saveTableButton_->setEnabled(false);
+    saveReports_->setToolTip(QStringLiteral("Writes the report of every run beside the input file, named as "
+                                            "Compute names it (%1 for one slave at these settings).")
+                                 .arg(QFileInfo(reportPath(1)).fileName()));
     status_->setText(QStringLiteral("Choose the slave counts and start."));
     plot_->setPoints({}, QFileInfo(inputPath).fileName());
     connect(startButton_, &QPushButton::clicked, this, [this] { start(); });
@@ -114,12 +123,47 @@ bool SpeedupStudyWindow::parseCounts(const QString& text, std::vector<int>& coun
     return !counts.empty();
 }
 
+QString SpeedupStudyWindow::reportPath(int slaves) const {
+    RunSettings settings = settings_;
+    settings.numSlaves = slaves;
+    return QFile::decodeName(reportFileName(QFile::encodeName(path_).toStdString(), settings, options_).c_str());
+}
+
 bool SpeedupStudyWindow::start() {
     if (running_) return false;
     std::vector<int> counts;
     if (!parseCounts(counts_->text(), counts)) {
         UserMessages::warn(this, QStringLiteral("Please enter slave counts from 1 to 100, separated by commas, such as 1,2,4,8."));
         return false;
+    }
+    std::vector<std::string> reports;
+    if (saveReports_->isChecked()) {
+        QStringList existing;
+        for (const int n : counts) {
+            const QString report = reportPath(n);
+            if (report.isEmpty()) {
+                UserMessages::warn(this, QStringLiteral("Reports go beside an input file, whose name ends in \".in\": "
+                                                        "%1 is not one.")
+                                             .arg(QDir::toNativeSeparators(path_)));
+                return false;
+            }
+            if (QFileInfo::exists(report) && !existing.contains(QFileInfo(report).fileName()))
+                existing << QFileInfo(report).fileName();
+            reports.push_back(QFile::encodeName(report).toStdString());
+        }
+        // Asked once for the whole study, before any run.
+        if (!existing.isEmpty()) {
+            const bool one = existing.size() == 1;
+            const QString text = one ? QStringLiteral("%1 already exists.").arg(existing.front())
+                                     : QStringLiteral("%1 reports of this study already exist.").arg(existing.size());
+            const QString detail = one ? QStringLiteral("Do you want to replace it?")
+                                       : QStringLiteral("Do you want to replace them (%1)?").arg(existing.join(QStringLiteral(", ")));
+            if (UserMessages::ask(this, text, detail, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+                QMessageBox::Yes) {
+                status_->setText(QStringLiteral("Not started: the reports there are kept as they were."));
+                return false;
+            }
+        }
     }
     joinWorker();
     auto input = std::make_unique<Input>();
@@ -150,7 +194,8 @@ bool SpeedupStudyWindow::start() {
     stopButton_->setEnabled(true);
     savePlotButton_->setEnabled(false);
     saveTableButton_->setEnabled(false);
-    worker_ = std::thread([this, counts] { work(counts); });
+    savingReports_ = !reports.empty();
+    worker_ = std::thread([this, counts, reports] { work(counts, reports); });
     return true;
 }
 
@@ -164,13 +209,15 @@ void SpeedupStudyWindow::joinWorker() {
     if (worker_.joinable()) worker_.join();
 }
 
-void SpeedupStudyWindow::work(std::vector<int> counts) {
+void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> reports) {
     QString failure;
+    const TextForm form = input_->file.symbolic ? TextForm::Symbolic : TextForm::Dense;
     for (std::size_t k = 0; k < counts.size() && !stopRequested_; ++k) {
         const int slaves = counts[k];
         QMetaObject::invokeMethod(this, [this, slaves, k, n = counts.size()] {
             runStarted(slaves, static_cast<int>(k), static_cast<int>(n));
         }, Qt::QueuedConnection);
+        emit runStarting(slaves);
         RunSettings settings = settings_;
         settings.numSlaves = slaves;
         try {
@@ -192,9 +239,21 @@ void SpeedupStudyWindow::work(std::vector<int> counts) {
                 std::lock_guard lock(currentMutex_);
                 current_ = nullptr;
             }
+            const std::string report = reports.empty() ? std::string() : reports[k];
+            // A run cut short keeps its report (marked partial), like a
+            // stopped run in the window.
+            if (!report.empty()) {
+                if (const int error = writeFileAtomically(report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
+                    error != 0) {
+                    failure = QStringLiteral("Cannot write %1.\n%2")
+                                  .arg(QDir::toNativeSeparators(QFile::decodeName(report.c_str())),
+                                       QString::fromLocal8Bit(std::strerror(error)));
+                    break;
+                }
+            }
             // A run cut short is not a point of the study.
             if (run.stopRequested()) break;
-            SummaryRow row = summaryRow(run, QFileInfo(path_).fileName().toStdString(), std::string());
+            SummaryRow row = summaryRow(run, QFileInfo(path_).fileName().toStdString(), report);
             QMetaObject::invokeMethod(this, [this, row] { runFinished(row); }, Qt::QueuedConnection);
         } catch (const VelmoraError& e) {
             failure = QString::fromStdString(e.what());
@@ -251,6 +310,8 @@ void SpeedupStudyWindow::ended(const QString& failure) {
     } else {
         status_->setText(QStringLiteral("Done: %1 runs.").arg(rows_.size()));
     }
+    if (failure.isEmpty() && savingReports_)
+        status_->setText(status_->text() + QStringLiteral(" Their reports are beside %1.").arg(QFileInfo(path_).fileName()));
     emit studyEnded();
 }
 

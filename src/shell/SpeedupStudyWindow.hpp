@@ -3,7 +3,9 @@
 // window's own (with the settings and options of the document it was opened
 // from), the progress bar and the table grow with each finished run and the
 // plot is redrawn at once. The plot can be saved as PNG or SVG and the table
-// as CSV (the batch tool's sweep columns).
+// as CSV (the batch tool's sweep columns). With "Save each run's report"
+// ticked, every run's report is written beside the input under the name
+// Compute would give it, as the batch tool's sweep does.
 #pragma once
 
 #include "groebner/EngineOptions.hpp"
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -43,7 +46,8 @@ public:
 
     // Reads the counts ("1,2,4,8": 1 to 100 each) and the input file and
     // starts the runs; false, after a message box, when either is wrong or a
-    // study is under way.
+    // study is under way. When reports are to be saved and some of them are
+    // there already, asks once whether to replace them; No starts nothing.
     bool start();
     // Asks the study to stop after the pair being reduced; the runs finished
     // so far stay in the table and the plot.
@@ -55,6 +59,10 @@ public:
     bool saveTable(const QString& path);
 
     QLineEdit* countsEdit() const { return counts_; }
+    QCheckBox* saveReportsBox() const { return saveReports_; }
+    // Where the study saves the report of its run with `slaves` slaves;
+    // empty when the input's name does not end in ".in".
+    QString reportPath(int slaves) const;
     QPushButton* startButton() const { return startButton_; }
     QProgressBar* progress() const { return progress_; }
     QTableWidget* table() const { return table_; }
@@ -67,13 +75,18 @@ public:
 signals:
     // The study has ended: every count computed, stopped, or failed.
     void studyEnded();
+    // A run with `slaves` slaves is about to begin. Emitted on the study's
+    // worker thread: a direct connection that calls stop() stops this run
+    // before its first pair.
+    void runStarting(int slaves);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Input;
-    void work(std::vector<int> counts);
+    // reports: where each count's report goes; empty, none is saved.
+    void work(std::vector<int> counts, std::vector<std::string> reports);
     // GUI thread.
     void runStarted(int slaves, int index, int total);
     void runFinished(const SummaryRow& row);
@@ -86,6 +99,7 @@ private:
     RunSettings settings_;
     EngineOptions options_;
     QLineEdit* counts_;
+    QCheckBox* saveReports_;
     QPushButton* startButton_;
     QPushButton* stopButton_;
     QPushButton* savePlotButton_;
@@ -99,6 +113,7 @@ private:
     std::unique_ptr<Input> input_;
     std::thread worker_;
     bool running_ = false;
+    bool savingReports_ = false;
     std::atomic<bool> stopRequested_{false};
     std::mutex currentMutex_;
     Computation* current_ = nullptr;   // the run under way, under currentMutex_

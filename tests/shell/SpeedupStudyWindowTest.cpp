@@ -1,9 +1,12 @@
+#include "output/ReportReader.hpp"
 #include "shell/SpeedupPlotView.hpp"
 #include "shell/SpeedupStudyWindow.hpp"
 #include "support/MiniXml.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -94,6 +97,100 @@ TEST(SpeedupStudyWindow, BadCountsAndAStopPartWay) {
     ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
     EXPECT_LT(study.rows().size(), 6u);
     EXPECT_EQ(static_cast<std::size_t>(study.table()->rowCount()), study.rows().size());
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Off by default: a study writes no report. Ticked, every run's report goes
+// beside the input under the name Compute gives it, and reads back as that
+// run; reports already there are replaced only when the user says so.
+TEST(SpeedupStudyWindow, SavesEveryRunsReportWhenAsked) {
+    QTemporaryDir dir;
+    const QString input = copyExample(dir, "katsura4.in", "katsura4.in");
+    SpeedupStudyWindow study(input, counted(), EngineOptions{});
+    EXPECT_FALSE(study.saveReportsBox()->isChecked());
+    study.countsEdit()->setText("1,3");
+    ASSERT_TRUE(study.start());
+    ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.out"}, QDir::Files), QStringList());
+
+    // The names carry the settings that differ from the defaults.
+    EXPECT_EQ(QFileInfo(study.reportPath(3)).fileName(), "katsura4.s3.us.counted.out");
+    const QString earlier = study.reportPath(3);
+    writeFile(dir, QFileInfo(earlier).fileName(), "an earlier run's report\n");
+    study.saveReportsBox()->setChecked(true);
+    {
+        QuestionCapture questions({QMessageBox::No});
+        EXPECT_FALSE(study.start());
+        EXPECT_EQ(questions.texts, QStringList{"katsura4.s3.us.counted.out already exists."});
+        EXPECT_FALSE(study.running());
+        EXPECT_EQ(contentsOf(earlier), "an earlier run's report\n");
+        EXPECT_FALSE(QFileInfo::exists(study.reportPath(1)));
+    }
+    QuestionCapture questions({QMessageBox::Yes});
+    ASSERT_TRUE(study.start());
+    ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+    EXPECT_EQ(questions.texts.size(), 1);
+    ASSERT_EQ(study.rows().size(), 2u);
+    const int counts[] = {1, 3};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const SummaryRow& row = study.rows()[k];
+        const QString path = study.reportPath(counts[k]);
+        EXPECT_EQ(QFile::decodeName(row.report.c_str()), path);
+        const ReadReport report = readReportFile(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(report.slaves, counts[k]);
+        EXPECT_TRUE(report.partial.empty()) << report.partial;
+        EXPECT_EQ(report.basisSize, row.basisSize);
+        EXPECT_EQ(report.spairsReduced, row.pairs);
+        EXPECT_EQ(report.record.wallTime(), row.wall);
+    }
+}
+
+// A run the Stop cuts short is no point of the study, but what it computed
+// is kept: its report is saved, marked partial.
+TEST(SpeedupStudyWindow, AStoppedRunKeepsItsReportMarkedPartial) {
+    QTemporaryDir dir;
+    SpeedupStudyWindow study(copyExample(dir, "cyclic5.in", "cyclic5.in"), counted(), EngineOptions{});
+    study.saveReportsBox()->setChecked(true);
+    study.countsEdit()->setText("2,4,8");
+    // Stopped as the run with 4 slaves begins, before its first pair.
+    QObject::connect(&study, &SpeedupStudyWindow::runStarting, &study,
+                     [&study](int slaves) { if (slaves == 4) study.stop(); }, Qt::DirectConnection);
+    ASSERT_TRUE(study.start());
+    ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+    ASSERT_EQ(study.rows().size(), 1u);
+    const ReadReport whole = readReportFile(QFile::encodeName(study.reportPath(2)).toStdString());
+    EXPECT_TRUE(whole.partial.empty()) << whole.partial;
+    const ReadReport cut = readReportFile(QFile::encodeName(study.reportPath(4)).toStdString());
+    EXPECT_EQ(cut.slaves, 4);
+    EXPECT_FALSE(cut.partial.empty());
+    EXPECT_LT(cut.spairsReduced, whole.spairsReduced);
+    EXPECT_FALSE(QFileInfo::exists(study.reportPath(8))) << "no run after the stop";
+}
+
+// A report that cannot be written ends the study with a message.
+TEST(SpeedupStudyWindow, AReportThatCannotBeWrittenEndsTheStudy) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    SpeedupStudyWindow study(copyExample(dir, "katsura4.in", "katsura4.in"), counted(), EngineOptions{});
+    study.saveReportsBox()->setChecked(true);
+    // A folder where the second report should go: it cannot be replaced by a file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(study.reportPath(2)).fileName()));
+    study.countsEdit()->setText("1,2,4");
+    {
+        QuestionCapture questions({QMessageBox::Yes});
+        ASSERT_TRUE(study.start());
+        ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+    }
+    EXPECT_EQ(study.rows().size(), 1u);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Cannot write ")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("katsura4.s2.us.counted.out")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(study.reportPath(1)));
+    EXPECT_FALSE(QFileInfo::exists(study.reportPath(4)));
 }
 
 TEST(SpeedupStudyWindow, AMissingFileIsReported) {
