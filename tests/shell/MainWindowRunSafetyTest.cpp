@@ -141,9 +141,10 @@ TEST_F(RunSafety, StopEndsTheRunAndKeepsWhatItComputed) {
     EXPECT_TRUE(frame->stateText().startsWith("Stopped after ")) << frame->stateText().toStdString();
     EXPECT_FALSE(frame->action(ID_COMPUTE)->isEnabled());
 
-    // Everything recorded goes into the report.
+    // Everything recorded goes into the report, which says the run is partial.
     ASSERT_TRUE(frame->saveActive());
     const ReadReport report = readReportFile(QFile::encodeName(dir.filePath("k6.s10.out")).toStdString());
+    EXPECT_EQ(report.partial.rfind("stopped on request, after ", 0), 0u) << report.partial;
     EXPECT_EQ(report.spairsReduced, pairs);
     int read = 0;
     for (int s = 0; s < report.record.timelineCount(); ++s) read += report.record.timeline(s).size();
