@@ -425,17 +425,28 @@ void ChartPainter::drawLegend(const ChartLayout& layout, const LegendPlan* plan)
     canvas_.text({l.right - canvas_.textExtent(endText).width, l.top + 10}, endText);
     if (labels) canvas_.text({canvas_.textExtent(startText).width, l.top + 10}, " " + options_.timeUnit);
 
-    // Time axis: five labelled parts of five small steps each.
+    // Time axis: five labelled parts of five small steps each. A part's
+    // number is left out where it would run into the one before it or into
+    // the range's end (a narrow window, long times): numbers written over
+    // each other read as none.
     canvas_.selectDefaultPen();
     const int xs = range_.timeToX(range_.start(), cw);
     const double span = static_cast<double>(range_.timeToX(range_.end(), cw)) - xs;
+    const int gap = canvas_.textExtent(" ").width;
+    const int endLeft = l.right - canvas_.textExtent(endText).width;
+    int taken = canvas_.textExtent(startText).width + (labels ? canvas_.textExtent(" " + options_.timeUnit).width : 0);
     for (int i = 0; i <= 4; ++i) {
         const int xi = static_cast<int>(xs + i * 0.2 * span);
         if (i > 0) {
             canvas_.line({xi, l.top - 10}, {xi, l.top + 10});
             const auto label = static_cast<long>(range_.start() + std::int64_t{range_.width()} * i / 5);
             const std::string text = format("(%li)", label);
-            canvas_.text({xi - canvas_.textExtent(text).width / 2, l.top + 11}, text);
+            const int width = canvas_.textExtent(text).width;
+            const int left = xi - width / 2;
+            if (left >= taken + gap && left + width + gap <= endLeft) {
+                canvas_.text({left, l.top + 11}, text);
+                taken = left + width;
+            }
         }
         for (int j = 1; j <= 4; ++j) {
             const int x = static_cast<int>(j * 0.04 * span + xs + i * 0.2 * span);

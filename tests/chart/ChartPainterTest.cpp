@@ -290,6 +290,47 @@ bool inside(const ChartRect& r, int w, int h) {
     return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h;
 }
 
+// The axis numbers never run into each other: where a window is too narrow
+// for the numbers of a long run, the parts' numbers are left out rather than
+// written over each other and over the range's ends.
+TEST(ChartPainter, AxisNumbersNeverOverlap) {
+    const FakeChartSource run = tenLanes();
+    struct Case { int width; long start; long end; bool labels; int parts; };
+    const Case cases[] = {
+        {800, 0, 200, false, 4},          // room for every number
+        {800, 0, 200, true, 4},
+        {350, 0, 740094, true, 2},        // a tiled window of a microsecond run
+        {350, 0, 740094, false, 2},
+        {200, 1000000, 1740094, true, 0}, // only the ends fit
+        {1400, 979064, 1383212, true, 4},
+    };
+    for (const Case& c : cases) {
+        RecordingCanvas canvas(c.width, 700);
+        chart::ChartOptions options;
+        options.labels = c.labels;
+        ChartPainter painter(run, rangeOf(static_cast<int>(c.start), static_cast<int>(c.end)), canvas, options);
+        painter.paint();
+        ASSERT_NE(painter.layout(), nullptr);
+        const int axis = painter.layout()->legend().top;
+        std::vector<ChartRect> drawn;
+        int parts = 0;
+        for (const auto& t : canvas.texts) {
+            if (t.at.y != axis + 10 && t.at.y != axis + 11) continue;
+            parts += t.at.y == axis + 11;
+            drawn.push_back({t.at.x, t.at.y, t.at.x + RecordingCanvas::kCharWidth * static_cast<int>(t.text.size()),
+                             t.at.y + RecordingCanvas::kLineHeight});
+        }
+        EXPECT_EQ(parts, c.parts) << c.width << " " << c.end;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_GE(drawn[i].left, 0) << c.width;
+            EXPECT_LE(drawn[i].right, c.width) << c.width;
+            for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                EXPECT_TRUE(drawn[i].right <= drawn[j].left || drawn[j].right <= drawn[i].left)
+                    << c.width << " " << c.end << ": texts " << i << " and " << j;
+        }
+    }
+}
+
 TEST(ChartPainter, AWrappedLegendKeepsTheStatisticsWholeAtAnyWidth) {
     FakeChartSource run = tenLanes();
     run.slaves[0].push_back({200, 260, Reducing});
