@@ -8,10 +8,10 @@
 // beside what happened.
 #include "chart/ChartExport.hpp"
 #include "cli/Failure.hpp"
+#include "cli/Options.hpp"
 #include "cli/OutputFile.hpp"
 #include "core/AtomicFile.hpp"
 #include "core/VelmoraError.hpp"
-#include "core/Version.hpp"
 #include "mpi/Calibration.hpp"
 #include "mpi/MpiRun.hpp"
 #include "output/Report.hpp"
@@ -33,7 +33,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <getopt.h>
 #include <sstream>
 #include <string>
 #include <time.h>
@@ -45,153 +44,17 @@ namespace {
 
 constexpr const char* kProgram = "velmora-mpi";
 
-struct MpiOptions {
-    std::string reportPath;
-    bool calibrate = false;
-    bool compare = false;
-    bool progress = false;
-    SummaryFormat format = SummaryFormat::Text;
-    EngineOptions engine;      // --sugar, --syzygies, --criteria (the master's and the slaves' work alike)
-    std::string tracePath;     // --trace: the run as a Chrome trace
-    std::string chartPath;     // --chart: the run's chart as SVG
+// What the run over MPI takes from the options.
+MpiRunOptions runOptionsOf(const RunOptions& opt) {
     MpiRunOptions run;
-    std::string file;
-};
-
-void printMpiUsage() {
-    std::printf(
-        "usage: mpirun -np N+1 %s [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
-        "                              [--progress] [--format text|csv|json] [--trace FILE]\n"
-        "                              [--chart FILE] [--sugar] [--syzygies] [--criteria classic|gm]\n"
-        "                              FILE.in\n"
-        "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
-        "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
-        "pairs to idle slaves and accepts their results in queue order, as the\n"
-        "simulated run of velmora-run does; every rank records what it did when, in\n"
-        "microseconds. The report (NAME.mpiN.out beside NAME.in, with the engine's\n"
-        "switches named, e.g. NAME.mpi4.sugar+gm.out; or REPORT) has the same form\n"
-        "as a simulated run's and opens in the desktop program.\n"
-        "Started without mpirun, the one process is the master and reduces every\n"
-        "pair itself.\n"
-        "\n"
-        "  -o, --output=REPORT     the report's name\n"
-        "      --calibrate         measure latency and seconds per byte between the\n"
-        "                          ranks (ping-pong, least squares) before the run\n"
-        "      --compare           calibrate, then also simulate the run with those\n"
-        "                          costs and as many slaves, and print predicted and\n"
-        "                          real times side by side\n"
-        "      --timeout=SECONDS   how long the master waits for a busy slave to answer\n"
-        "                          before it ends the run (default 600)\n"
-        "      --progress          print the queue and the basis once a second\n"
-        "      --format=FORMAT     the summary as text (the default), csv or json\n"
-        "      --trace=FILE        also write the run as a trace (Chrome trace event\n"
-        "                          format: Perfetto, chrome://tracing)\n"
-        "      --chart=FILE        also write the run's chart as SVG\n"
-        "      --sugar, --syzygies, --criteria=classic|gm\n"
-        "                          the engine switches of velmora-run (Interreduce is\n"
-        "                          not offered: it changes elements the slaves hold)\n"
-        "  -h, --help              show this text\n"
-        "      --version           show the version\n"
-        "\n"
-        "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
-        "2 usage error;\n"
-        "255 an input error or a failed run (a slave died, a message could not be\n"
-        "decoded; the run is then aborted).\n",
-        kProgram);
-}
-
-// -1: go on; otherwise the status to end with. Only rank 0 prints.
-int parseOptions(int argc, char** argv, MpiOptions& opt, bool talk) {
-    enum {
-        OptCalibrate = 1000, OptCompare, OptTimeout, OptProgress, OptFormat, OptTrace, OptChart,
-        OptSugar, OptSyzygies, OptCriteria, OptFault, OptVersion
-    };
-    static const option longOptions[] = {
-        {"output", required_argument, nullptr, 'o'},  {"calibrate", no_argument, nullptr, OptCalibrate},
-        {"compare", no_argument, nullptr, OptCompare}, {"timeout", required_argument, nullptr, OptTimeout},
-        {"progress", no_argument, nullptr, OptProgress},
-        {"format", required_argument, nullptr, OptFormat},    {"trace", required_argument, nullptr, OptTrace},
-        {"chart", required_argument, nullptr, OptChart},
-        {"sugar", no_argument, nullptr, OptSugar},            {"syzygies", no_argument, nullptr, OptSyzygies},
-        {"criteria", required_argument, nullptr, OptCriteria},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, OptVersion},
-        // For the tests only: make one slave fail (kill:K or garble:K).
-        {"test-fault", required_argument, nullptr, OptFault},
-        {nullptr, 0, nullptr, 0},
-    };
-    auto usage = [&](const std::string& message) {
-        if (talk)
-            std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-                         kProgram);
-        return 2;
-    };
-    opterr = 0;
-    optind = 0;
-    for (;;) {
-        const int c = getopt_long(argc, argv, ":o:h", longOptions, nullptr);
-        if (c == -1) break;
-        const std::string value = optarg != nullptr ? optarg : "";
-        switch (c) {
-        case 'h':
-            if (talk) printMpiUsage();
-            return 0;
-        case OptVersion:
-            if (talk) std::printf("%s\n", versionLine());
-            return 0;
-        case 'o':
-            if (value.empty()) return usage("-o needs a file name");
-            opt.reportPath = value;
-            break;
-        case OptCalibrate: opt.calibrate = true; break;
-        case OptCompare: opt.compare = opt.calibrate = true; break;
-        case OptProgress: opt.progress = true; break;
-        case OptFormat:
-            if (!parseSummaryFormat(value, opt.format)) return usage("--format needs text, csv or json");
-            break;
-        case OptSugar: opt.engine.sugar = true; break;
-        case OptSyzygies: opt.engine.syzygies = true; break;
-        case OptCriteria:
-            if (!parseCriteria(value, opt.engine.criteria)) return usage("--criteria needs classic or gm");
-            break;
-        case OptTrace:
-            if (value.empty()) return usage("--trace needs a file name");
-            opt.tracePath = value;
-            break;
-        case OptChart:
-            if (value.empty()) return usage("--chart needs a file name");
-            opt.chartPath = value;
-            break;
-        case OptTimeout: {
-            char* end = nullptr;
-            const double t = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(t > 0 && t <= 1e7))
-                return usage("--timeout needs a number of seconds (more than 0)");
-            opt.run.timeoutSeconds = t;
-            break;
-        }
-        case OptFault: {
-            const auto colon = value.find(':');
-            const std::string kind = value.substr(0, colon);
-            if (colon == std::string::npos || (kind != "kill" && kind != "garble"))
-                return usage("--test-fault needs kill:SLAVE or garble:SLAVE");
-            opt.run.fault = kind == "kill" ? SlaveFault::KillAfterFirstPair : SlaveFault::GarbleFirstResult;
-            opt.run.faultySlave = std::atoi(value.c_str() + colon + 1);
-            break;
-        }
-        case ':': return usage("an option needs a value");
-        default: {
-            const std::string word = argv[optind - 1];
-            return usage("unknown option " + word.substr(0, word.find('=')));
-        }
-        }
+    run.timeoutSeconds = opt.timeoutSeconds;
+    if (!opt.testFault.empty()) {
+        const auto colon = opt.testFault.find(':');
+        run.fault = opt.testFault.compare(0, colon, "kill") == 0 ? SlaveFault::KillAfterFirstPair
+                                                               : SlaveFault::GarbleFirstResult;
+        run.faultySlave = std::atoi(opt.testFault.c_str() + colon + 1);
     }
-    if (opt.compare && opt.format != SummaryFormat::Text)
-        return usage("--compare prints a text table: it goes with --format text only");
-    if (optind >= argc) return usage("no input file");
-    if (optind + 1 < argc) return usage("one input file only");
-    opt.file = argv[optind];
-    return -1;
+    return run;
 }
 
 // Set once the master has said why the run ends, so that the termination
@@ -280,7 +143,8 @@ void printComparison(const Figures& predicted, const Figures& real, int slaves, 
     std::printf("  %-20s %14d %14d\n", "pairs reduced", predicted.pairs, real.pairs);
 }
 
-int master(MPI_Comm comm, int size, const MpiOptions& opt) {
+int master(MPI_Comm comm, int size, const RunOptions& opt) {
+    const std::string& file = opt.files.front();
     if (size == 1)
         std::fprintf(stderr, "%s: started as one process (not by mpirun -np N+1): the master computes alone, "
                              "with no slaves\n", kProgram);
@@ -289,24 +153,24 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     InputFile input;
     int status = 0;
     try {
-        std::ifstream in(opt.file, std::ios::binary);
-        if (!in) failSystem(opt.file, errno);
+        std::ifstream in(file, std::ios::binary);
+        if (!in) failSystem(file, errno);
         std::ostringstream all;
         all << in.rdbuf();
         text = all.str();
         std::istringstream again(text);
-        input = readInputStream(again, opt.file);
+        input = readInputStream(again, file);
         reportWarnings(input.warnings, kProgram);
     } catch (const VelmoraError& e) {
-        status = reportFailure(e, kProgram, opt.file);
+        status = reportFailure(e, kProgram, file);
     }
     RunSettings named;
     named.numSlaves = std::max(1, size - 1);
     const std::string report =
-        opt.reportPath.empty() ? reportFileName(opt.file, named, opt.engine, ReportKind::Real) : opt.reportPath;
+        opt.reportPath.empty() ? reportFileName(file, named, opt.engine, ReportKind::Real) : opt.reportPath;
     if (status == 0 && report.empty()) {
         std::fprintf(stderr, "%s: %s: the input's name does not end in .in; name the report with -o\n", kProgram,
-                     opt.file.c_str());
+                     file.c_str());
         status = 2;
     }
     long long length = status == 0 ? static_cast<long long>(text.size()) : -1;
@@ -331,7 +195,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         settings.latency = cal.latency;
     }
     Computation c(list, settings, opt.engine);
-    MpiRun driver(comm, opt.run);
+    MpiRun driver(comm, runOptionsOf(opt));
     std::unique_ptr<MpiProgress> progress;
     if (opt.progress) progress = std::make_unique<MpiProgress>(c);
     try {
@@ -346,7 +210,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         writeOutput(report, [&c, form](std::FILE* f) { writeReport(f, c, form); return std::ferror(f) == 0; });
     if (!reportWritten) exitStatus = 1;
     if (!opt.tracePath.empty() &&
-        !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, opt.file); }))
+        !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, file); }))
         exitStatus = 1;
     if (!opt.chartPath.empty() && !writeOutput(opt.chartPath, [&](std::FILE* f) {
             const std::string svg = chart::runChartSvg(c);
@@ -358,7 +222,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     if (opt.format != SummaryFormat::Text) {
         // The batch tool's forms; the row's settings say microseconds, the
         // report's parameters which processes ran.
-        const std::vector<SummaryRow> rows{summaryRow(c, opt.file, report)};
+        const std::vector<SummaryRow> rows{summaryRow(c, file, report)};
         if (opt.format == SummaryFormat::Csv) {
             writeSummaryCsvHeader(stdout, false);
             writeSummaryCsvRows(stdout, rows, false);
@@ -368,7 +232,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
         std::fflush(stdout);
         return exitStatus;
     }
-    std::printf("%s: real run, %s\n", opt.file.c_str(), settings.realRun.c_str());
+    std::printf("%s: real run, %s\n", file.c_str(), settings.realRun.c_str());
     if (opt.calibrate)
         std::printf("  calibration         latency %g s, %g s per byte (%d points)\n", cal.latency,
                     cal.secondsPerByte, cal.points);
@@ -395,7 +259,7 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
             SimulatedRun simulation;
             prediction.run(simulation, nullptr);
         } catch (const VelmoraError& e) {
-            return reportFailure(e, kProgram, opt.file);
+            return reportFailure(e, kProgram, file);
         }
         printComparison(figuresOf(prediction), real, settings.numSlaves, cal);
     }
@@ -403,7 +267,8 @@ int master(MPI_Comm comm, int size, const MpiOptions& opt) {
     return exitStatus;
 }
 
-int slave(MPI_Comm comm, int rank, const MpiOptions& opt) {
+int slave(MPI_Comm comm, int rank, const RunOptions& opt) {
+    const std::string& file = opt.files.front();
     long long length = 0;
     MPI_Bcast(&length, 1, MPI_LONG_LONG, 0, comm);
     if (length < 0) return 0;   // the master has reported the input's fault
@@ -412,11 +277,11 @@ int slave(MPI_Comm comm, int rank, const MpiOptions& opt) {
     const std::string who = "slave #" + std::to_string(rank - 1) + ": ";
     try {
         std::istringstream in(text);
-        LineSource source(in, opt.file);
+        LineSource source(in, file);
         std::unique_ptr<Algebra> algebra = readAlgebra(source);
         gatherHostNames(comm);
         if (opt.calibrate) calibrate(comm);
-        runSlave(comm, *algebra, opt.run);
+        runSlave(comm, *algebra, runOptionsOf(opt));
     } catch (const VelmoraError& e) {
         abortRun(who, e);
     }
@@ -434,8 +299,8 @@ int main(int argc, char** argv) {
     // first (as mpirun numbers them, or the one process) says anything.
     const char* worldRank = std::getenv("OMPI_COMM_WORLD_RANK");
     const bool first = worldRank == nullptr || std::strcmp(worldRank, "0") == 0;
-    MpiOptions opt;
-    int status = parseOptions(argc, argv, opt, first);
+    RunOptions opt;
+    int status = parseOptions(Tool::Mpi, argc, argv, opt, first);
     if (status >= 0) return status;
     MPI_Init(&argc, &argv);
     int rank = 0, size = 1;

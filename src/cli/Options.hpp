@@ -1,6 +1,9 @@
-// The options of velmora-run's run mode, read with getopt_long so that the
-// GNU forms work: -n4, -n 4, --slaves=2,4, --slaves 2,4, --output=FILE, and
-// options after the files.
+// The options of the batch tools, velmora-run's run mode and velmora-mpi,
+// read with getopt_long so that the GNU forms work: -n4, -n 4, --slaves=2,4,
+// --slaves 2,4, --output=FILE, and options after the files. One table
+// defines every option once — its names, its help and the message that
+// refuses a bad value — and which of the two tools offers it, so that the
+// tools share their options' spelling, meaning and --help style.
 #pragma once
 
 #include "output/SummaryTable.hpp"
@@ -11,6 +14,9 @@
 #include <vector>
 
 namespace velmora::cli {
+
+// Which tool reads the options.
+enum class Tool { Run, Mpi };
 
 struct RunOptions {
     std::vector<int> slaveCounts{10};
@@ -26,6 +32,13 @@ struct RunOptions {
     std::string tracePath;                        // --trace: one file computed once
     std::string chartPath;                        // --chart: one file computed once
     std::string plotPath;                         // --plot: with --slaves, one file
+
+    // velmora-mpi only.
+    bool calibrate = false;              // --calibrate (and --compare)
+    bool compare = false;                // --compare
+    bool progress = false;               // --progress
+    double timeoutSeconds = 600;         // --timeout
+    std::string testFault;               // --test-fault, for the tests: kill:SLAVE or garble:SLAVE
 };
 
 // The status a run stopped by --time-limit ends with (that of timeout(1)).
@@ -41,12 +54,18 @@ double defaultMemoryLimit();
 // The status of a usage error.
 constexpr int kUsageStatus = 2;
 
-// Reads the options. Returns -1 when the files are to be computed; otherwise
-// the status to end with, after printing what was asked (--help, --version)
-// or one line naming the usage error and a hint to --help.
-int parseRunOptions(int argc, char** argv, RunOptions& options);
+// Reads the options of `tool`. Returns -1 when the files are to be
+// computed; otherwise the status to end with, after printing what was asked
+// (--help, --version) or one line naming the usage error and a hint to
+// --help. Prints nothing when `talk` is false (the ranks of a real run other
+// than the first read the same options silently).
+int parseOptions(Tool tool, int argc, char** argv, RunOptions& options, bool talk = true);
+// parseOptions for velmora-run.
+inline int parseRunOptions(int argc, char** argv, RunOptions& options) {
+    return parseOptions(Tool::Run, argc, argv, options);
+}
 
 // The text of --help.
-void printUsage();
+void printUsage(Tool tool = Tool::Run);
 
 } // namespace velmora::cli

@@ -1,7 +1,5 @@
 #include "groebner/GBasis.hpp"
 
-#include "text/MessageCodec.hpp"
-
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -156,8 +154,6 @@ BasisUpdate GBasis::newBasis() {
     if (options_.interreduce) {
         for (BasisElem* e : basis_.elems()) {
             if (changed.count(e) == 0) continue;
-            // What the slaves now hold of e.
-            writeSyzPoly(*algebra_, e->bytes, *e->syz);
             update.sent.push_back(e);
         }
     }

@@ -21,7 +21,8 @@ namespace velmora {
 // What one newBasis did beyond adding elements: with Interreduce, the
 // master's reductions (steps and work, counted as the reducers count them)
 // and the elements whose polynomials the slaves must receive again — the
-// new ones and those whose terms changed, in basis order.
+// new ones and those whose terms changed, in basis order (the driver writes
+// their messages).
 struct BasisUpdate {
     std::vector<BasisElem*> sent;
     int steps = 0;

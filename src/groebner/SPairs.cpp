@@ -151,21 +151,21 @@ void SPairs::releaseAll() {
 }
 
 int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
-    const Multipliers m(*algebra_, pair);
+    return velmora::writeSPoly(*algebra_, pair, out);
+}
+
+int writeSPoly(Algebra& algebra, const SPair& pair, ByteForm& out) {
+    const Multipliers m(algebra, pair);
     const SyzPoly& A = *pair.first->syz;
     const SyzPoly& B = *pair.second->syz;
     thread_local ByteForm scratch;
-    scratch.clear();
-    scratch.push_back(0);
-    scratch.push_back(A.count);
+    MessageWriter writer(scratch, A.count);
     auto form = [&](const Poly* P, const Poly* Q) {
-        const std::size_t at = scratch.size();
-        scratch.push_back(0);
-        scratch[at] = algebra_->productSumTerms(&m.f, P, &m.g, Q, scratch);
+        writer.poly([&](ByteForm& words) { return algebra.productSumTerms(&m.f, P, &m.g, Q, words); });
     };
     form(A.poly, B.poly);
     for (int k = 0; k < A.count; ++k) form(A.comps[k], k < B.count ? B.comps[k] : nullptr);
-    return finishMessage(scratch, out);
+    return writer.finish(out);
 }
 
 SyzPoly* SPairs::makeSPoly(const SPair& pair) {

@@ -20,7 +20,6 @@ struct SPair {
     ByteForm bytes;                  // current polynomial's byte form; empty = absent
     Monom* resultLead = nullptr;     // owned, may be null
     std::int32_t state = Waiting;
-    std::int32_t slave = -1;
     std::int32_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
     // Sugar degree of the pair's current polynomial when the queue tracks
     // sugar (the s-polynomial's, then each result's); -1 otherwise.
@@ -97,5 +96,9 @@ private:
     std::list<SPair*> pairs_;
     int count_ = 0;
 };
+
+// SPairs::writeSPoly without a queue: what a slave that holds its own copy
+// of the basis builds from a pair of its elements.
+int writeSPoly(Algebra& algebra, const SPair& pair, ByteForm& out);
 
 } // namespace velmora

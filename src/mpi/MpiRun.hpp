@@ -1,24 +1,16 @@
 // MpiRun: the run driver that carries out the master/slaves run on real
-// processes over MPI. Rank 0 runs the master's rules (Master) on the
+// processes over MPI. Rank 0 runs the master (MasterSide) on the
 // Computation; ranks 1..N run runSlave(), which keeps its own copy of the
-// basis and reduces the pairs it is given (SlaveTask). Every rank records
-// its own intervals with MPI_Wtime in microseconds from a common start
-// (after a barrier); at the end the master gathers them into the
-// Computation's RunRecord, so the report and the chart read a real run as
-// they read a simulated one.
+// basis and reduces the pairs it is given (SlaveSide). Envelopes travel
+// through an MpiLink; every rank records its own intervals with MPI_Wtime in
+// microseconds from a common start (after a barrier); at the end the master
+// gathers them into the Computation's RunRecord, so the report and the chart
+// read a real run as they read a simulated one.
 //
-// Messages, all 32-bit words, master to slave on one tag so that they arrive
-// in the order sent (an update always before the next pair):
-//   Update  [1, element message...]       a new basis element
-//   Pair    [2, first, second]            build and reduce this s-polynomial
-//   Result  [3, first, second, message...] reduce this stored result again
-//   Stop    [4]                           send your records and end
-// Slave to master: a result [first, second, steps, message...] and, after
-// Stop, its records (8 64-bit words per interval).
-//
-// Waits are bounded: the master gives up when no busy slave has answered for
-// the timeout, and an undecodable message ends the run with a VelmoraError
-// naming the slave; the caller then prints it and calls MPI_Abort.
+// Waits are bounded: the master gives up a slave that stays silent for the
+// timeout (its pair goes to another) and ends the run when none is left; an
+// undecodable message ends the run with a VelmoraError naming the slave; the
+// caller then prints it and calls MPI_Abort.
 #pragma once
 
 #include "run/RunDriver.hpp"
@@ -52,10 +44,13 @@ public:
 
     void run(Computation& c, ViewNotifier* notifier) override;
     std::string_view kind() const override { return "mpi"; }
+    // The slaves the run gave up (silent for the timeout), by name.
+    const std::vector<std::string>& lostSlaves() const { return lost_; }
 
 private:
     MPI_Comm comm_;
     MpiRunOptions options_;
+    std::vector<std::string> lost_;
 };
 
 // The part of a rank 1..N: receives the broadcast basis, reduces the pairs it

@@ -1,10 +1,13 @@
 // Master: the master's rules, the same in every kind of run. Pairs go out in
 // queue order to whoever is idle; results are accepted strictly in queue
-// order; a new element sends every pair whose waiting result it would reduce
-// back to Waiting. Pairs taken off the queue are kept until the master goes.
+// order; a result that an element which joined the basis after the pair
+// went out would reduce further goes back to Waiting, as does a pair whose
+// answer never comes. Pairs taken off the queue are kept until the master goes.
 #pragma once
 
 #include "groebner/GBasis.hpp"
+#include "run/PairsInFlight.hpp"
+#include "run/SlaveTask.hpp"
 
 #include <vector>
 
@@ -12,17 +15,38 @@ namespace velmora {
 
 class Master {
 public:
-    explicit Master(GBasis& gbasis) : gbasis_(gbasis) {}
+    Master(GBasis& gbasis, int slaves) : gbasis_(gbasis), inFlight_(slaves) {}
     // Releases the pairs taken off the queue.
     ~Master();
     Master(const Master&) = delete;
     Master& operator=(const Master&) = delete;
 
-    // The first Waiting pair in queue order, now HandedOut; null if none.
-    SPair* handOut() { return gbasis_.queue().nextWaiting(); }
+    const PairsInFlight& inFlight() const { return inFlight_; }
+    PairsInFlight& inFlight() { return inFlight_; }
+
+    // Gives the first Waiting pair in queue order to `slave` (idle), at
+    // `now`; the pair is HandedOut and its stored result, if any, is the
+    // holding's message. Null (and nothing changes) when no pair is Waiting.
+    PairsInFlight::Holding* handOut(int slave, RunTime now);
+    // The answer of `slave` to the pair it holds has arrived. A result is
+    // stored in the pair (Reduced, or ReducedToZero for zero); a result that
+    // an element which joined the basis since the pair went out would reduce
+    // goes back to Waiting with it. An interrupted reduction sends the pair
+    // back to Waiting as it went out. Returns the pair. Throws
+    // "malformed message" for a result that is no message.
+    SPair* resultArrived(int slave, SlaveAnswer answer);
+    // `slave` is gone: the pair it held, if any, goes back to Waiting as it
+    // went out, and it gets no pair from now on. Returns that pair or null.
+    SPair* slaveLost(int slave);
+
     // The head of the queue. Precondition: the queue is not empty.
     SPair& head() const { return *gbasis_.queue().head(); }
     bool done() const { return gbasis_.queue().empty(); }
+    // The head's answer is there: it can be accepted.
+    bool headReady() const {
+        const SPair& h = head();
+        return h.state == Reduced || h.state == ReducedToZero;
+    }
 
     // Accepts the head's result. A Reduced head's message becomes a pending
     // element (keeping the message it came in), and every Reduced pair whose
@@ -41,6 +65,7 @@ public:
 
 private:
     GBasis& gbasis_;
+    PairsInFlight inFlight_;
     std::vector<SPair*> retired_;
 };
 

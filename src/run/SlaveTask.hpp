@@ -1,24 +1,38 @@
-// The slave's task on one pair, the same in every kind of run: rebuild the
-// pair's polynomial from its message, top-reduce it by the slave's basis,
-// and write the result's message back into the pair.
+// The slave's task on one pair, the same in every kind of run: a function of
+// the pair and the basis alone. It reduces the pair's polynomial (its
+// s-polynomial, or the stored result it went out with) by the slave's basis
+// and answers with the result's message; the pair itself is left as it was.
 #pragma once
+
+#include "core/PolyTypes.hpp"
 
 #include <cstdint>
 
 namespace velmora {
 
 class BasisList;
+class MessageView;
 struct SPair;
 
-// What one reduction did: its steps, and its work counted as the basis list
-// counts it (one per step plus the reducer terms multiplied and merged).
-struct SlaveResult {
+// What a slave sends back for one pair.
+struct SlaveAnswer {
+    // The result's message (that of the zero polynomial when the pair
+    // reduced to zero). Empty when the reduction was interrupted.
+    ByteForm message;
     int steps = 0;
+    // The work counted as the basis list counts it (one per step plus the
+    // reducer terms multiplied and merged).
     std::int64_t work = 0;
+    // The result's sugar degree when the queue tracks sugar; -1 otherwise.
+    std::int32_t sugar = -1;
+    // The reduction stopped before its end (a stop was asked for): no result.
+    bool interrupted = false;
 };
 
-// Replaces pair.bytes by the result's message and sets pair.state (Reduced
-// or ReducedToZero) and pair.resultLead.
-SlaveResult reducePair(const BasisList& basis, SPair& pair);
+// Reduces `message` (the pair's s-polynomial or its stored result) by
+// `basis`; a null message stands for the s-polynomial of the pair's two
+// elements, built here. pair.first, pair.second and pair.lcm must belong to
+// `basis`'s algebra; pair.sugar is the polynomial's sugar (-1: not tracked).
+SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageView* message);
 
 } // namespace velmora

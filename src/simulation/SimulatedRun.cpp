@@ -35,7 +35,8 @@ public:
           cost_(c.settings()),
           clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
           slaveWork_(seams.slaveWork),
-          master_(gbasis_) {}
+          answered_(seams.answered),
+          master_(gbasis_, slaves_) {}
 
     void run();
 
@@ -44,7 +45,7 @@ private:
     void record(int slave, const RunEvent& e);
     void recordMaster(const MasterEvent& m);
     // One hand-out: the pair's message to the slave, its reduction, the result back.
-    void handOut(int slave, SPair& pair);
+    void handOut(int slave, PairsInFlight::Holding& holding);
     // The new element e, accepted from the head, goes to every slave; then
     // the basis takes it in.
     void accept(const BasisElem& e, int headSlave);
@@ -60,7 +61,8 @@ private:
     const int slaves_;
     const CostModel cost_;
     const std::function<std::int64_t()> clock_;
-    const std::function<SlaveResult(SPair&)> slaveWork_;
+    const std::function<std::optional<SlaveAnswer>(const SPair&, const ByteForm&)> slaveWork_;
+    const std::function<void(const Master&, int, const SPair&)> answered_;
     Master master_;
     RunTime now_ = 0;
 };
@@ -102,18 +104,27 @@ void Pass::run() {
             // Hand out pairs and advance the clock until the head can be taken.
             for (;;) {
                 for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
-                    if (now_ < lastEnd(i)) continue;
-                    SPair* p = master_.handOut();
-                    if (p == nullptr) break;
-                    handOut(i, *p);
+                    if (now_ < lastEnd(i) || !master_.inFlight().idle(i)) continue;
+                    PairsInFlight::Holding* h = master_.handOut(i, now_);
+                    if (h == nullptr) break;
+                    handOut(i, *h);
                 }
                 if (c_.stopRequested()) break;
-                // The earliest time at which some slave is idle.
-                RunTime m = slaves_ > 0 ? lastEnd(0) : now_;
-                for (int i = 1; i < slaves_; ++i) m = std::min(m, lastEnd(i));
-                const SPair& h = master_.head();
-                const bool headSlaveKnown = h.slave >= 0 && h.slave < slaves_;
-                const bool ends = now_ >= m || !headSlaveKnown || m >= lastEnd(h.slave);
+                // The earliest time at which some slave is idle (slaves that are
+                // gone never are).
+                const PairsInFlight& inFlight = master_.inFlight();
+                RunTime m = now_;
+                bool any = false;
+                for (int i = 0; i < slaves_; ++i) {
+                    if (inFlight.lost(i)) continue;
+                    m = any ? std::min(m, lastEnd(i)) : lastEnd(i);
+                    any = true;
+                }
+                const int headSlave = inFlight.lastHolder(master_.head());
+                const bool headSlaveKnown = headSlave >= 0 && headSlave < slaves_;
+                // A head whose pair went back to Waiting goes out again first.
+                const bool headDue = master_.headReady() || inFlight.working() == 0;
+                const bool ends = headDue && (now_ >= m || !headSlaveKnown || m >= lastEnd(headSlave));
                 now_ = std::max(now_, m);
                 if (ends) break;
             }
@@ -121,7 +132,7 @@ void Pass::run() {
 
             // Take the head.
             SPair& head = master_.head();
-            if (BasisElem* e = master_.acceptHead()) accept(*e, head.slave);
+            if (BasisElem* e = master_.acceptHead()) accept(*e, master_.inFlight().lastHolder(head));
             master_.retire(head);
             recordMaster({now_, gbasis_.queue().count(), QueueLength});
         }
@@ -132,13 +143,11 @@ void Pass::run() {
     if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
 }
 
-void Pass::handOut(int slave, SPair& p) {
-    int size;
-    if (p.bytes.empty()) {
-        size = gbasis_.queue().writeSPoly(p, p.bytes);
-    } else {
-        size = messageSize(p.bytes);
-    }
+void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
+    const SPair& p = *holding.pair;
+    // The master sends the s-polynomial the first time, the stored result after.
+    const int size = holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message)
+                                             : messageSize(holding.message);
     const RunTime start = now_;
     const RunTime received = later(start, cost_.messageTime(size));
     RunEvent event{start, received, ReceivingData};
@@ -146,27 +155,46 @@ void Pass::handOut(int slave, SPair& p) {
     event.second = p.second->number;
     event.bytes = size;
     record(slave, event);
-    p.slave = slave;
 
     // A counted run reads no clock: nothing of the machine enters it.
     const std::int64_t before = cost_.counted() ? 0 : clock_();
-    const SlaveResult done = slaveWork_ ? slaveWork_(p) : reducePair(gbasis_.basis(), p);
-    const std::int64_t after = cost_.counted() ? 0 : clock_();
-    {
-        std::lock_guard<std::mutex> lock(c_.mutex());
-        record_.countPair(done.steps);
+    std::optional<SlaveAnswer> answer;
+    if (slaveWork_) {
+        answer = slaveWork_(p, holding.message);
+    } else {
+        const MessageView message(holding.message, gbasis_.algebra()->ring().numVars());
+        answer = reducePair(gbasis_.basis(), p, &message);
     }
-    const RunTime reduced = later(received, cost_.reductionTime(after - before, done.work));
+    const std::int64_t after = cost_.counted() ? 0 : clock_();
+    if (!answer) {
+        // No answer will come: the slave is gone, its pair goes out again.
+        master_.slaveLost(slave);
+        if (answered_) answered_(master_, slave, p);
+        return;
+    }
+    const int steps = answer->steps;
+    const bool interrupted = answer->interrupted;
+    const int resultBytes = messageSize(answer->message);
+    if (!interrupted) {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.countPair(steps);
+    }
+    const RunTime reduced = later(received, cost_.reductionTime(after - before, answer->work));
+    master_.resultArrived(slave, std::move(*answer));
+    if (answered_) answered_(master_, slave, p);
 
-    event.outcome = p.state == ReducedToZero ? ReductionOutcome::Zero : ReductionOutcome::Nonzero;
+    event.outcome = interrupted ? ReductionOutcome::None
+                    : p.state == ReducedToZero ? ReductionOutcome::Zero
+                                               : ReductionOutcome::Nonzero;
     event.start = received;
     event.end = reduced;
     event.kind = Reducing;
-    event.steps = done.steps;
+    event.steps = steps;
     event.bytes = 0;
     record(slave, event);
+    if (interrupted) return;   // nothing to send back
     event.start = reduced;
-    event.bytes = messageSize(p.bytes);
+    event.bytes = resultBytes;
     event.end = later(reduced, cost_.messageTime(event.bytes));
     event.kind = SendingResults;
     event.steps = 0;
@@ -198,8 +226,9 @@ void Pass::acceptReducing(int headSlave) {
     const BasisUpdate update = gbasis_.newBasis();
     const std::int64_t after = cost_.counted() ? 0 : clock_();
     const RunTime ready = later(now_, cost_.reductionTime(after - before, update.work));
-    for (const BasisElem* x : update.sent) {
-        const int size = messageSize(x->bytes);
+    for (BasisElem* x : update.sent) {
+        // What the slaves now hold of x.
+        const int size = writeSyzPoly(*gbasis_.algebra(), x->bytes, *x->syz);
         const RunTime t = cost_.messageTime(size);
         for (int k = 0; k < slaves_; ++k) {
             const RunTime from = std::max(ready, lastEnd(k));

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
+class Master;
 struct SPair;
 
 class SimulatedRun final : public RunDriver {
@@ -21,8 +23,12 @@ public:
         // Processor time of the calling thread, in nanoseconds. Default: the
         // thread's own CPU clock (other threads of the process are not charged).
         std::function<std::int64_t()> cpuClockNanos;
-        // The slave's work on one pair. Default: reducePair by the basis.
-        std::function<SlaveResult(SPair&)> slaveWork;
+        // The slave's answer to a pair that went out with `message` (its
+        // s-polynomial or its stored result). Default: reducePair by the
+        // basis. No answer: the slave is gone (its pair goes out again).
+        std::function<std::optional<SlaveAnswer>(const SPair&, const ByteForm& message)> slaveWork;
+        // Told after the master has taken in a slave's answer (or its loss).
+        std::function<void(const Master&, int slave, const SPair&)> answered;
     };
 
     SimulatedRun() = default;

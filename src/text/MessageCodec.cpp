@@ -1,5 +1,5 @@
-// The message byte form of polynomials: what travels between master and
-// slaves in a simulated run, and whose size sets the cost of the message.
+// The message byte form of polynomials and the run's envelopes: what travels
+// between master and slaves, and whose size sets the cost of a message.
 
 #include "text/MessageCodec.hpp"
 
@@ -19,26 +19,65 @@ namespace {
                        VelmoraError::Stream::Error, 0);
 }
 
+// Header words of the envelopes before their message.
+constexpr std::size_t kUpdateHeader = 1;
+constexpr std::size_t kPairHeader = 4;
+constexpr std::size_t kAnswerHeader = 4;
+
 } // namespace
 
 // Walks the headers of a message and makes sure every polynomial form it
 // announces lies inside it and that it ends where its size word says, so that
 // reading it touches no word outside the message.
-void checkMessageForm(const ByteForm& message, int numVars) {
-    if (message.size() < 3) malformed("shorter than its header");
-    if (static_cast<std::int64_t>(message[0]) != 4 * static_cast<std::int64_t>(message.size()))
+MessageView::MessageView(const std::int32_t* words, std::size_t count, int numVars)
+    : words_(words), count_(count), numVars_(numVars) {
+    if (count < 3) malformed("shorter than its header");
+    if (static_cast<std::int64_t>(words[0]) != 4 * static_cast<std::int64_t>(count))
         malformed("its size word does not match its length");
-    const std::int64_t count = message[1];
-    if (count < 0) malformed("negative number of components");
-    const auto size = static_cast<std::int64_t>(message.size());
+    const std::int64_t companions = words[1];
+    if (companions < 0) malformed("negative number of components");
+    const auto size = static_cast<std::int64_t>(count);
     std::int64_t pos = 2;
-    for (std::int64_t i = 0; i <= count; ++i) {
+    for (std::int64_t i = 0; i <= companions; ++i) {
         if (pos >= size) malformed("a polynomial form is missing");
-        const std::int64_t t = std::max<std::int64_t>(message[static_cast<std::size_t>(pos)], 0);
+        const std::int64_t t = std::max<std::int64_t>(words[static_cast<std::size_t>(pos)], 0);
         pos += 1 + t * (numVars + 1);
         if (pos > size) malformed("a polynomial form runs past its end");
     }
     if (pos != size) malformed("words left over after its last polynomial form");
+}
+
+PolyForm MessageView::form(std::size_t at) const {
+    return {std::max<std::int32_t>(words_[at], 0), words_ + at + 1};
+}
+
+PolyForm MessageView::companion(std::int32_t k) const {
+    std::size_t at = 2;
+    for (std::int32_t i = 0; i <= k; ++i) at += 1 + static_cast<std::size_t>(form(at).terms) * (numVars_ + 1);
+    return form(at);
+}
+
+MessageWriter::MessageWriter(ByteForm& scratch, std::int32_t companions) : scratch_(scratch) {
+    scratch_.clear();
+    scratch_.push_back(0);
+    scratch_.push_back(companions);
+}
+
+void MessageWriter::poly(const Algebra& A, const Poly* P) {
+    poly([&](ByteForm& words) { return P != nullptr ? A.appendTerms(*P, words) : 0; });
+}
+
+int MessageWriter::finish(ByteForm& out) {
+    if (scratch_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+        throw VelmoraError("message too large: more than 2^31 bytes\n", {},
+                           VelmoraError::Stream::Error, 0);
+    scratch_[0] = static_cast<std::int32_t>(4 * scratch_.size());
+    ByteForm(scratch_.begin(), scratch_.end()).swap(out);
+    return out[0];
+}
+
+void checkMessageForm(const ByteForm& message, int numVars) {
+    MessageView(message, numVars);
 }
 
 int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {
@@ -56,47 +95,115 @@ Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead) {
     return P;
 }
 
-int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
-    // The message is written once into a scratch buffer of this thread, which
-    // keeps its room from message to message, and then copied into a buffer
-    // of exactly its size: no second walk over the terms, no growth of out.
-    thread_local ByteForm scratch;
-    scratch.clear();
-    scratch.push_back(0);
-    scratch.push_back(s.count);
-    auto writeOne = [&](const Poly* P) {
-        if (P != nullptr) writePolyBytes(A, scratch, *P);
-        else scratch.push_back(0);
-    };
-    writeOne(s.poly);
-    for (std::int32_t i = 0; i < s.count; ++i) writeOne(s.comps[i]);
-    return finishMessage(scratch, out);
+Poly* readPolyForm(Algebra& A, PolyForm form) {
+    return A.polyFromTerms(form.words, form.terms);
 }
 
-int finishMessage(ByteForm& scratch, ByteForm& out) {
-    if (scratch.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
-        throw VelmoraError("message too large: more than 2^31 bytes\n", {},
-                           VelmoraError::Stream::Error, 0);
-    scratch[0] = static_cast<std::int32_t>(4 * scratch.size());
-    ByteForm(scratch.begin(), scratch.end()).swap(out);
-    return out[0];
+int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
+    // Written once into a scratch buffer of this thread, which keeps its room
+    // from message to message, then copied into a buffer of exactly its size:
+    // no second walk over the terms, no growth of out.
+    thread_local ByteForm scratch;
+    MessageWriter writer(scratch, s.count);
+    writer.poly(A, s.poly);
+    for (std::int32_t i = 0; i < s.count; ++i) writer.poly(A, s.comps[i]);
+    return writer.finish(out);
+}
+
+SyzPoly* readSyzPoly(Algebra& A, const MessageView& message) {
+    PolyPtr poly(A, readPolyForm(A, message.poly()));
+    SyzPolyPtr s(A, A.newSyzPoly(poly.get(), message.companions()));
+    poly.release();
+    // The companions follow one another: each begins where the last ends.
+    const std::size_t width = static_cast<std::size_t>(A.ring().numVars()) + 1;
+    PolyForm form = message.poly();
+    for (std::int32_t i = 0; i < message.companions(); ++i) {
+        const std::int32_t* at = form.words + static_cast<std::size_t>(form.terms) * width;
+        form = {std::max<std::int32_t>(at[0], 0), at + 1};
+        s->comps[i] = readPolyForm(A, form);
+    }
+    return s.release();
 }
 
 SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead) {
-    const int n = A.ring().numVars();
-    checkMessageForm(message, n);
-    const std::int32_t count = message[1];
-    int read = 0;
-    PolyPtr poly(A, readPolyBytes(A, message.data() + 2, read));
-    std::size_t pos = 2 + static_cast<std::size_t>(read / 4);
-    SyzPolyPtr s(A, A.newSyzPoly(poly.get(), count));
-    poly.release();
-    for (std::int32_t i = 0; i < count; ++i) {
-        s->comps[i] = readPolyBytes(A, message.data() + pos, read);
-        pos += static_cast<std::size_t>(read / 4);
+    const MessageView view(message, A.ring().numVars());
+    SyzPoly* s = readSyzPoly(A, view);
+    if (bytesRead != nullptr) *bytesRead = view.bytes();
+    return s;
+}
+
+void writeUpdateEnvelope(ByteForm& out, const ByteForm& message) {
+    out.clear();
+    out.reserve(kUpdateHeader + message.size());
+    out.push_back(static_cast<std::int32_t>(EnvelopeKind::Update));
+    out.insert(out.end(), message.begin(), message.end());
+}
+
+void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
+                       const ByteForm* stored) {
+    const bool again = stored != nullptr && !stored->empty();
+    out.clear();
+    out.reserve(kPairHeader + (again ? stored->size() : 0));
+    out.push_back(static_cast<std::int32_t>(again ? EnvelopeKind::Result : EnvelopeKind::Pair));
+    out.push_back(first);
+    out.push_back(second);
+    out.push_back(sugar);
+    if (again) out.insert(out.end(), stored->begin(), stored->end());
+}
+
+void writeStopEnvelope(ByteForm& out) {
+    out.assign(1, static_cast<std::int32_t>(EnvelopeKind::Stop));
+}
+
+void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
+                         std::int32_t steps, const ByteForm& message) {
+    out.clear();
+    out.reserve(kAnswerHeader + message.size());
+    out.insert(out.end(), {first, second, sugar, steps});
+    out.insert(out.end(), message.begin(), message.end());
+}
+
+WorkEnvelope readWorkEnvelope(const std::int32_t* words, std::size_t count) {
+    if (count == 0) malformed("empty");
+    WorkEnvelope w;
+    switch (words[0]) {
+    case static_cast<std::int32_t>(EnvelopeKind::Stop):
+        if (count != 1) malformed("a stop with words after it");
+        w.kind = EnvelopeKind::Stop;
+        return w;
+    case static_cast<std::int32_t>(EnvelopeKind::Update):
+        w.kind = EnvelopeKind::Update;
+        w.message = words + kUpdateHeader;
+        w.messageWords = count - kUpdateHeader;
+        return w;
+    case static_cast<std::int32_t>(EnvelopeKind::Pair):
+    case static_cast<std::int32_t>(EnvelopeKind::Result):
+        w.kind = static_cast<EnvelopeKind>(words[0]);
+        if (count < kPairHeader) malformed("a pair without its elements");
+        if (w.kind == EnvelopeKind::Pair && count != kPairHeader) malformed("a pair with words after it");
+        w.first = words[1];
+        w.second = words[2];
+        w.sugar = words[3];
+        if (w.kind == EnvelopeKind::Result) {
+            w.message = words + kPairHeader;
+            w.messageWords = count - kPairHeader;
+        }
+        return w;
+    default:
+        malformed("an envelope of unknown kind");
     }
-    if (bytesRead != nullptr) *bytesRead = static_cast<int>(4 * pos);
-    return s.release();
+}
+
+AnswerEnvelope readAnswerEnvelope(const std::int32_t* words, std::size_t count) {
+    if (count < kAnswerHeader) malformed("an answer without its pair");
+    AnswerEnvelope a;
+    a.first = words[0];
+    a.second = words[1];
+    a.sugar = words[2];
+    a.steps = words[3];
+    a.message = words + kAnswerHeader;
+    a.messageWords = count - kAnswerHeader;
+    return a;
 }
 
 } // namespace velmora

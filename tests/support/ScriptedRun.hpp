@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ public:
     std::vector<Step> script;
     std::size_t calls = 0;
     std::int64_t clockNs = 0;
-    bool leaveHandedOut = false;   // the slaves' work does nothing: pairs stay HandedOut
+    bool leaveHandedOut = false;   // the slaves never answer: pairs stay HandedOut
 
     explicit ScriptedRun(int slaves) {
         fill(input, {{{1, {1, 0, 0}}}, {{1, {0, 1, 0}}}, {{1, {0, 0, 1}}, {1, {0, 0, 0}}}});
@@ -86,10 +87,11 @@ public:
     // Runs the script to its end; returns the wall time.
     RunTime simulate() {
         SimulatedRun driver({[this] { return clockNs; },
-                             [this](SPair& p) {
-                                 if (!leaveHandedOut) work(p);
-                                 return SlaveResult{};
-                             }});
+                             [this](const SPair&, const ByteForm&) -> std::optional<SlaveAnswer> {
+                                 if (leaveHandedOut) return std::nullopt;
+                                 return work();
+                             },
+                             {}});
         g->run(driver, &notifier);
         return g->record().wallTime();
     }
@@ -130,14 +132,13 @@ public:
         return out;
     }
 
-    void work(SPair& p) {
+    SlaveAnswer work() {
         const Step step = script.at(calls++);
-        p.bytes = form(step.resultBytes, step.zero);
-        if (p.resultLead != nullptr) A->ring().freeMonom(p.resultLead);
-        p.resultLead = step.zero ? nullptr : A->ring().newMonom();
-        p.state = step.zero ? ReducedToZero : Reduced;
+        SlaveAnswer answer;
+        answer.message = form(step.resultBytes, step.zero);
         // A little more than the whole milliseconds: the run truncates.
         clockNs += static_cast<std::int64_t>(step.ms) * 1000000 + 400000;
+        return answer;
     }
 };
 
