@@ -132,5 +132,107 @@ TEST_F(ByteFormTest, MalformedMessagesAreRefusedBeforeAnythingIsBuilt) {
     }
 }
 
+TEST_F(ByteFormTest, WriterAndViewCarryEveryFormUnchanged) {
+    SyzPoly* s = syz({{5, {1, 0, 2}}, {7, {0, 1, 0}}});
+    ByteForm scratch, message;
+    MessageWriter writer(scratch, 2);
+    writer.poly(*A, s->poly);
+    writer.poly(*A, nullptr);
+    writer.poly(*A, s->poly);
+    const int bytes = writer.finish(message);
+    EXPECT_EQ(bytes, 4 * static_cast<int>(message.size()));
+    const MessageView view(message, 3);
+    EXPECT_EQ(view.bytes(), bytes);
+    EXPECT_EQ(view.companions(), 2);
+    EXPECT_FALSE(view.zero());
+    EXPECT_EQ(std::vector<std::int32_t>(view.leadExponents(), view.leadExponents() + 3),
+              (std::vector<std::int32_t>{1, 0, 2}));
+    EXPECT_EQ(view.poly().terms, 2);
+    EXPECT_EQ(view.companion(0).terms, 0);
+    Poly* back = readPolyForm(*A, view.companion(1));
+    EXPECT_EQ(dump(*A, *back), dump(*A, *s->poly));
+    A->deletePoly(back);
+    // writeSyzPoly and the writer agree word for word.
+    SyzPoly* plain = syz({{5, {1, 0, 2}}, {7, {0, 1, 0}}});
+    ByteForm viaSyz, viaWriter;
+    writeSyzPoly(*A, viaSyz, *plain);
+    MessageWriter again(scratch, 0);
+    again.poly(*A, plain->poly);
+    again.finish(viaWriter);
+    EXPECT_EQ(viaSyz, viaWriter);
+    for (SyzPoly* p : {s, plain}) A->freeSyzPoly(p);
+}
+
+TEST(RunEnvelopes, RoundTripEveryKind) {
+    const ByteForm message{28, 0, 1, 3, 2, 0, 1};
+    struct Case {
+        const char* name;
+        ByteForm words;
+        EnvelopeKind kind;
+        std::int32_t first, second, sugar;
+        ByteForm inside;
+    };
+    ByteForm update, pair, result, stop, noStored;
+    const ByteForm empty;
+    writeUpdateEnvelope(update, message);
+    writePairEnvelope(pair, 4, 9, -1, nullptr);
+    writePairEnvelope(noStored, 4, 9, 12, &empty);   // an empty stored result is no result
+    writePairEnvelope(result, 2, 7, 11, &message);
+    writeStopEnvelope(stop);
+    const Case cases[] = {
+        {"update", update, EnvelopeKind::Update, -1, -1, -1, message},
+        {"pair", pair, EnvelopeKind::Pair, 4, 9, -1, {}},
+        {"pair, empty stored result", noStored, EnvelopeKind::Pair, 4, 9, 12, {}},
+        {"result", result, EnvelopeKind::Result, 2, 7, 11, message},
+        {"stop", stop, EnvelopeKind::Stop, -1, -1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkEnvelope w = readWorkEnvelope(c.words.data(), c.words.size());
+        EXPECT_EQ(w.kind, c.kind);
+        EXPECT_EQ(w.first, c.first);
+        EXPECT_EQ(w.second, c.second);
+        EXPECT_EQ(w.sugar, c.sugar);
+        EXPECT_EQ(ByteForm(w.message, w.message + w.messageWords), c.inside);
+    }
+    ByteForm answer;
+    writeAnswerEnvelope(answer, 3, 8, 6, 41, message);
+    const AnswerEnvelope a = readAnswerEnvelope(answer.data(), answer.size());
+    EXPECT_EQ((std::vector<std::int32_t>{a.first, a.second, a.sugar, a.steps}),
+              (std::vector<std::int32_t>{3, 8, 6, 41}));
+    EXPECT_EQ(ByteForm(a.message, a.message + a.messageWords), message);
+}
+
+TEST(RunEnvelopes, MalformedEnvelopesAreRefused) {
+    struct Case {
+        ByteForm words;
+        const char* text;
+    };
+    const Case work[] = {
+        {{}, "malformed message: empty\n"},
+        {{4, 0}, "malformed message: a stop with words after it\n"},
+        {{2, 1, 2}, "malformed message: a pair without its elements\n"},
+        {{3, 1}, "malformed message: a pair without its elements\n"},
+        {{2, 1, 2, -1, 12}, "malformed message: a pair with words after it\n"},
+        {{0}, "malformed message: an envelope of unknown kind\n"},
+        {{5, 1, 2, 3}, "malformed message: an envelope of unknown kind\n"},
+    };
+    for (const Case& c : work) {
+        try {
+            readWorkEnvelope(c.words.data(), c.words.size());
+            ADD_FAILURE() << "accepted a work envelope of " << c.words.size() << " words";
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+    }
+    const ByteForm shortAnswer{1, 2, -1};
+    try {
+        readAnswerEnvelope(shortAnswer.data(), shortAnswer.size());
+        ADD_FAILURE() << "accepted an answer without its steps";
+    } catch (const VelmoraError& e) {
+        EXPECT_EQ(e.text(), std::string("malformed message: an answer without its pair\n"));
+    }
+}
+
 } // namespace
 } // namespace velmora
