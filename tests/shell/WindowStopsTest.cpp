@@ -59,6 +59,8 @@ TEST_F(WindowStops, StopActsInsideOneHugeReduction) {
     const ReadReport report = readReportFile(QFile::encodeName(dir.filePath("huge.s10.out")).toStdString());
     EXPECT_EQ(report.spairsReduced, 0);
     EXPECT_EQ(report.slaves, 10);
+    // It says it is partial, and why.
+    EXPECT_EQ(report.partial.rfind("stopped on request, after ", 0), 0u) << report.partial;
 }
 
 } // namespace
