@@ -1,10 +1,10 @@
 #include "algebra/DivisorLookup.hpp"
 
 #include "algebra/Algebra.hpp"
+#include "core/Assert.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 
 namespace velmora {
 
@@ -35,7 +35,7 @@ std::uint64_t DivisorLookup::mask(const std::int32_t* exps) const {
 }
 
 void DivisorLookup::sync(int i, const SyzPoly* s, std::int64_t sugar) {
-    assert(s != nullptr && s->poly != nullptr && s->poly->first != nullptr);
+    VELMORA_ASSERT(s != nullptr && s->poly != nullptr && s->poly->first != nullptr);
     const auto at = static_cast<std::size_t>(i);
     if (at < entries_.size() && entries_[at].syz == s && entries_[at].lead == s->poly->first) {
         // A new sugar changes no lead and no answer about one.

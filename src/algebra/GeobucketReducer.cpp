@@ -1,9 +1,9 @@
 #include "algebra/GeobucketReducer.hpp"
 
 #include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <functional>
 
@@ -214,7 +214,7 @@ bool GeobucketReducer::popLeadRow() {
 }
 
 void GeobucketReducer::writeBack(Poly& P, bool withLead) {
-    assert(P.first == nullptr);
+    VELMORA_ASSERT(P.first == nullptr);
     // Everything into one sorted array, smallest buckets first.
     gathered_.setSize(0);
     for (Bucket& b : buckets_) {
@@ -235,7 +235,7 @@ void GeobucketReducer::writeBack(Poly& P, bool withLead) {
     if (withLead) append(lead_.data());
     holding_ = false;
     for (std::size_t at = 0; at < gathered_.size(); at += stride_) append(gathered_.data() + at);
-    assert(algebra_.isCanonical(P));
+    VELMORA_ASSERT(algebra_.isCanonical(P));
 }
 
 bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32_t* leadExps) {
@@ -252,7 +252,7 @@ bool GeobucketReducer::algebraProduct(const SyzPoly& g, Word c, const std::int32
     scratch_.clear();
     if (!toRows(*product, scratch_)) return false;
     // The product's lead is the lead being cancelled: it is left out.
-    assert(!scratch_.empty() && layout_.equal(scratch_.data() + 1, lead_.data() + 1));
+    VELMORA_ASSERT(!scratch_.empty() && layout_.equal(scratch_.data() + 1, lead_.data() + 1));
     scratch_.erase(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(stride_));
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "algebra/FastMod.hpp"
 #include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <functional>
 #include <memory>
 
@@ -305,7 +305,7 @@ void HashReducer::writeCompanions(SyzPoly& p) {
             *tail = term;
             tail = &term->next;
         }
-        assert(algebra_.isCanonical(*p.comps[k]));
+        VELMORA_ASSERT(algebra_.isCanonical(*p.comps[k]));
     }
     dropCompanions();
 }
@@ -395,7 +395,7 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
 }
 
 void HashReducer::writeBack(Poly& P, ReductionState& at) {
-    assert(P.first == nullptr);
+    VELMORA_ASSERT(P.first == nullptr);
     Ring& ring = algebra_.ring();
     CoeffField& field = algebra_.field();
     auto make = [&](Key key, Word coeff) {
@@ -417,7 +417,7 @@ void HashReducer::writeBack(Poly& P, ReductionState& at) {
     Word coeff;
     while (popLead(key, coeff)) append(key, coeff);
     release();
-    assert(algebra_.isCanonical(P));
+    VELMORA_ASSERT(algebra_.isCanonical(P));
 }
 
 std::int32_t HashReducer::writeTerms(std::vector<std::int32_t>& out) {

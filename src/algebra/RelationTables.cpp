@@ -2,12 +2,12 @@
 
 #include "algebra/Algebra.hpp"
 #include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 #include "core/Ring.hpp"
 #include "core/VelmoraError.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 
 namespace velmora {
 
@@ -78,8 +78,8 @@ std::int32_t RelationTables::binom(int a, int b) {
 void RelationTables::multiply(Algebra& A, const Term* t, Poly& P, const std::vector<int>& weylPartner,
                               const std::vector<int>* shiftPartner) const {
     const int n = A.ring().numVars();
-    assert(static_cast<int>(weylPartner.size()) == n);
-    assert(shiftPartner == nullptr || static_cast<int>(shiftPartner->size()) == n);
+    VELMORA_ASSERT(static_cast<int>(weylPartner.size()) == n);
+    VELMORA_ASSERT(shiftPartner == nullptr || static_cast<int>(shiftPartner->size()) == n);
     // t may be a term of P itself: take its value before P changes.
     const Coeff gamma = *t->coeff;
     std::array<std::int32_t, Ring::kMaxVars> alpha{};
@@ -149,7 +149,7 @@ void RelationTables::step(Algebra& A, Poly& P, int i, int r, int e, Step kind) c
     const CoeffField& F = A.field();
     Ring& R = A.ring();
     const std::vector<std::int32_t>& table = kind == Step::Weyl ? weyl_ : shift_;
-    assert(!table.empty());
+    VELMORA_ASSERT(!table.empty());
     // Weyl-type corrections vanish once j exceeds the partner's exponent.
     const int lastJ = kind == Step::Weyl && maxF < e ? maxF : e;
     const PolyPtr q = ownedPoly(A);

@@ -1,8 +1,8 @@
 #include "core/FStash.hpp"
 
+#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 
-#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@ namespace velmora {
 
 FStash::FStash(int blockSize)
     : blockSize_(blockSize), chunkSize_(blockSize * kBlocksPerChunk) {
-    assert(blockSize >= static_cast<int>(sizeof(void*)) && blockSize <= 4096);
+    VELMORA_ASSERT(blockSize >= static_cast<int>(sizeof(void*)) && blockSize <= 4096);
     newChunk();
 }
 

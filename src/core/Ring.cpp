@@ -1,8 +1,8 @@
 #include "core/Ring.hpp"
 
+#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 
-#include <cassert>
 #include <cstring>
 
 namespace velmora {
@@ -11,8 +11,8 @@ Ring::Ring(int numVars, std::vector<std::string> names, int orderKind, int order
            std::vector<int> blockSizes)
     : numVars_(numVars), varNames_(std::move(names)), orderKind_(orderKind), orderCount_(orderCount),
       monoms_(std::make_unique<FStash>(monomBlockSize(numVars))) {
-    assert(numVars >= 0 && numVars <= kMaxVars);
-    assert(static_cast<int>(varNames_.size()) == numVars);
+    VELMORA_ASSERT(numVars >= 0 && numVars <= kMaxVars);
+    VELMORA_ASSERT(static_cast<int>(varNames_.size()) == numVars);
     if (orderKind_ == OrderProduct) blockSizes_ = std::move(blockSizes);
 }
 

@@ -69,9 +69,6 @@ public:
     // The stop that reductions by this list poll when not given one; null
     // for none (not owned).
     void setStop(StopRequest* stop) { stop_ = stop; }
-    // Replaces the reducer reduce uses (the default is the fast one; every
-    // reducer takes the same steps).
-    void useReducer(std::unique_ptr<Reducer> reducer) { reducer_ = std::move(reducer); }
 
 private:
     void syncLookup() const;

@@ -1,6 +1,7 @@
 #include "groebner/SPairs.hpp"
 
 #include "algebra/PolyPtr.hpp"
+#include "core/Assert.hpp"
 #include "core/VelmoraError.hpp"
 #include "groebner/BasisList.hpp"
 #include "text/MessageCodec.hpp"
@@ -73,8 +74,16 @@ void SPairs::insert(SPair* pair) {
     pair->sugarKey = pair->sugar;
     auto it = pairs_.end();
     while (it != pairs_.begin() && after(**std::prev(it), *pair)) --it;
-    pairs_.insert(it, pair);
+    it = pairs_.insert(it, pair);
     ++count_;
+    VELMORA_ASSERT(inPlace(it));
+    VELMORA_ASSERT(static_cast<std::size_t>(count_) == pairs_.size());
+}
+
+bool SPairs::inPlace(std::list<SPair*>::const_iterator it) const {
+    if (it != pairs_.begin() && after(**std::prev(it), **it)) return false;
+    const auto next = std::next(it);
+    return next == pairs_.end() || !after(**it, **next);
 }
 
 SPair* SPairs::makePair(BasisElem* first, BasisElem* second) {
@@ -131,6 +140,7 @@ void SPairs::pop(SPair* pair) {
             ++it;
         }
     }
+    VELMORA_ASSERT(static_cast<std::size_t>(count_) == pairs_.size());
 }
 
 void SPairs::freePair(SPair* pair) {

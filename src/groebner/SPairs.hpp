@@ -84,6 +84,8 @@ public:
     int degree(const SPair& pair) const;
 
 private:
+    // The pair at it stands between its neighbours in queue order.
+    bool inPlace(std::list<SPair*>::const_iterator it) const;
     // a stands after b in queue order whatever their age.
     bool after(const SPair& a, const SPair& b) const {
         if (bySugar_ && a.sugarKey != b.sugarKey) return a.sugarKey > b.sugarKey;
