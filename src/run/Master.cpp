@@ -100,6 +100,7 @@ BasisElem* Master::acceptHead() {
 void Master::retire(SPair& pair) {
     gbasis_.queue().pop(&pair);
     inFlight_.forget(pair);
+    ByteForm().swap(pair.bytes);
     retired_.push_back(&pair);
     gbasis_.updateQueueCount();
 }

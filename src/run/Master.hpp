@@ -2,7 +2,8 @@
 // queue order to whoever is idle; results are accepted strictly in queue
 // order; a result that an element which joined the basis after the pair
 // went out would reduce further goes back to Waiting, as does a pair whose
-// answer never comes. Pairs taken off the queue are kept until the master goes.
+// answer never comes. Pairs taken off the queue are kept, without their
+// messages, until the master goes.
 #pragma once
 
 #include "groebner/GBasis.hpp"
@@ -56,7 +57,8 @@ public:
     // invariant: "ZERO OR REDUCED expected".
     BasisElem* acceptHead();
     // Takes a pair off the queue: the head whose result was accepted (newBasis
-    // may since have put pairs of lower degree before it).
+    // may since have put pairs of lower degree before it). Its message goes:
+    // a syzygy's companions can be the largest thing a run holds.
     void retire(SPair& pair);
     // Takes every pair left off the queue (a stopped run); returns how many.
     int discardQueue();
