@@ -40,6 +40,10 @@ public:
     int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
     int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                     std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
+    int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                    const DivisorLookup& basis, const ReduceRequest& how) override {
+        return reduceFormsLinked(algebra_, forms, companions, out, basis, how);
+    }
     // Continues a reduction handed over by a faster representation; the
     // terms done so far stay in `state`.
     int finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how, ReductionState& state);

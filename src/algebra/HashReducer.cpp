@@ -265,13 +265,40 @@ void HashReducer::addCompanionTerm(Companion& to, Word c, Key key) {
     if (10 * ++to.used > kMaxLoadTenths * to.slots.size()) growTable(to.slots, to.shift);
 }
 
+HashReducer::Companion& HashReducer::freshCompanion(std::size_t k, std::size_t terms) {
+    Companion& c = companions_[k];
+    // Room for the terms at most half full, so that the first steps do not grow it at once.
+    const std::size_t slots = std::bit_ceil(std::max(kFirstCompanionSlots, 2 * terms));
+    c.slots.assign(slots, Slot{kFree, 0});
+    c.used = 0;
+    c.shift = 64 - std::countr_zero(slots);
+    return c;
+}
+
+bool HashReducer::loadCompanionForms(const std::int32_t* forms, std::int32_t count) {
+    const std::int32_t p = algebra_.field().p();
+    const auto width = static_cast<std::size_t>(n_) + 1;
+    companions_.resize(static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t terms = std::max(forms[0], 0);
+        Companion& c = freshCompanion(static_cast<std::size_t>(k), static_cast<std::size_t>(terms));
+        const std::int32_t* words = forms + 1;
+        for (std::int32_t t = 0; t < terms; ++t, words += width) {
+            // A coefficient out of range is kept as written by the linked form.
+            if (words[0] < 0 || words[0] >= p) return false;
+            Key key;
+            if (!pack(words + 1, key)) return false;
+            addCompanionTerm(c, static_cast<Word>(words[0]), key);
+        }
+        forms = words;
+    }
+    return true;
+}
+
 bool HashReducer::loadCompanions(const SyzPoly& p) {
     companions_.resize(static_cast<std::size_t>(p.count));
     for (int k = 0; k < p.count; ++k) {
-        Companion& c = companions_[static_cast<std::size_t>(k)];
-        c.slots.assign(kFirstCompanionSlots, Slot{kFree, 0});
-        c.used = 0;
-        c.shift = 64 - std::countr_zero(kFirstCompanionSlots);
+        Companion& c = freshCompanion(static_cast<std::size_t>(k), 0);
         if (p.comps[k] == nullptr) continue;
         for (const Term* t = p.comps[k]->first; t != nullptr; t = t->next) {
             Key key;
@@ -286,15 +313,7 @@ void HashReducer::writeCompanions(SyzPoly& p) {
     Ring& ring = algebra_.ring();
     CoeffField& field = algebra_.field();
     for (int k = 0; k < p.count && static_cast<std::size_t>(k) < companions_.size(); ++k) {
-        Companion& c = companions_[static_cast<std::size_t>(k)];
-        sorted_.clear();
-        for (const Slot& s : c.slots) {
-            if (s.key == kFree) continue;
-            const Word coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
-            if (coeff != 0) sorted_.push_back({s.key, coeff});
-        }
-        // Keys order as monomials: the greatest first.
-        std::sort(sorted_.begin(), sorted_.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
+        sortCompanion(companions_[static_cast<std::size_t>(k)]);
         if (p.comps[k] == nullptr) p.comps[k] = algebra_.newPoly();
         algebra_.clearPoly(*p.comps[k]);
         Term** tail = &p.comps[k]->first;
@@ -308,6 +327,32 @@ void HashReducer::writeCompanions(SyzPoly& p) {
         VELMORA_ASSERT(algebra_.isCanonical(*p.comps[k]));
     }
     dropCompanions();
+}
+
+void HashReducer::sortCompanion(const Companion& c) {
+    sorted_.clear();
+    sorted_.reserve(c.used);
+    for (const Slot& s : c.slots) {
+        if (s.key == kFree) continue;
+        const Word coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+        if (coeff != 0) sorted_.push_back({s.key, coeff});
+    }
+    // Keys order as monomials: the greatest first.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
+}
+
+void HashReducer::writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out) {
+    sortCompanion(c);
+    const auto width = static_cast<std::size_t>(n_) + 1;
+    const std::size_t at = out.size();
+    out.resize(at + 1 + sorted_.size() * width);
+    std::int32_t* w = out.data() + at;
+    *w++ = static_cast<std::int32_t>(sorted_.size());
+    for (const Packed& t : sorted_) {
+        w[0] = static_cast<std::int32_t>(t.coeff);
+        unpack(t.key, w + 1);
+        w += width;
+    }
 }
 
 void HashReducer::dropCompanions() {
@@ -713,6 +758,53 @@ int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std:
         return at.steps;
     }
     outCount = writeTerms(out);
+    return at.steps;
+}
+
+int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                             const DivisorLookup& basis, const ReduceRequest& how) {
+    // A kept lead goes by way of the linked form, which keeps it simply.
+    if (bits_ == 0 || (how.tail && how.keepLead))
+        return reduceFormsLinked(algebra_, forms, companions, out, basis, how);
+    reset();
+    const std::int32_t count = std::max(forms[0], 0);
+    const std::int32_t* rest = forms + 1 + static_cast<std::ptrdiff_t>(count) * (n_ + 1);
+    if (!loadTerms(forms + 1, count) || !loadCompanionForms(rest, companions)) {
+        release();
+        dropCompanions();
+        SyzPolyPtr p(algebra_, syzFromForms(algebra_, forms, companions));
+        const int steps = general_.reduce(*p, basis, how);
+        appendForms(algebra_, *p, out);
+        return steps;
+    }
+    ReductionState at;
+    LoopEnd end;
+    try {
+        end = run(basis, how, at, nullptr);
+    } catch (...) {
+        dropCompanions();
+        throw;
+    }
+    if (end == LoopEnd::Handover) {
+        SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), companions));
+        try {
+            writeBack(*p->poly, at);
+            writeCompanions(*p);
+            general_.finish(*p, basis, how, at);
+        } catch (...) {
+            dropCompanions();
+            at.finishInto(*p->poly);
+            throw;
+        }
+        at.finishInto(*p->poly);
+        appendForms(algebra_, *p, out);
+        return at.steps;
+    }
+    const std::size_t head = out.size();
+    out.push_back(0);
+    out[head] = writeTerms(out);
+    for (const Companion& c : companions_) writeCompanionForm(c, out);
+    dropCompanions();
     return at.steps;
 }
 

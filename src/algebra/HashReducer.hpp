@@ -49,6 +49,10 @@ public:
     int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
     int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                     std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
+    // Straight from the forms into the tables and back, companions too: no
+    // linked term is made (unless a step has to be handed over).
+    int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                    const DivisorLookup& basis, const ReduceRequest& how) override;
 
 private:
     using Key = std::uint64_t;
@@ -160,8 +164,16 @@ private:
     static void growTable(std::vector<Slot>& slots, int& shift);
     void addCompanion(Companion& to, const std::vector<Packed>& terms, Word gamma, Key mKey);
     void addCompanionTerm(Companion& to, Word c, Key key);
+    // Companion k's table, empty, with room for about `terms` terms.
+    Companion& freshCompanion(std::size_t k, std::size_t terms);
     // Loads p's companions; false when a monomial does not pack.
     bool loadCompanions(const SyzPoly& p);
+    // The same from `count` message forms.
+    bool loadCompanionForms(const std::int32_t* forms, std::int32_t count);
+    // A companion's terms, in order, into sorted_.
+    void sortCompanion(const Companion& c);
+    // Appends a companion's message form to out.
+    void writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out);
     // Writes the companions back into p (sorted) and lets the tables go.
     void writeCompanions(SyzPoly& p);
     void dropCompanions();

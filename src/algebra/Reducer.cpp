@@ -4,6 +4,8 @@
 #include "algebra/PolyPtr.hpp"
 #include "algebra/ReductionLoop.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -61,6 +63,39 @@ int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, s
     poly.release();
     const int steps = reduce(*p, basis, how);
     outCount = algebra_.appendTerms(*p->poly, out);
+    return steps;
+}
+
+SyzPoly* Reducer::syzFromForms(Algebra& algebra, const std::int32_t* forms, std::int32_t companions) {
+    const std::int64_t width = algebra.ring().numVars() + 1;
+    auto next = [&] {
+        const std::int32_t count = std::max(forms[0], 0);
+        Poly* P = algebra.polyFromTerms(forms + 1, count);
+        forms += 1 + count * width;
+        return P;
+    };
+    PolyPtr poly(algebra, next());
+    SyzPolyPtr p(algebra, algebra.newSyzPoly(poly.get(), companions));
+    poly.release();
+    for (std::int32_t k = 0; k < companions; ++k) p->comps[k] = next();
+    return p.release();
+}
+
+void Reducer::appendForms(const Algebra& algebra, const SyzPoly& p, std::vector<std::int32_t>& out) {
+    auto one = [&](const Poly* P) {
+        const std::size_t at = out.size();
+        out.push_back(0);
+        if (P != nullptr) out[at] = algebra.appendTerms(*P, out);
+    };
+    one(p.poly);
+    for (std::int32_t k = 0; k < p.count; ++k) one(p.comps[k]);
+}
+
+int Reducer::reduceFormsLinked(Algebra& algebra, const std::int32_t* forms, std::int32_t companions,
+                               std::vector<std::int32_t>& out, const DivisorLookup& basis, const ReduceRequest& how) {
+    SyzPolyPtr p(algebra, syzFromForms(algebra, forms, companions));
+    const int steps = reduce(*p, basis, how);
+    appendForms(algebra, *p, out);
     return steps;
 }
 

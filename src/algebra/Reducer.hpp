@@ -66,6 +66,14 @@ public:
     virtual int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                             std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) = 0;
 
+    // reduce of a polynomial and `companions` companions given as their
+    // message forms one after another (each a term count, then its term
+    // words as reduceTerms takes them; the caller has checked that they lie
+    // in its buffer): the result's forms are appended to `out` in the same
+    // shape. The same steps, work, sugar and result as reduce.
+    virtual int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                            const DivisorLookup& basis, const ReduceRequest& how) = 0;
+
     // Top reduction with the work counted, nothing else followed.
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
         ReduceRequest how;
@@ -78,6 +86,15 @@ public:
         how.work = work;
         return reduceTerms(words, count, out, outCount, basis, how);
     }
+
+protected:
+    // The linked SyzPoly of message forms (see reduceForms), and its forms
+    // appended to out.
+    static SyzPoly* syzFromForms(Algebra& algebra, const std::int32_t* forms, std::int32_t companions);
+    static void appendForms(const Algebra& algebra, const SyzPoly& p, std::vector<std::int32_t>& out);
+    // reduceForms by way of the linked terms and reduce.
+    int reduceFormsLinked(Algebra& algebra, const std::int32_t* forms, std::int32_t companions,
+                          std::vector<std::int32_t>& out, const DivisorLookup& basis, const ReduceRequest& how);
 };
 
 // The state of one reduction that every representation shares: the steps,
@@ -92,6 +109,10 @@ public:
     int reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how) override;
     int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                     std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) override;
+    int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                    const DivisorLookup& basis, const ReduceRequest& how) override {
+        return reduceFormsLinked(algebra_, forms, companions, out, basis, how);
+    }
 
     // Continues a reduction that a faster representation handed over; the
     // terms done so far stay in `state`.

@@ -74,6 +74,14 @@ int BasisList::reduceTerms(const std::int32_t* words, std::int32_t count, std::v
     return reducer_->reduceTerms(words, count, out, outCount, lookup_, polled);
 }
 
+int BasisList::reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                           const ReduceRequest& how) const {
+    syncLookup();
+    ReduceRequest polled = how;
+    if (polled.stop == nullptr) polled.stop = stop_;
+    return reducer_->reduceForms(forms, companions, out, lookup_, polled);
+}
+
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     ReduceRequest how;
     how.work = work;

@@ -61,6 +61,10 @@ public:
     // result's appended to out (see Reducer::reduceTerms).
     int reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                     std::int32_t& outCount, const ReduceRequest& how) const;
+    // reduce of a polynomial and its companions given as message forms, the
+    // result's forms appended to out (see Reducer::reduceForms).
+    int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
+                    const ReduceRequest& how) const;
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps. When `work`
     // is given, adds the work done to it: per step one, plus the terms of the

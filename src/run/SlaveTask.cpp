@@ -39,10 +39,15 @@ SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageV
         if (how.sugar != nullptr) answer.sugar = static_cast<std::int32_t>(sugar);
         return answer;
     }
-    SyzPolyPtr p(algebra, readSyzPoly(algebra, *message));
-    answer.steps = basis.reduce(*p, how);
+    // With companions likewise: the reducer reads the forms and writes the
+    // result's, companions and all.
+    thread_local ByteForm scratch;
+    MessageWriter writer(scratch, message->companions());
+    writer.forms([&](ByteForm& words) {
+        answer.steps = basis.reduceForms(message->forms(), message->companions(), words, how);
+    });
+    writer.finish(answer.message);
     if (how.sugar != nullptr) answer.sugar = static_cast<std::int32_t>(sugar);
-    writeSyzPoly(algebra, answer.message, *p);
     return answer;
 }
 

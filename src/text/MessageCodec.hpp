@@ -43,6 +43,9 @@ public:
     PolyForm poly() const { return form(2); }
     // Companion k, 0 <= k < companions().
     PolyForm companion(std::int32_t k) const;
+    // Every polynomial form one after another, the main one first: each its
+    // term count, then its term words (as Reducer::reduceForms reads them).
+    const std::int32_t* forms() const { return words_ + 2; }
     bool zero() const { return poly().terms == 0; }
     // The exponents of the main polynomial's first term. Precondition: !zero().
     const std::int32_t* leadExponents() const { return words_ + 4; }
@@ -74,6 +77,13 @@ public:
     }
     // Appends P's polynomial form (a null P as the zero polynomial).
     void poly(const Algebra& A, const Poly* P);
+    // Appends every polynomial form at once, as `fill(words)` appends them:
+    // the main one first, each its term count and then its term words (as
+    // Reducer::reduceForms writes them).
+    template <class Fill>
+    void forms(Fill fill) {
+        fill(scratch_);
+    }
     // Sets the size word and replaces out by the message, of exactly its
     // size; returns the size in bytes. Throws "message too large" beyond 2^31 bytes.
     int finish(ByteForm& out);

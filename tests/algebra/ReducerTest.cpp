@@ -406,24 +406,61 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
                     EXPECT_EQ(got.poly, expected.poly);
                     EXPECT_EQ(got.companions, expected.companions);
                     EXPECT_TRUE(got.canonical);
-                    if (r.companions == 0) {
-                        // The same through term words.
-                        Result words;
-                        words.sugar = 5;
-                        ReduceRequest how;
-                        how.tail = r.tail;
-                        how.keepLead = r.keepLead;
-                        how.sugar = r.sugar ? &words.sugar : nullptr;
-                        how.work = &words.work;
+                    // The same through term words, and through message forms
+                    // with the companions.
+                    const ReduceFn byWords = [&](SyzPoly& s, const ReduceRequest& how) {
                         std::vector<std::int32_t> in, out;
-                        const std::int32_t count = A.appendTerms(*input->poly, in);
+                        const std::int32_t count = A.appendTerms(*s.poly, in);
                         std::int32_t outCount = -1;
-                        words.steps = reducer->reduceTerms(in.data(), count, out, outCount, basis, how);
-                        const PolyPtr result(A, A.polyFromTerms(out.data(), outCount));
-                        EXPECT_EQ(words.steps, expected.steps);
-                        EXPECT_EQ(words.work, expected.work);
-                        EXPECT_EQ(words.sugar, expected.sugar);
-                        EXPECT_EQ(dump(A, *result), expected.poly);
+                        const int steps = reducer->reduceTerms(in.data(), count, out, outCount, basis, how);
+                        A.deletePoly(s.poly);
+                        s.poly = A.polyFromTerms(out.data(), outCount);
+                        return steps;
+                    };
+                    const ReduceFn byForms = [&](SyzPoly& s, const ReduceRequest& how) {
+                        std::vector<std::int32_t> in, out = {-7};   // appended to, not replaced
+                        auto appendForm = [&](const Poly* P, std::vector<std::int32_t>& to) {
+                            const std::size_t at = to.size();
+                            to.push_back(0);
+                            if (P != nullptr) to[at] = A.appendTerms(*P, to);
+                        };
+                        appendForm(s.poly, in);
+                        for (int k = 0; k < s.count; ++k) appendForm(s.comps[k], in);
+                        const int steps = reducer->reduceForms(in.data(), s.count, out, basis, how);
+                        EXPECT_EQ(out.front(), -7);
+                        // Read back form by form; every form must lie inside what was written.
+                        const auto width = static_cast<std::size_t>(A.ring().numVars()) + 1;
+                        std::size_t at = 1;
+                        auto readForm = [&] {
+                            EXPECT_LT(at, out.size());
+                            if (at >= out.size()) return A.newPoly();
+                            const std::size_t count = static_cast<std::size_t>(std::max(out[at], 0));
+                            EXPECT_LE(at + 1 + count * width, out.size());
+                            if (at + 1 + count * width > out.size()) return A.newPoly();
+                            Poly* P = A.polyFromTerms(out.data() + at + 1, static_cast<std::int32_t>(count));
+                            at += 1 + count * width;
+                            return P;
+                        };
+                        A.deletePoly(s.poly);
+                        s.poly = readForm();
+                        for (int k = 0; k < s.count; ++k) {
+                            if (s.comps[k] != nullptr) A.deletePoly(s.comps[k]);
+                            s.comps[k] = readForm();
+                        }
+                        EXPECT_EQ(at, out.size());
+                        return steps;
+                    };
+                    // Term words carry no companions.
+                    for (const bool forms : {false, true}) {
+                        if (!forms && r.companions != 0) continue;
+                        SCOPED_TRACE(forms ? "message forms" : "term words");
+                        const Result other = runRequest(A, *input, r, forms ? byForms : byWords);
+                        EXPECT_EQ(other.steps, expected.steps);
+                        EXPECT_EQ(other.work, expected.work);
+                        EXPECT_EQ(other.sugar, expected.sugar);
+                        EXPECT_EQ(other.poly, expected.poly);
+                        EXPECT_EQ(other.companions, expected.companions);
+                        EXPECT_TRUE(other.canonical);
                     }
                     EXPECT_EQ(A.terms().inUse(), blocks);
                 }
