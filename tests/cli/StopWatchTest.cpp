@@ -169,8 +169,8 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
 }
 
 // The memory limit stops a run whose memory grows (cyclic6's syzygies pass
-// hundreds of megabytes) like the time limit, with its own status and a line
-// that names it.
+// a hundred megabytes) like the time limit, with its own status, a line that
+// names it and the report's partial-run marker naming it too.
 TEST(Stops, TheMemoryLimitLeavesAWholeReportAndSaysSo) {
     const std::string dir = freshTempDir();
     writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/cyclic6.in"));
@@ -182,7 +182,10 @@ TEST(Stops, TheMemoryLimitLeavesAWholeReportAndSaysSo) {
         << out;
     EXPECT_EQ(readWholeFile(dir + "/tool.err"),
               "velmora-run: stopped at the memory limit of 40 MB (--memory-limit sets the limit)\n");
-    EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/k.s3.syzygies.out"), 3));
+    const std::string report = readWholeFile(dir + "/k.s3.syzygies.out");
+    EXPECT_TRUE(reportIsWhole(report, 3));
+    // The report's header says why it is partial: the memory limit, not a signal.
+    EXPECT_NE(report.find("\n-- Stopped:     \tat the memory limit of 40 MB, after "), std::string::npos) << report;
     // A limit that is no number is a usage error.
     EXPECT_EQ(runTool({"--memory-limit", "lots", "k.in"}, dir).status, 2);
 }
