@@ -20,8 +20,8 @@ constexpr int kFirstTableBits = 10;
 constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
-// The remembered divisors: from this many slots up to the most, then
-// forgotten all at once when half full (12 bytes a slot).
+// The remembered divisors: forgotten all at once when half full, and then
+// given twice the slots, from this many up to the most (12 bytes a slot).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
 constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 14;
 // A companion's table to start with.
@@ -540,6 +540,7 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
 }
 
 void HashReducer::forgetDivisors(std::size_t slots) {
+    if (slots != divisors_.size()) std::vector<Divisor>().swap(divisors_);
     divisors_.assign(slots, Divisor{kFree, -1});
     divisorShift_ = 64 - std::countr_zero(slots);
     divisorsUsed_ = 0;
@@ -547,22 +548,11 @@ void HashReducer::forgetDivisors(std::size_t slots) {
 
 HashReducer::Divisor& HashReducer::divisorOf(Key key) {
     if (2 * (divisorsUsed_ + 1) > divisors_.size()) {
-        // Doubled while it may grow, else started afresh.
+        // Started afresh, twice as large while it may grow: the answers are
+        // found again at the cost of one search each, and the old table goes
+        // before the new one comes, so that two are never held at once.
         const std::size_t size = divisors_.size();
-        if (size == 0 || size >= kMostDivisorSlots) {
-            forgetDivisors(size == 0 ? kFirstDivisorSlots : size);
-        } else {
-            std::vector<Divisor> old(2 * size, Divisor{kFree, -1});
-            old.swap(divisors_);
-            --divisorShift_;
-            const std::size_t mask = divisors_.size() - 1;
-            for (const Divisor& d : old) {
-                if (d.key == kFree) continue;
-                std::size_t at = homeOf(d.key, divisorShift_);
-                while (divisors_[at].key != kFree) at = (at + 1) & mask;
-                divisors_[at] = d;
-            }
-        }
+        forgetDivisors(size == 0 ? kFirstDivisorSlots : std::min(2 * size, kMostDivisorSlots));
     }
     const std::size_t mask = divisors_.size() - 1;
     std::size_t at = homeOf(key, divisorShift_);
