@@ -49,7 +49,7 @@ const std::optional<StopReason>& StopWatch::check() {
         } else if (limited_ && std::chrono::steady_clock::now() >= deadline_) {
             cause_ = StopCause::TimeLimit;
             reason_ = StopReason{kTimeLimitStatus, stopCauseText(cause_, timeLimit_)};
-        } else if (memoryLimit_ > 0 && peakMegabytes() > memoryLimit_) {
+        } else if (memoryLimit_ > 0 && memoryDue() && peakMegabytes() > memoryLimit_) {
             cause_ = StopCause::MemoryLimit;
             reason_ = StopReason{kMemoryLimitStatus, stopCauseText(cause_, memoryLimit_)};
         }
@@ -59,6 +59,16 @@ const std::optional<StopReason>& StopWatch::check() {
                                   : cause_ == StopCause::MemoryLimit ? memoryLimit_
                                                                      : 0);
     return reason_;
+}
+
+bool StopWatch::memoryDue() {
+    // Asking the kernel costs a system call, more than the rest of a check:
+    // every few milliseconds is often enough for memory to be caught within
+    // a few megabytes of the limit.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextMemoryCheck_) return false;
+    nextMemoryCheck_ = now + std::chrono::milliseconds(5);
+    return true;
 }
 
 void StopWatch::notifyChanged() {

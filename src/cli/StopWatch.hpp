@@ -47,11 +47,16 @@ public:
     void notifyFinished() override;
 
 private:
+    // Whether the memory is to be looked at in this check.
+    bool memoryDue();
+
     ViewNotifier* inner_ = nullptr;
     std::chrono::steady_clock::time_point deadline_{};
     bool limited_;
     double timeLimit_;
     double memoryLimit_;
+    // When the peak memory is next looked at (see memoryDue).
+    std::chrono::steady_clock::time_point nextMemoryCheck_{};
     Computation* run_ = nullptr;
     std::optional<StopReason> reason_;
     StopCause cause_ = StopCause::None;
