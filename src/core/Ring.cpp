@@ -113,8 +113,8 @@ bool Ring::divides(const Monom* a, const Monom* b) const {
     return true;
 }
 
-int Ring::degree(const Monom* m) const {
-    return static_cast<int>(degreeOver(m->exps, 0, numVars_));
+std::int64_t Ring::degree(const Monom* m) const {
+    return degreeOver(m->exps, 0, numVars_);
 }
 
 Monom* Ring::newMonom() {

@@ -55,7 +55,9 @@ public:
     // Exponent-wise helpers.
     bool sameExponents(const Monom* a, const Monom* b) const;
     bool divides(const Monom* a, const Monom* b) const;   // a | b
-    int degree(const Monom* m) const;                      // total degree
+    // Total degree, in 64 bits: 30 exponents of up to 2^31 - 1 each add up
+    // beyond 32 bits.
+    std::int64_t degree(const Monom* m) const;
 
     // A new monomial of this ring with every exponent 0.
     Monom* newMonom();

@@ -20,7 +20,7 @@ struct BasisElem {
     ByteForm bytes;                  // the message it arrived in; empty for input elements
     std::vector<SPair*> pairs;       // not owned; in order of creation
     std::int32_t number = -1;        // place in the order elements joined the basis; -1 before
-    std::int32_t sugar = 0;          // sugar degree, kept when the queue tracks sugar
+    std::int64_t sugar = 0;          // sugar degree, kept when the queue tracks sugar
 
     const Monom* lead() const { return syz->poly->first->monom; }
 };

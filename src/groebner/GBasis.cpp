@@ -9,8 +9,8 @@ namespace velmora {
 namespace {
 
 // The total degree of a polynomial: the largest degree of its terms.
-std::int32_t polyDegree(const Ring& ring, const Poly& p) {
-    std::int32_t d = 0;
+std::int64_t polyDegree(const Ring& ring, const Poly& p) {
+    std::int64_t d = 0;
     for (const Term* t = p.first; t != nullptr; t = t->next) d = std::max(d, ring.degree(t->monom));
     return d;
 }
@@ -33,7 +33,7 @@ struct Candidate {
     BasisElem* second;
     std::size_t at;
     std::uint64_t mask;
-    int degree;
+    std::int64_t degree;
     bool kept;
 };
 
@@ -340,7 +340,7 @@ void GBasis::makeMonic(SyzPoly& p) {
         if (p.comps[k] != nullptr) algebra_->scale(&inverse, *p.comps[k]);
 }
 
-int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work) {
+int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
     const std::vector<BasisElem*>& elems = basis_.elems();
     const int n = static_cast<int>(elems.size());
     for (int i = 0; i < n; ++i) {
@@ -348,16 +348,13 @@ int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std
         lookup_.sync(i, e->syz, e->sugar);
     }
     lookup_.truncate(n);
-    std::int64_t followed = sugar;
     ReduceRequest how;
     how.tail = true;
     how.keepLead = keepLead;
-    how.sugar = options_.sugar ? &followed : nullptr;
+    how.sugar = options_.sugar ? &sugar : nullptr;
     how.stop = stop_;
     how.work = work;
-    const int steps = reducer_->reduce(p, lookup_, how);
-    if (options_.sugar) sugar = static_cast<std::int32_t>(followed);
-    return steps;
+    return reducer_->reduce(p, lookup_, how);
 }
 
 } // namespace velmora

@@ -55,7 +55,7 @@ public:
     // Reduces p completely by the basis: every term, not only the leading
     // one (from its second term on when `keepLead`). Follows p's sugar in
     // `sugar` when the queue tracks sugar. Returns the steps; adds the work.
-    int reduceCompletely(SyzPoly& p, bool keepLead, std::int32_t& sugar, std::int64_t* work);
+    int reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work);
     // The stop that every reduction of this basis polls (the slaves' through
     // basis(), the master's in newBasis); null for none. Not owned.
     void setStop(StopRequest* stop) {

@@ -62,14 +62,14 @@ SPairs::~SPairs() {
     count_ = 0;
 }
 
-int SPairs::degree(const SPair& pair) const {
+std::int64_t SPairs::degree(const SPair& pair) const {
     return algebra_->ring().degree(pair.lcm);
 }
 
 void SPairs::insert(SPair* pair) {
     // The queue is sorted by degree, so the first pair of greater degree is
     // just after the last one of smaller or equal degree.
-    const int d = degree(*pair);
+    const std::int64_t d = degree(*pair);
     pair->lcmDegree = d;
     pair->sugarKey = pair->sugar;
     auto it = pairs_.end();
@@ -110,7 +110,7 @@ SPair* SPairs::newPair(BasisElem* first, BasisElem* second, const std::int32_t* 
     pair->lcm = lcm;
     if (trackSugar_) {
         // The larger of the two multiplied sugars: deg(L / LM(x)) + sugar(x).
-        const int d = ring.degree(lcm);
+        const std::int64_t d = ring.degree(lcm);
         pair->sugar = std::max(d - ring.degree(a) + first->sugar, d - ring.degree(b) + second->sugar);
     }
     first->pairs.push_back(pair);

@@ -20,11 +20,12 @@ struct SPair {
     ByteForm bytes;                  // current polynomial's byte form; empty = absent
     Monom* resultLead = nullptr;     // owned, may be null
     std::int32_t state = Waiting;
-    std::int32_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
+    std::int64_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
     // Sugar degree of the pair's current polynomial when the queue tracks
-    // sugar (the s-polynomial's, then each result's); -1 otherwise.
-    std::int32_t sugar = -1;
-    std::int32_t sugarKey = -1;      // sugar when inserted: the queue's order
+    // sugar (the s-polynomial's, then each result's); -1 otherwise. Degrees
+    // and sugars are 64-bit: a product of two 32-bit powers passes 2^31.
+    std::int64_t sugar = -1;
+    std::int64_t sugarKey = -1;      // sugar when inserted: the queue's order
 };
 
 class SPairs {
@@ -81,7 +82,7 @@ public:
     int writeSPoly(const SPair& pair, ByteForm& out);
 
     // Total degree of a pair's lcm.
-    int degree(const SPair& pair) const;
+    std::int64_t degree(const SPair& pair) const;
 
 private:
     // The pair at it stands between its neighbours in queue order.

@@ -36,7 +36,7 @@ SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageV
             return count;
         });
         writer.finish(answer.message);
-        if (how.sugar != nullptr) answer.sugar = static_cast<std::int32_t>(sugar);
+        if (how.sugar != nullptr) answer.sugar = sugar;
         return answer;
     }
     // With companions likewise: the reducer reads the forms and writes the
@@ -47,7 +47,7 @@ SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageV
         answer.steps = basis.reduceForms(message->forms(), message->companions(), words, how);
     });
     writer.finish(answer.message);
-    if (how.sugar != nullptr) answer.sugar = static_cast<std::int32_t>(sugar);
+    if (how.sugar != nullptr) answer.sugar = sugar;
     return answer;
 }
 

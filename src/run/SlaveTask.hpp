@@ -24,7 +24,7 @@ struct SlaveAnswer {
     // reducer terms multiplied and merged).
     std::int64_t work = 0;
     // The result's sugar degree when the queue tracks sugar; -1 otherwise.
-    std::int32_t sugar = -1;
+    std::int64_t sugar = -1;
     // The reduction stopped before its end (a stop was asked for): no result.
     bool interrupted = false;
 };

@@ -10,6 +10,7 @@
 #include "support/GroebnerCheck.hpp"
 #include "support/InputSupport.hpp"
 #include "support/NcAlgebraBuilder.hpp"
+#include "core/VelmoraError.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
@@ -344,6 +345,76 @@ TEST(SugarQueue, EqualSugarsGoByLcmDegree) {
     EXPECT_EQ(tie->sugar, 7);
     const std::vector<SPair*> order(queue.pairs().begin(), queue.pairs().end());
     EXPECT_EQ(order, (std::vector<SPair*>{high, tie, low}));
+}
+
+// Leads x0^1100000000*x1 and x1^1100000000: their lcm's degree and the
+// pair's sugar pass 2^31, and the pair still comes after one of degree 3;
+// a reduction by such an element carries the sugar on in 64 bits.
+TEST(SugarQueue, DegreesAndSugarsBeyond32Bits) {
+    auto A = makeAlgebra({"x0", "x1"}, OrderDegRevLex);
+    BasisList owner(A.get());
+    fill(owner, {{{1, {1100000000, 1}}, {-1, {0, 0}}}, {{1, {0, 1100000000}}, {-1, {1, 0}}}, {{1, {1, 1}}}, {{1, {2, 0}}}});
+    const auto& e = owner.elems();
+    for (BasisElem* x : e) x->sugar = A->ring().degree(x->lead());
+    EXPECT_EQ(e[0]->sugar, 1100000001);
+    SPairs queue(A.get());
+    queue.trackSugar(true, true);
+    SPair* big = queue.makePair(e[1], e[0]);
+    SPair* small = queue.makePair(e[3], e[2]);
+    EXPECT_EQ(queue.degree(*big), 2200000000);
+    EXPECT_EQ(big->sugar, 2200000000);
+    EXPECT_EQ(small->sugar, 3);
+    EXPECT_EQ(std::vector<SPair*>(queue.pairs().begin(), queue.pairs().end()), (std::vector<SPair*>{small, big}));
+
+    // x0^1100000000*x1^1100000000 reduced by x1^1100000000 - x0 (sugar
+    // 1100000000): the step's sugar is 1100000000 + 1100000000.
+    BasisList basis(A.get());
+    fill(basis, {{{1, {0, 1100000000}}, {-1, {1, 0}}}});
+    basis.elems()[0]->sugar = 1100000000;
+    SyzPolyPtr p(*A, A->newSyzPoly(makePoly(*A, {{1, {1100000000, 1100000000}}}), 0));
+    std::int64_t sugar = 0;
+    ReduceRequest how;
+    how.sugar = &sugar;
+    EXPECT_EQ(basis.reduce(*p, how), 1);
+    EXPECT_EQ(sugar, 2200000000);
+}
+
+// x0^1100000000*x1 - 1 and x1^1100000000 - x0 with Sugar under every kind
+// of order: the run ends with its basis or refuses an exponent beyond
+// 32 bits (LEX and the block orders, where x0 leads the second), and no
+// degree or sugar overflows on the way (the sanitizer build watches that).
+TEST(SugarQueue, HugeDegreesUnderEveryKindOfOrder) {
+    const struct {
+        int order;
+        int count;
+        std::vector<int> blocks;
+        bool completes;
+    } orders[] = {{OrderDegRevLex, 0, {}, true},
+                  {OrderLex, 0, {}, false},
+                  {OrderEliminate, 1, {}, false},
+                  {OrderProduct, 0, {1, 1}, false}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        auto A = makeAlgebra({"x0", "x1"}, o.order, 32003, o.count, o.blocks);
+        BasisList input(A.get());
+        fill(input, {{{1, {1100000000, 1}}, {-1, {0, 0}}}, {{1, {0, 1100000000}}, {-1, {1, 0}}}});
+        const EngineOptions sugar{false, true, false, PairCriteria::Classic};
+        if (o.completes) {
+            // The leads x0^1100000000*x1, x1^1100000000 and x0^1100000001
+            // (checking the basis by its s-polynomials would itself pass
+            // 32-bit exponents).
+            const auto c = computed(input, sugar);
+            EXPECT_TRUE(c->gbasis().queue().empty());
+            EXPECT_EQ(c->gbasis().basis().size(), 3);
+        } else {
+            try {
+                computed(input, sugar);
+                ADD_FAILURE() << "no exponent overflow";
+            } catch (const VelmoraError& e) {
+                EXPECT_EQ(e.text(), kExponentOverflowText);
+            }
+        }
+    }
 }
 
 // Leads x*y, y*z, then y: the old pair (lcm x*y*z) is covered by the two
