@@ -2,6 +2,7 @@
 // minus reading and the report) on the classic inputs in examples/, with 10
 // slaves and the default costs. Counters: basis size, pairs reduced,
 // reduction steps, and the process's peak resident set so far (kB).
+#include "algebra/PolyPtr.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
@@ -51,6 +52,35 @@ BENCHMARK_CAPTURE(BM_Run, eco5, "eco5.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Run, eco6, "eco6.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Run, noon3, "noon3.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Run, noon4, "noon4.in")->Unit(benchmark::kMillisecond);
+
+// The setup of the initial basis alone (GBasis construction: pairs and
+// criteria) for n copies of x - 1, with each criteria: linear in n, whereas
+// taking the pending elements one by one from the front of a vector and
+// pairing each with every earlier copy was quadratic (30,000 copies took
+// 23.6 s).
+void BM_SetupOfEqualInputs(benchmark::State& state, PairCriteria criteria) {
+    auto ring = std::make_unique<Ring>(1, std::vector<std::string>{"x"}, OrderDegRevLex, 0);
+    Algebra algebra(std::move(ring), std::make_unique<CoeffField>(32003));
+    BasisList input(&algebra);
+    std::vector<SyzPolyPtr> polys;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        Poly* p = algebra.newPoly();
+        Monom* x = algebra.ring().newMonom();
+        x->exps[0] = 1;
+        algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(1), x), *p);
+        algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(-1), algebra.ring().newMonom()), *p);
+        polys.emplace_back(algebra, algebra.newSyzPoly(p, 0));
+    }
+    input.adopt(polys);
+    for (auto _ : state) {
+        GBasis g(input, nullptr, EngineOptions{false, false, false, criteria});
+        benchmark::DoNotOptimize(g.queue().count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK_CAPTURE(BM_SetupOfEqualInputs, classic, PairCriteria::Classic)
+    ->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -61,7 +61,8 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
         progress = std::make_unique<ProgressLine>(stderr, file + " (" + slavesText(slaves) + ")");
     RunSettings settings = opt.settings;
     settings.numSlaves = slaves;
-    Computation run(input, settings, opt.engine);
+    // The watch is asked during the setup too, before it is attached.
+    Computation run(input, settings, opt.engine, [&watch] { return watch.check().has_value(); });
     if (progress) progress->attach(&run);
     watch.attach(&run, progress.get());
     // A stop asked for before the run began still leaves its report.

@@ -42,17 +42,36 @@ void BasisList::adopt(std::vector<SyzPolyPtr>& polys) {
 BasisElem* BasisList::takeFirst() {
     BasisElem* e = elems_.front();
     elems_.erase(elems_.begin());
+    forgetLookup();
     return e;
+}
+
+std::vector<BasisElem*> BasisList::takeAll() {
+    std::vector<BasisElem*> all;
+    all.swap(elems_);
+    forgetLookup();
+    return all;
+}
+
+void BasisList::putBackFront(std::vector<BasisElem*>::const_iterator from,
+                             std::vector<BasisElem*>::const_iterator to) {
+    elems_.insert(elems_.begin(), from, to);
+    forgetLookup();
 }
 
 void BasisList::remove(const BasisElem* e) {
     auto it = std::find(elems_.begin(), elems_.end(), e);
     if (it != elems_.end()) elems_.erase(it);
+    forgetLookup();
 }
 
 void BasisList::syncLookup() const {
+    // Elements change only through forgetLookup (or remove), which empties
+    // the lookup: the entries it holds still stand, and only elements added
+    // since need syncing. A pair's reduction then costs nothing per element
+    // of a long basis.
     const int n = static_cast<int>(elems_.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = std::min(lookup_.size(), n); i < n; ++i) {
         const BasisElem* e = elems_[static_cast<std::size_t>(i)];
         lookup_.sync(i, e->syz, e->sugar);
     }

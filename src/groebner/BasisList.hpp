@@ -39,9 +39,16 @@ public:
     void add(BasisElem* e);
     // Appends one element per SyzPoly, taking ownership of each; empties `polys`.
     void adopt(std::vector<SyzPolyPtr>& polys);
-    // Removes the first element and hands it to the caller. Precondition: not empty.
+    // Removes the first element and hands it to the caller. Precondition: not
+    // empty. Linear in the size: to empty a long list in order, takeAll.
     BasisElem* takeFirst();
-    // Removes e (if listed) and hands it to the caller.
+    // Removes every element and hands them to the caller, in order.
+    std::vector<BasisElem*> takeAll();
+    // Puts elements taken out back before the first one, in their order;
+    // the list owns them again.
+    void putBackFront(std::vector<BasisElem*>::const_iterator from, std::vector<BasisElem*>::const_iterator to);
+    // Removes e (if listed) and hands it to the caller; the next reduction
+    // looks at every element afresh.
     void remove(const BasisElem* e);
     // Makes the next reduction look at every element afresh: needed after an
     // element's polynomial was replaced or removed, since a new polynomial

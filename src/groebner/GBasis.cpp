@@ -39,7 +39,7 @@ struct Candidate {
 
 } // namespace
 
-GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options)
+GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options, StopRequest* stop)
     : algebra_(input.algebra()),
       options_(options),
       basisLock_(basisLock),
@@ -47,7 +47,9 @@ GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions opti
       queue_(input.algebra()),
       basis_(input.algebra()),
       reducer_(makeDefaultReducer(*input.algebra())),
-      lookup_(input.algebra()->ring()) {
+      lookup_(input.algebra()->ring()),
+      stop_(stop) {
+    basis_.setStop(stop);
     queue_.trackSugar(options_.sugar, true);
     // A zero polynomial adds nothing to the ideal, and every element of the
     // basis must have a leading term: zeros are left out.
@@ -90,94 +92,137 @@ bool GBasis::leadsCoprime(const BasisElem& a, const BasisElem& b) const {
     return true;
 }
 
-BasisUpdate GBasis::newBasis() {
-    const Ring& ring = algebra_->ring();
-    BasisUpdate update;
-    std::unordered_set<const BasisElem*> changed;
-    while (!pending_.empty()) {
-        BasisElem* q = pending_.takeFirst();
-        if (options_.interreduce) {
-            update.steps += reduceCompletely(*q->syz, false, q->sugar, &update.work);
-            if (q->syz->poly->isZero()) {
-                algebra_->freeSyzPoly(q->syz);
-                delete q;
-                continue;
-            }
-            makeMonic(*q->syz);
-            // Elements whose leads q's lead divides leave; reduced by the
-            // basis with q, what is left of them comes back as new elements.
-            std::vector<BasisElem*> leaving;
-            for (BasisElem* e : basis_.elems())
-                if (ring.divides(q->lead(), e->lead())) leaving.push_back(e);
-            for (BasisElem* e : leaving) {
-                auto* back = new BasisElem;
-                back->syz = algebra_->copySyzPoly(*e->syz);
-                back->sugar = e->sugar;
-                pending_.add(back);
-                retire(e);
-            }
-        }
-        installPairs(q);
-        addToBasis(q);
-        if (!options_.interreduce) continue;
+namespace {
 
-        // The others were reduced by each other already: only terms that
-        // q's lead divides are new work. An element's own lead divides none
-        // of its lower terms, so it may stay in the list it is reduced by.
-        changed.insert(q);
-        for (BasisElem* e : basis_.elems()) {
-            if (e == q) continue;
-            bool hit = false;
-            for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next)
-                hit = ring.divides(q->lead(), t->monom);
-            if (!hit) continue;
-            SyzPoly* r = algebra_->copySyzPoly(*e->syz);
-            try {
-                update.steps += reduceCompletely(*r, true, e->sugar, &update.work);
-            } catch (...) {
-                algebra_->freeSyzPoly(r);
-                throw;
+// Elements taken out of pending to be moved into the basis one by one
+// (taking pending's first element each time would be quadratic). Those not
+// reached, when a step throws or a stop ends the loop, go back to the front
+// of pending, so that nothing is lost or freed twice.
+class Batch {
+public:
+    explicit Batch(BasisList& pending) : pending_(pending), elems_(pending.takeAll()) {}
+    ~Batch() {
+        if (next_ < elems_.size()) pending_.putBackFront(elems_.begin() + static_cast<std::ptrdiff_t>(next_), elems_.end());
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    bool more() const { return next_ < elems_.size(); }
+    BasisElem* take() { return elems_[next_++]; }
+    // The element taken last was not used: it goes back with the others.
+    void giveBack() { --next_; }
+
+private:
+    BasisList& pending_;
+    std::vector<BasisElem*> elems_;
+    std::size_t next_ = 0;
+};
+
+} // namespace
+
+BasisUpdate GBasis::newBasis() {
+    BasisUpdate update;
+    std::vector<BasisElem*> changed;
+    while (!pending_.empty() && !interrupted_) {
+        Batch batch(pending_);
+        while (batch.more() && !stopAfter(1)) {
+            if (!take(batch.take(), update, changed)) {
+                batch.giveBack();
+                break;
             }
-            SyzPoly* old = e->syz;
-            if (basisLock_ != nullptr) {
-                std::lock_guard<std::mutex> lock(*basisLock_);
-                e->syz = r;
-            } else {
-                e->syz = r;
-            }
-            algebra_->freeSyzPoly(old);
-            basis_.forgetLookup();
-            lookup_.truncate(0);
-            changed.insert(e);
         }
     }
     if (options_.interreduce) {
+        const std::unordered_set<const BasisElem*> sent(changed.begin(), changed.end());
         for (BasisElem* e : basis_.elems()) {
-            if (changed.count(e) == 0) continue;
+            if (sent.count(e) == 0) continue;
             update.sent.push_back(e);
         }
     }
     return update;
 }
 
-void GBasis::installPairs(BasisElem* q) {
+bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& changed) {
+    const Ring& ring = algebra_->ring();
+    if (options_.interreduce) {
+        // q is not in any list while it is reduced: it owns itself.
+        try {
+            update.steps += reduce(*q->syz, true, false, q->sugar, &update.work);
+        } catch (const Interrupted&) {
+            // q waits again, partly reduced (the same element modulo the basis).
+            interrupted_ = true;
+            if (!q->syz->poly->isZero()) return false;
+        } catch (...) {
+            algebra_->freeSyzPoly(q->syz);
+            delete q;
+            throw;
+        }
+        if (q->syz->poly->isZero()) {
+            algebra_->freeSyzPoly(q->syz);
+            delete q;
+            return true;
+        }
+        makeMonic(*q->syz);
+        // Elements whose leads q's lead divides leave; reduced by the
+        // basis with q, what is left of them comes back as new elements.
+        std::vector<BasisElem*> leaving;
+        for (BasisElem* e : basis_.elems())
+            if (ring.divides(q->lead(), e->lead())) leaving.push_back(e);
+        for (BasisElem* e : leaving) {
+            auto* back = new BasisElem;
+            back->syz = algebra_->copySyzPoly(*e->syz);
+            back->sugar = e->sugar;
+            pending_.add(back);
+            retire(e);
+        }
+    }
+    const std::int64_t paired = installPairs(q);
+    addToBasis(q);
+    if (options_.interreduce) changed.push_back(q);
+    if (stopAfter(paired) || !options_.interreduce) return true;
+
+    // The others were reduced by each other already: only terms that
+    // q's lead divides are new work. An element's own lead divides none
+    // of its lower terms, so it may stay in the list it is reduced by.
+    for (BasisElem* e : basis_.elems()) {
+        if (e == q) continue;
+        bool hit = false;
+        for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next)
+            hit = ring.divides(q->lead(), t->monom);
+        if (!hit) continue;
+        SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
+        std::int64_t sugar = e->sugar;
+        try {
+            update.steps += reduceCompletely(*r, true, sugar, &update.work);
+        } catch (const Interrupted&) {
+            // e stays as it was.
+            interrupted_ = true;
+            return true;
+        }
+        e->sugar = sugar;
+        replace(e, r.release());
+        changed.push_back(e);
+    }
+    return true;
+}
+
+std::int64_t GBasis::installPairs(BasisElem* q) {
     const Ring& ring = algebra_->ring();
     const bool commutative = algebra_->kind() == KindCommutative;
     if (options_.criteria == PairCriteria::GebauerMoeller) {
         SPairs fresh(algebra_);
         fresh.trackSugar(options_.sugar, false);
-        for (BasisElem* s : basis_.elems()) fresh.makePair(q, s);
+        for (BasisElem* s : distinctLeads()) fresh.makePair(q, s);
         dropGebauerMoeller(fresh, q);
         dropOldPairs(q);
         for (SPair* p : fresh.pairs()) queue_.insert(p);
         fresh.releaseAll();
-        return;
+        return static_cast<std::int64_t>(distinctLeads().size()) + queue_.count();
     }
     // The candidates (one per element, none where the leads are coprime)
     // in queue order: by lcm degree, equal degrees in basis order.
     const int n = ring.numVars();
     const auto width = static_cast<std::size_t>(n);
-    const std::vector<BasisElem*>& elems = basis_.elems();
+    const std::vector<BasisElem*>& elems = distinctLeads();
     std::vector<std::int32_t> lcms;
     std::vector<Candidate> candidates;
     lcms.reserve(elems.size() * width);
@@ -198,7 +243,7 @@ void GBasis::installPairs(BasisElem* q) {
             lcms.resize(at);
             continue;
         }
-        candidates.push_back({s, at, lookup_.mask(lcms.data() + at), static_cast<int>(degree), false});
+        candidates.push_back({s, at, lookup_.mask(lcms.data() + at), degree, false});
     }
     std::vector<std::size_t> order(candidates.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -230,6 +275,7 @@ void GBasis::installPairs(BasisElem* q) {
     for (std::size_t c = 0; c < candidates.size(); ++c)
         if (candidates[c].kept) made[c] = queue_.newPair(q, candidates[c].second, lcms.data() + candidates[c].at);
     for (const std::size_t c : kept) queue_.insert(made[c]);
+    return static_cast<std::int64_t>(elems.size());
 }
 
 void GBasis::dropGebauerMoeller(SPairs& fresh, const BasisElem* q) {
@@ -318,6 +364,45 @@ void GBasis::retire(BasisElem* e) {
     retired_.push_back(e);
     basis_.forgetLookup();
     lookup_.truncate(0);
+    distinct_.clear();
+    distinctKeys_.clear();
+    distinctSeen_ = 0;
+}
+
+void GBasis::replace(BasisElem* e, SyzPoly* reduced) {
+    SyzPoly* old = e->syz;
+    if (basisLock_ != nullptr) {
+        std::lock_guard<std::mutex> lock(*basisLock_);
+        e->syz = reduced;
+    } else {
+        e->syz = reduced;
+    }
+    algebra_->freeSyzPoly(old);
+    basis_.forgetLookup();
+    lookup_.truncate(0);
+}
+
+const std::vector<BasisElem*>& GBasis::distinctLeads() {
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    const auto width = static_cast<std::size_t>(algebra_->ring().numVars()) * sizeof(std::int32_t);
+    for (; distinctSeen_ < elems.size(); ++distinctSeen_) {
+        BasisElem* e = elems[distinctSeen_];
+        if (distinctKeys_.emplace(reinterpret_cast<const char*>(e->lead()->exps), width).second)
+            distinct_.push_back(e);
+    }
+    return distinct_;
+}
+
+bool GBasis::stopAfter(std::int64_t work) {
+    // Some ten microseconds of reduction or setup between two questions:
+    // a question (a clock read) then costs well under one per cent.
+    constexpr std::int64_t kCheckEvery = 4096;
+    if (interrupted_) return true;
+    sinceStopCheck_ += work;
+    if (sinceStopCheck_ < kCheckEvery) return false;
+    sinceStopCheck_ = 0;
+    interrupted_ = stop_ != nullptr && stop_->poll();
+    return interrupted_;
 }
 
 void GBasis::addToBasis(BasisElem* q) {
@@ -341,6 +426,10 @@ void GBasis::makeMonic(SyzPoly& p) {
 }
 
 int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
+    return reduce(p, true, keepLead, sugar, work);
+}
+
+int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
     const std::vector<BasisElem*>& elems = basis_.elems();
     const int n = static_cast<int>(elems.size());
     for (int i = 0; i < n; ++i) {
@@ -349,7 +438,7 @@ int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std
     }
     lookup_.truncate(n);
     ReduceRequest how;
-    how.tail = true;
+    how.tail = whole;
     how.keepLead = keepLead;
     how.sugar = options_.sugar ? &sugar : nullptr;
     how.stop = stop_;

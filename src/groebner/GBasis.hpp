@@ -7,6 +7,7 @@
 // written during a run) sees a whole list.
 #pragma once
 
+#include "core/StopRequest.hpp"
 #include "groebner/BasisList.hpp"
 #include "groebner/EngineOptions.hpp"
 #include "groebner/SPairs.hpp"
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -34,8 +37,10 @@ public:
     // Copies the input list into pending (zero polynomials are dropped) and
     // runs newBasis. `basisLock` (may be null) guards changes of basis().
     // With Syzygies each element gets one companion per remaining input;
-    // with Sugar its sugar is its degree.
-    explicit GBasis(const BasisList& input, std::mutex* basisLock = nullptr, EngineOptions options = {});
+    // with Sugar its sugar is its degree. `stop` (may be null; not owned) is
+    // polled from the setup on, as setStop says.
+    explicit GBasis(const BasisList& input, std::mutex* basisLock = nullptr, EngineOptions options = {},
+                    StopRequest* stop = nullptr);
     // Frees the elements that left the basis (Interreduce).
     ~GBasis();
     GBasis(const GBasis&) = delete;
@@ -51,13 +56,21 @@ public:
     // and made monic (and dropped if that leaves zero); elements whose leads
     // it divides leave the basis with their Waiting pairs and come back
     // through pending, reduced; the others are reduced by it.
+    // A stop ends it early: the element under way and those not reached
+    // stay in pending, the basis stays whole (every element paired).
     BasisUpdate newBasis();
+    // Whether a stop ended the setup or a newBasis early; from then on
+    // newBasis does nothing.
+    bool interrupted() const { return interrupted_; }
     // Reduces p completely by the basis: every term, not only the leading
     // one (from its second term on when `keepLead`). Follows p's sugar in
     // `sugar` when the queue tracks sugar. Returns the steps; adds the work.
+    // Throws Interrupted on a stop (p is then equal to what it was modulo
+    // the basis).
     int reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work);
     // The stop that every reduction of this basis polls (the slaves' through
-    // basis(), the master's in newBasis); null for none. Not owned.
+    // basis(), the master's in newBasis), and the setup and
+    // newBasis between elements; null for none. Not owned.
     void setStop(StopRequest* stop) {
         stop_ = stop;
         basis_.setStop(stop);
@@ -78,14 +91,31 @@ public:
     std::int32_t nextNumber() const { return nextNumber_; }
 
 private:
+    // One element out of pending into the basis (newBasis's loop body).
+    // False when a stop left q unused (the caller keeps it); a stop after q
+    // joined the basis leaves the rest of the step undone.
+    bool take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& changed);
+    // Reduces p by the basis: its lead only, or every term (`whole`).
+    int reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work);
+    // Counts `work` done since the last poll and polls the stop once
+    // enough has gathered; true from the first stop on.
+    bool stopAfter(std::int64_t work);
+    // The basis elements the classic criteria pair a new element with: of
+    // elements with equal leads only the first (the lcm criterion drops the
+    // pairs of the others), so that many equal inputs do not make the setup
+    // quadratic.
+    const std::vector<BasisElem*>& distinctLeads();
     // The new element's pairs, filtered by the chosen criteria, into the queue.
-    void installPairs(BasisElem* q);
+    // Returns the work done, roughly (elements and pairs looked at).
+    std::int64_t installPairs(BasisElem* q);
     void dropGebauerMoeller(SPairs& fresh, const BasisElem* q);
     void dropOldPairs(const BasisElem* q);
     // Takes e out of the basis for good: its Waiting pairs are dropped, the
     // others (held or answered by a slave) stay with the master.
     void retire(BasisElem* e);
     void addToBasis(BasisElem* q);
+    // e's polynomial becomes `reduced` (same lead), which the basis takes.
+    void replace(BasisElem* e, SyzPoly* reduced);
     void makeMonic(SyzPoly& p);
 
     Algebra* algebra_;
@@ -102,6 +132,13 @@ private:
     std::unique_ptr<Reducer> reducer_;
     DivisorLookup lookup_;
     StopRequest* stop_ = nullptr;
+    std::int64_t sinceStopCheck_ = 0;
+    bool interrupted_ = false;
+    // distinctLeads(): the elements and a hash of their leads; rebuilt
+    // when an element leaves the basis.
+    std::vector<BasisElem*> distinct_;
+    std::unordered_set<std::string> distinctKeys_;
+    std::size_t distinctSeen_ = 0;
 };
 
 } // namespace velmora

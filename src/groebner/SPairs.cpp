@@ -131,13 +131,14 @@ SPair* SPairs::nextWaiting() {
 void SPairs::pop(SPair* pair) {
     if (!eraseFromMember(pair->first->pairs, pair)) fail("SPairs::pop : s-pair missing");
     if (!eraseFromMember(pair->second->pairs, pair)) fail("SPairs::pop : s-pair missing");
-    // The queue is sorted: past the pair's own place it cannot be.
-    for (auto it = pairs_.begin(); it != pairs_.end() && !after(**it, *pair);) {
+    // The queue is sorted: past the pair's own place it cannot be. It is
+    // there once at most (the master takes pairs from the front, and a long
+    // run of equal degrees must not be walked to its end each time).
+    for (auto it = pairs_.begin(); it != pairs_.end() && !after(**it, *pair); ++it) {
         if (*it == pair) {
-            it = pairs_.erase(it);
+            pairs_.erase(it);
             --count_;
-        } else {
-            ++it;
+            break;
         }
     }
     VELMORA_ASSERT(static_cast<std::size_t>(count_) == pairs_.size());

@@ -12,18 +12,22 @@ struct Computation::OwnedInput {
     explicit OwnedInput(InputFile f) : file(std::move(f)), list(file.algebra.get()) { list.adopt(file.polys); }
 };
 
-Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options)
-    : input_(&input), settings_(settings), gbasis_(std::make_unique<GBasis>(input, &mutex_, options)) {
-    gbasis_->setStop(&stop_);
+Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options, StopCheck stopCheck)
+    : input_(&input), stopCheck_(std::move(stopCheck)), settings_(settings) {
+    if (stopCheck_)
+        stop_.setWatcher([this] {
+            if (stopCheck_()) stop_.request();
+        });
+    gbasis_ = makeBasis(options);
 }
 
 Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options)
-    : owned_(std::move(owned)),
-      input_(&owned_->list),
-      settings_(settings),
-      gbasis_(std::make_unique<GBasis>(owned_->list, &mutex_, options)),
-      inputSymbolic_(owned_->file.symbolic) {
-    gbasis_->setStop(&stop_);
+    : owned_(std::move(owned)), input_(&owned_->list), settings_(settings), inputSymbolic_(owned_->file.symbolic) {
+    gbasis_ = makeBasis(options);
+}
+
+std::unique_ptr<GBasis> Computation::makeBasis(const EngineOptions& options) {
+    return std::make_unique<GBasis>(*input_, &mutex_, options, &stop_);
 }
 
 Computation::~Computation() {
@@ -40,8 +44,7 @@ std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunS
 
 void Computation::setOptions(const EngineOptions& options) {
     if (ran_ || options == gbasis_->options()) return;
-    auto fresh = std::make_unique<GBasis>(*input_, &mutex_, options);
-    fresh->setStop(&stop_);
+    auto fresh = makeBasis(options);
     std::unique_ptr<GBasis> old;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -29,9 +30,16 @@ class ViewNotifier;
 
 class Computation {
 public:
+    // Asked now and then from the setup of the basis on, before a watcher is
+    // set on stopRequest(): true stops the computation as requestStop does.
+    using StopCheck = std::function<bool()>;
+
     // A computation of the input list (zero polynomials are dropped), whose
-    // algebra stays owned by the caller and must outlive it.
-    explicit Computation(const BasisList& input, RunSettings settings = {}, EngineOptions options = {});
+    // algebra stays owned by the caller and must outlive it. The setup of
+    // the basis (its pairs, and with Interreduce the first reductions) is
+    // done here; `stopCheck` (may be empty) can end it early.
+    explicit Computation(const BasisList& input, RunSettings settings = {}, EngineOptions options = {},
+                         StopCheck stopCheck = {});
     ~Computation();
     Computation(const Computation&) = delete;
     Computation& operator=(const Computation&) = delete;
@@ -102,19 +110,22 @@ public:
 private:
     struct OwnedInput;
     Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options);
+    std::unique_ptr<GBasis> makeBasis(const EngineOptions& options);
 
     // Destroyed last: everything below lives in its pools.
     std::unique_ptr<OwnedInput> owned_;
     // The input list the engine was built from (owned_'s, or the caller's).
     const BasisList* input_;
     mutable std::mutex mutex_;
+    // Before the engine, which polls the stop from its setup on.
+    StopCheck stopCheck_;
+    StopRequest stop_;
     RunSettings settings_;
     std::unique_ptr<GBasis> gbasis_;
     RunRecord record_;
     bool inputSymbolic_ = false;
     bool ran_ = false;
     std::string driverKind_;
-    StopRequest stop_;
     std::atomic<bool> finished_{false};
     // Guards the cause asked for and the stop noted (not the record).
     mutable std::mutex stopMutex_;

@@ -104,6 +104,27 @@ TEST_F(GBasisUpdate, ZeroInputsAreDropped) {
     EXPECT_EQ(empty.queue().count(), 0);
 }
 
+// Equal leads x*y (twice, and again later): a new element is paired with the
+// first of them only, as the lcm criterion leaves it, with both criteria.
+TEST_F(GBasisUpdate, EqualLeadsPairANewElementWithTheFirstOfThemOnly) {
+    // x*y + z, 2*x*y + 1, x^2 + y, x*y - z.
+    fill(input, {{{1, {1, 1, 0}}, {1, {0, 0, 1}}},
+                 {{2, {1, 1, 0}}, {1, {0, 0, 0}}},
+                 {{1, {2, 0, 0}}, {1, {0, 1, 0}}},
+                 {{1, {1, 1, 0}}, {-1, {0, 0, 1}}}});
+    for (const PairCriteria criteria : {PairCriteria::Classic, PairCriteria::GebauerMoeller}) {
+        SCOPED_TRACE(criteriaName(criteria));
+        GBasis g(input, nullptr, EngineOptions{false, false, false, criteria});
+        const auto& b = g.basis().elems();
+        ASSERT_EQ(b.size(), 4u);
+        std::vector<std::pair<const BasisElem*, const BasisElem*>> members;
+        for (const SPair* p : g.queue().pairs()) members.emplace_back(p->first, p->second);
+        EXPECT_EQ(members, (std::vector<std::pair<const BasisElem*, const BasisElem*>>{
+                               {b[1], b[0]}, {b[3], b[0]}, {b[2], b[0]}}));
+        EXPECT_EQ(b[0]->pairs.size(), 3u);
+    }
+}
+
 TEST_F(GBasisUpdate, LeadsCoprimeTable) {
     struct Row {
         std::vector<int> a, b;
@@ -126,6 +147,83 @@ TEST_F(GBasisUpdate, LeadsCoprimeTable) {
         EXPECT_EQ(g.leadsCoprime(a, b), rows[i].coprime) << "row " << i;
         EXPECT_EQ(g.leadsCoprime(b, a), rows[i].coprime) << "row " << i;
     }
+}
+
+// The stop is polled during long work, and a stop leaves the engine whole:
+// every element in the basis is paired and canonical, what was not reached
+// waits in pending, and everything goes back to the pools.
+class GBasisStops : public ::testing::Test {
+protected:
+    int blocksInUse() const { return A->terms().inUse() + A->ring().monoms().inUse() + A->field().cells().inUse(); }
+    // The first poll (or the first once armed) requests the stop.
+    StopRequest* stopWhenPolled(bool armNow = true) {
+        armed = armNow;
+        stop.setWatcher([this] {
+            if (!armed) return;
+            ++asked;
+            stop.request();
+        });
+        return &stop;
+    }
+    std::unique_ptr<Algebra> A;
+    StopRequest stop;
+    bool armed = false;
+    int asked = 0;
+};
+
+TEST_F(GBasisStops, InTheSetup) {
+    A = makeAlgebra({"x"});
+    const int before = blocksInUse();
+    {
+        BasisList input(A.get());
+        const int count = 20000;
+        for (int i = 0; i < count; ++i) fill(input, {{{1, {1}}, {-1, {0}}}});
+        GBasis g(input, nullptr, EngineOptions{}, stopWhenPolled());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(g.interrupted());
+        const int taken = g.basis().size();
+        EXPECT_GT(taken, 0);
+        EXPECT_LT(taken, count);
+        EXPECT_EQ(taken + g.pending().size(), count);
+        // Each element after the first is paired with the first.
+        EXPECT_EQ(g.queue().count(), taken - 1);
+        // Asked again, the engine does not go on.
+        g.newBasis();
+        EXPECT_EQ(g.basis().size(), taken);
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_EQ(blocksInUse(), before);
+}
+
+TEST_F(GBasisStops, InTheCompleteReductionOfANewElement) {
+    // x - y, then the sum of x*z^j for j = 0 .. 10000 (DEGREVLEX): each
+    // term becomes y*z^j, some 40,000 terms of work in one reduction.
+    A = makeAlgebra({"x", "y", "z"}, OrderDegRevLex);
+    const int before = blocksInUse();
+    {
+        BasisList input(A.get());
+        fill(input, {{{1, {1, 0, 0}}, {-1, {0, 1, 0}}}});
+        const int terms = 10001;
+        Poly* sum = A->newPoly();
+        for (int j = 0; j < terms; ++j) A->insertTerm(makeTerm(*A, 1, {1, 0, j}), *sum);
+        input.add(makeElem(*A, sum));
+        GBasis g(input, nullptr, EngineOptions{true, false, false, PairCriteria::Classic}, stopWhenPolled());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(g.interrupted());
+        ASSERT_EQ(g.basis().size(), 1);
+        ASSERT_EQ(g.pending().size(), 1);
+        // Partly reduced: the lead x*z^10000 became y*z^10000, and not every
+        // term was reached.
+        const Poly& left = *g.pending().first()->syz->poly;
+        EXPECT_TRUE(A->isCanonical(left));
+        EXPECT_EQ(Algebra::length(left), terms);
+        EXPECT_EQ(left.first->monom->exps[1], 1);
+        EXPECT_EQ(left.first->monom->exps[2], terms - 1);
+        int withX = 0;
+        for (const Term* t = left.first; t != nullptr; t = t->next) withX += t->monom->exps[0];
+        EXPECT_GT(withX, 0);
+    }
+    EXPECT_EQ(blocksInUse(), before);
 }
 
 } // namespace

@@ -48,5 +48,26 @@ TEST(ComputationOptions, SetBeforeTheRunRebuildTheEngine) {
     EXPECT_EQ(A->terms().inUse() + A->ring().monoms().inUse() + A->field().cells().inUse(), blocksBefore);
 }
 
+// The stop check given to a computation is asked from the setup of the basis
+// on; its yes stops the computation as requestStop does.
+TEST(ComputationStops, TheStopCheckActsDuringTheSetup) {
+    auto A = makeAlgebra({"x"});
+    BasisList input(A.get());
+    for (int i = 0; i < 20000; ++i) fill(input, {{{1, {1}}, {-1, {0}}}});
+    int asked = 0;
+    Computation c(input, RunSettings{}, EngineOptions{}, [&asked] { return ++asked > 0; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(c.stopRequested());
+    EXPECT_TRUE(c.gbasis().interrupted());
+    EXPECT_LT(c.gbasis().basis().size(), 20000);
+
+    // Without a yes the setup goes through, asking now and then.
+    asked = 0;
+    Computation whole(input, RunSettings{}, EngineOptions{}, [&asked] { return ++asked < 0; });
+    EXPECT_GT(asked, 0);
+    EXPECT_FALSE(whole.stopRequested());
+    EXPECT_EQ(whole.gbasis().basis().size(), 20000);
+}
+
 } // namespace
 } // namespace velmora
