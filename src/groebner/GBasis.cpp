@@ -51,6 +51,8 @@ GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions opti
       stop_(stop) {
     basis_.setStop(stop);
     queue_.trackSugar(options_.sugar, true);
+    const int order = algebra_->ring().orderKind();
+    tailsAtEnd_ = options_.interreduce && order != OrderGlex && order != OrderDegRevLex;
     // A zero polynomial adds nothing to the ideal, and every element of the
     // basis must have a leading term: zeros are left out.
     std::vector<const BasisElem*> inputs;
@@ -146,7 +148,7 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     if (options_.interreduce) {
         // q is not in any list while it is reduced: it owns itself.
         try {
-            update.steps += reduce(*q->syz, true, false, q->sugar, &update.work);
+            update.steps += reduce(*q->syz, !tailsAtEnd_, false, q->sugar, &update.work);
         } catch (const Interrupted&) {
             // q waits again, partly reduced (the same element modulo the basis).
             interrupted_ = true;
@@ -164,9 +166,14 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
         makeMonic(*q->syz);
         // Elements whose leads q's lead divides leave; reduced by the
         // basis with q, what is left of them comes back as new elements.
+        // (That is q's pair with each of them, reduced at once: under the
+        // orders whose tails wait, where a chain of such pairs can descend
+        // one degree at a time, they stay until finish() instead, and their
+        // pairs wait their turn in the queue.)
         std::vector<BasisElem*> leaving;
-        for (BasisElem* e : basis_.elems())
-            if (ring.divides(q->lead(), e->lead())) leaving.push_back(e);
+        if (!tailsAtEnd_)
+            for (BasisElem* e : basis_.elems())
+                if (ring.divides(q->lead(), e->lead())) leaving.push_back(e);
         for (BasisElem* e : leaving) {
             auto* back = new BasisElem;
             back->syz = algebra_->copySyzPoly(*e->syz);
@@ -178,7 +185,7 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     const std::int64_t paired = installPairs(q);
     addToBasis(q);
     if (options_.interreduce) changed.push_back(q);
-    if (stopAfter(paired) || !options_.interreduce) return true;
+    if (stopAfter(paired) || !options_.interreduce || tailsAtEnd_) return true;
 
     // The others were reduced by each other already: only terms that
     // q's lead divides are new work. An element's own lead divides none
@@ -203,6 +210,52 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
         changed.push_back(e);
     }
     return true;
+}
+
+BasisUpdate GBasis::finish() {
+    BasisUpdate update;
+    if (!tailsAtEnd_ || finished_ || interrupted_) return update;
+    const Ring& ring = algebra_->ring();
+    // Elements whose leads another element's lead divides leave (of equal
+    // leads the first stays): the leads that are left generate the same
+    // leading ideal, so the rest is still a Groebner basis.
+    std::vector<BasisElem*> leaving;
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    for (std::size_t i = 0; i < elems.size(); ++i)
+        for (std::size_t j = 0; j < elems.size(); ++j)
+            if (j != i && ring.divides(elems[j]->lead(), elems[i]->lead()) &&
+                (j < i || !ring.divides(elems[i]->lead(), elems[j]->lead()))) {
+                leaving.push_back(elems[i]);
+                break;
+            }
+    for (BasisElem* e : leaving) retire(e);
+    std::vector<BasisElem*> order = basis_.elems();
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const BasisElem* a, const BasisElem* b) { return ring.compare(a->lead(), b->lead()) < 0; });
+    std::unordered_set<const BasisElem*> changed;
+    for (BasisElem* e : order) {
+        SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
+        std::int64_t sugar = e->sugar;
+        int steps = 0;
+        try {
+            steps = reduceCompletely(*r, true, sugar, &update.work);
+        } catch (const Interrupted&) {
+            // e, and those not reached, stay as they were.
+            interrupted_ = true;
+            break;
+        }
+        update.steps += steps;
+        if (steps == 0) continue;
+        e->sugar = sugar;
+        replace(e, r.release());
+        changed.insert(e);
+    }
+    finished_ = !interrupted_;
+    for (BasisElem* e : basis_.elems()) {
+        if (changed.count(e) == 0) continue;
+        update.sent.push_back(e);
+    }
+    return update;
 }
 
 std::int64_t GBasis::installPairs(BasisElem* q) {

@@ -21,11 +21,11 @@
 
 namespace velmora {
 
-// What one newBasis did beyond adding elements: with Interreduce, the
-// master's reductions (steps and work, counted as the reducers count them)
-// and the elements whose polynomials the slaves must receive again — the
-// new ones and those whose terms changed, in basis order (the driver writes
-// their messages).
+// What one newBasis (or finish) did beyond adding elements: with
+// Interreduce, the master's reductions (steps and work, counted as the
+// reducers count them) and the elements whose polynomials the slaves must
+// receive again — the new ones and those whose terms changed, in basis order
+// (the driver writes their messages).
 struct BasisUpdate {
     std::vector<BasisElem*> sent;
     int steps = 0;
@@ -52,15 +52,28 @@ public:
     // Moves every pending element into the basis, forming pairs with every
     // element already there, dropping pairs by the product criterion
     // (commutative only) and the lcm criterion, or by the Gebauer-Moeller
-    // criteria. With Interreduce the element is first reduced completely
-    // and made monic (and dropped if that leaves zero); elements whose leads
-    // it divides leave the basis with their Waiting pairs and come back
-    // through pending, reduced; the others are reduced by it.
+    // criteria. With Interreduce the element is first reduced and made monic
+    // (and dropped if that leaves zero). Under GLEX and DEGREVLEX it is
+    // reduced completely, elements whose leads it divides leave the basis
+    // with their Waiting pairs and come back through pending, reduced, and
+    // the others' tails are reduced by it: the basis is reduced at every
+    // moment. Under the other orders a tail reduced by a basis that is not
+    // yet a Groebner basis can grow without bound in degree, and elements
+    // that leave at once can come back one degree lower again and again:
+    // there only the lead is reduced, and finish() does the rest.
     // A stop ends it early: the element under way and those not reached
     // stay in pending, the basis stays whole (every element paired).
     BasisUpdate newBasis();
-    // Whether a stop ended the setup or a newBasis early; from then on
-    // newBasis does nothing.
+    // The end of a run whose queue is empty, under the orders where
+    // newBasis reduced leads only (with Interreduce): elements whose leads
+    // another element's lead divides leave, and every other element's tail
+    // is reduced completely by the basis, then a Groebner basis, so that
+    // the result is the reduced basis whatever the order of the steps.
+    // Smaller leads go first, so that each element is reduced by elements
+    // already reduced. Nothing to do otherwise, and the second time.
+    BasisUpdate finish();
+    // Whether a stop ended the setup, a newBasis or finish early; from then
+    // on neither does anything.
     bool interrupted() const { return interrupted_; }
     // Reduces p completely by the basis: every term, not only the leading
     // one (from its second term on when `keepLead`). Follows p's sugar in
@@ -69,7 +82,7 @@ public:
     // the basis).
     int reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work);
     // The stop that every reduction of this basis polls (the slaves' through
-    // basis(), the master's in newBasis), and the setup and
+    // basis(), the master's in newBasis and finish), and the setup and
     // newBasis between elements; null for none. Not owned.
     void setStop(StopRequest* stop) {
         stop_ = stop;
@@ -131,6 +144,9 @@ private:
     // The master's own reducer and lookup (Interreduce).
     std::unique_ptr<Reducer> reducer_;
     DivisorLookup lookup_;
+    // Interreduce under an order that is not graded: tails wait for finish().
+    bool tailsAtEnd_ = false;
+    bool finished_ = false;
     StopRequest* stop_ = nullptr;
     std::int64_t sinceStopCheck_ = 0;
     bool interrupted_ = false;

@@ -53,6 +53,10 @@ private:
     // reduction, on the master's clock), then sends every element that is
     // new or changed.
     void acceptReducing(int headSlave);
+    // The master's last reductions, once the queue is empty (the tails it
+    // left for the end under some orders), charged and sent the same way.
+    void finishBasis();
+    void charge(const BasisUpdate& update, std::int64_t before, std::int64_t after, int headSlave);
 
     Computation& c_;
     GBasis& gbasis_;
@@ -140,6 +144,7 @@ void Pass::run() {
         // A stop inside a reduction: the run ends as stopped, and the pair
         // or the update under way counts for nothing.
     }
+    if (!c_.stopRequested()) finishBasis();
     if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
 }
 
@@ -225,6 +230,19 @@ void Pass::acceptReducing(int headSlave) {
     const std::int64_t before = cost_.counted() ? 0 : clock_();
     const BasisUpdate update = gbasis_.newBasis();
     const std::int64_t after = cost_.counted() ? 0 : clock_();
+    charge(update, before, after, headSlave);
+}
+
+void Pass::finishBasis() {
+    const std::int64_t before = cost_.counted() ? 0 : clock_();
+    const BasisUpdate update = gbasis_.finish();
+    const std::int64_t after = cost_.counted() ? 0 : clock_();
+    // Nothing left to do (the graded orders, or no tail reducible): the record stays as it is.
+    if (update.sent.empty()) return;
+    charge(update, before, after, -1);
+}
+
+void Pass::charge(const BasisUpdate& update, std::int64_t before, std::int64_t after, int headSlave) {
     const RunTime ready = later(now_, cost_.reductionTime(after - before, update.work));
     for (BasisElem* x : update.sent) {
         // What the slaves now hold of x.

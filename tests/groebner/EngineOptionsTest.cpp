@@ -224,11 +224,27 @@ INSTANTIATE_TEST_SUITE_P(Combinations, EveryOption, ::testing::ValuesIn(optionCa
     return name;
 });
 
-// The reduced bases of a few examples, as an independent system computed them.
+// The reduced bases of a few examples, as an independent system computed
+// them, under the examples' own orders and under orders that are not graded
+// (where the master leaves tails to the end of the run: reduced at every
+// step, katsura4's tails under LEX grew to thousands of terms of degree 150).
 TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
-    for (const char* name : {"cyclic4", "katsura4", "noon3", "sample"}) {
+    const struct {
+        const char* data;
+        const char* example;
+        const char* order;   // null: the example's own
+        bool syzygies;       // also with companions (katsura4's under LEX take seconds)
+    } cases[] = {
+        {"cyclic4", "cyclic4", nullptr, true},       {"katsura4", "katsura4", nullptr, true},
+        {"noon3", "noon3", nullptr, true},           {"sample", "sample", nullptr, true},
+        {"katsura4-lex", "katsura4", "LEX", false},  {"cyclic5-elim", "cyclic5", "ELIMINATE 3", true},
+        {"eco5-elim2", "eco5", "ELIMINATE 2", true}, {"noon3-product", "noon3", "PRODUCT 2 1 2", true},
+    };
+    for (const auto& tc : cases) {
+        const char* name = tc.data;
         SCOPED_TRACE(name);
-        Input in = fromFile(std::string(name) + ".in");
+        const std::string file = std::string(tc.example) + ".in";
+        Input in = tc.order == nullptr ? fromFile(file) : fromFile(file, tc.order);
         Algebra& A = *in.list->algebra();
         std::ifstream data(std::string(VELMORA_SOURCE_DIR) + "/tests/data/reduced/" + name + ".txt");
         ASSERT_TRUE(data.good());
@@ -236,7 +252,7 @@ TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
         for (std::string line; std::getline(data, line);)
             if (!line.empty() && line[0] != '#') expected.emplace_back(A, readPoly(A, line));
         for (const EngineOptions& options : {EngineOptions{true, false, false, PairCriteria::Classic},
-                                             EngineOptions{true, true, true, PairCriteria::GebauerMoeller}}) {
+                                             EngineOptions{true, true, tc.syzygies, PairCriteria::GebauerMoeller}}) {
             SCOPED_TRACE(label(options));
             const auto c = computed(*in.list, options);
             const BasisList& basis = c->gbasis().basis();
@@ -246,6 +262,9 @@ TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
                     return polyText(A, *e->syz->poly) == polyText(A, *want);
                 });
                 EXPECT_TRUE(found) << "missing " << polyText(A, *want);
+            }
+            if (options.syzygies) {
+                EXPECT_TRUE(representsItself(A, basis, polysOf(*in.list)));
             }
         }
     }

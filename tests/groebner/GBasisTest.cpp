@@ -226,4 +226,53 @@ TEST_F(GBasisStops, InTheCompleteReductionOfANewElement) {
     EXPECT_EQ(blocksInUse(), before);
 }
 
+TEST_F(GBasisStops, InTheTailsReducedAtTheEnd) {
+    // LEX: z - 1, then x^i*y^(count+1-i) + z + z^2 + ... + z^m for
+    // i = 1 .. count (no lead divides another);
+    // finish reduces each tail to the constant m, m steps each: some 3m
+    // terms of work per element.
+    A = makeAlgebra({"x", "y", "z"}, OrderLex);
+    const int before = blocksInUse();
+    {
+        BasisList input(A.get());
+        fill(input, {{{1, {0, 0, 1}}, {-1, {0, 0, 0}}}});
+        const int count = 16;
+        const int m = 1000;
+        for (int i = 1; i <= count; ++i) {
+            Poly* p = makePoly(*A, {{1, {i, count + 1 - i, 0}}});
+            for (int j = 1; j <= m; ++j) A->insertTerm(makeTerm(*A, 1, {0, 0, j}), *p);
+            input.add(makeElem(*A, p));
+        }
+        GBasis g(input, nullptr, EngineOptions{true, false, false, PairCriteria::Classic}, stopWhenPolled(false));
+        ASSERT_FALSE(g.interrupted());
+        ASSERT_EQ(g.basis().size(), count + 1);
+        armed = true;
+        const BasisUpdate update = g.finish();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(g.interrupted());
+        // Every tail reduced is whole (the constant m); the others are as
+        // they were (the one under way when the stop came, too).
+        int reduced = 0;
+        for (const BasisElem* e : g.basis().elems()) {
+            const Poly& p = *e->syz->poly;
+            EXPECT_TRUE(A->isCanonical(p));
+            if (e->lead()->exps[2] == 1) continue;   // z - 1
+            if (Algebra::length(p) == 2) {
+                EXPECT_EQ(A->ring().degree(p.first->next->monom), 0);
+                EXPECT_EQ(*p.first->next->coeff, m);
+                ++reduced;
+            } else {
+                EXPECT_EQ(Algebra::length(p), m + 1);
+            }
+        }
+        EXPECT_GT(reduced, 0);
+        EXPECT_LT(reduced, count);
+        EXPECT_EQ(update.steps, reduced * m);
+        EXPECT_EQ(static_cast<int>(update.sent.size()), reduced);
+        // Asked again, nothing more is done.
+        EXPECT_TRUE(g.finish().sent.empty());
+    }
+    EXPECT_EQ(blocksInUse(), before);
+}
+
 } // namespace
