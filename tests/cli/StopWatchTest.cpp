@@ -1,8 +1,8 @@
 // Clean stops of velmora-run: SIGINT, SIGTERM and --time-limit stop the run
-// wherever it is (between pairs, inside one long reduction, while a report is
-// written), write the whole report of the state reached, mark the summary and
-// end with their own status; and a report whose write fails leaves the
-// earlier one intact.
+// wherever it is (in the setup, between pairs, inside one long reduction,
+// while a report is written), write the whole report of the state reached,
+// mark the summary and end with their own status; and a report whose write
+// fails leaves the earlier one intact.
 #include "support/CliRunner.hpp"
 #include "support/FifoReader.hpp"
 
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -115,17 +116,41 @@ std::string hugeReduction() {
            "NUMPOLYS 2\nFORMAT SYMBOLIC\nx0^1500000000*x1^700000000 - 1\nx1 - 1\n";
 }
 
-// Between pairs of a long run, and inside one reduction that alone takes
-// minutes: each stop ends the tool promptly with the state reached.
+// 20,000 inputs x^i y^(20001-i) - 1 with distinct leads, none dividing
+// another: the setup alone pairs them for seconds, and a setup that runs to
+// its end leaves every input in the basis.
+constexpr int kSetupInputs = 20000;
+std::string longSetup() {
+    std::string text = "COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x y\nORDER DEGREVLEX\nRING COMMUTATIVE\n"
+                       "NUMPOLYS " + std::to_string(kSetupInputs) + "\nFORMAT SYMBOLIC\n";
+    for (int i = 1; i <= kSetupInputs; ++i)
+        text += "x^" + std::to_string(i) + "*y^" + std::to_string(kSetupInputs + 1 - i) + " - 1\n";
+    return text;
+}
+
+// The basis size the summary gives.
+int summaryBasisSize(const std::string& out) {
+    const std::string label = "\n  basis size          ";
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
+}
+
+// In the setup, between pairs of a long run and inside one reduction, each of
+// which alone takes far longer than the test waits: each stop ends the tool
+// promptly with the state reached.
 TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     const std::string dir = freshTempDir();
     const struct {
         const char* where;
         const char* name;
         std::string text;
+        std::vector<std::string> options;
+        const char* report;
+        int inputs;   // > 0: the stop comes before the setup has taken all of them
     } inputs[] = {
-        {"between pairs", "c7", cyclic7()},
-        {"inside one reduction", "huge", hugeReduction()},
+        {"in the setup", "setup", longSetup(), {}, "setup.s3.out", kSetupInputs},
+        {"between pairs", "c7", cyclic7(), {}, "c7.s3.out", 0},
+        {"inside one reduction", "huge", hugeReduction(), {}, "huge.s3.out", 0},
     };
     writeWholeFile(dir + "/next.in", cyclic7());
     const struct {
@@ -140,29 +165,33 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     };
     for (const auto& input : inputs) {
         const std::string name = input.name;
+        const std::string report = dir + "/" + input.report;
         writeWholeFile(dir + "/" + name + ".in", input.text);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " " + input.where);
-            std::remove((dir + "/" + name + ".s3.out").c_str());
-            const std::vector<std::string> args = {"-n", "3", "--time-limit", c.signal ? "600" : "0.3",
-                                                   name + ".in", "next.in"};
+            std::remove(report.c_str());
+            const std::vector<std::string> args = with(
+                with({"-n", "3", "--time-limit", c.signal ? "600" : "0.3"}, input.options), {name + ".in", "next.in"});
             const auto started = std::chrono::steady_clock::now();
             const int status = c.signal ? stopWithSignal(args, dir, c.signal) : runTool(args, dir).status;
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
             EXPECT_EQ(status, c.status);
             const std::string out = readWholeFile(dir + "/tool.out");
-            EXPECT_EQ(out.rfind(name + ".in: 3 slaves, 3e-07 s per byte\n", 0), 0u) << out;
-            EXPECT_NE(out.find("\n  report              " + name + ".s3.out\n" + std::string(c.stopped) + "\n"),
+            EXPECT_EQ(out.rfind(name + ".in: 3 slaves, 3e-07 s per byte", 0), 0u) << out;
+            EXPECT_NE(out.find("\n  report              " + std::string(input.report) + "\n" + c.stopped + "\n"),
                       std::string::npos)
                 << out;
             // The stop ends the tool: the next file is named as not computed.
             EXPECT_EQ(out.find("next.in"), std::string::npos);
             EXPECT_NE(readWholeFile(dir + "/tool.err").find("not computed: next.in"), std::string::npos);
-            EXPECT_TRUE(reportIsWhole(readWholeFile(dir + "/" + name + ".s3.out"), 3));
+            EXPECT_TRUE(reportIsWhole(readWholeFile(report), 3));
+            if (input.inputs > 0) {
+                EXPECT_GE(summaryBasisSize(out), 0) << out;
+                EXPECT_LT(summaryBasisSize(out), input.inputs) << out;
+            }
             // The report's header says why it is partial, in the summary's words.
             const std::string cause = std::string(c.stopped).substr(22, std::string(c.stopped).find(';') - 22);
-            EXPECT_NE(readWholeFile(dir + "/" + name + ".s3.out").find("\n-- Stopped:     \t" + cause + ", after "),
-                      std::string::npos)
+            EXPECT_NE(readWholeFile(report).find("\n-- Stopped:     \t" + cause + ", after "), std::string::npos)
                 << cause;
         }
     }
