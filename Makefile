@@ -36,8 +36,11 @@ build: deps
 	cmake --preset release -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Microseconds: in milliseconds a small example's reductions all round to 0.
+RUN_OPTIONS ?= --unit us
+
 run: build
-	$(BUILD)/velmora-run $(EXAMPLE)
+	$(BUILD)/velmora-run $(RUN_OPTIONS) $(EXAMPLE)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

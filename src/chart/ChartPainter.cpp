@@ -1,5 +1,7 @@
 #include "chart/ChartPainter.hpp"
 
+#include "run/RunFigures.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -178,6 +180,7 @@ ChartRect ChartPainter::paint() {
     canvas_.selectDefaultPen();
     drawLanes(layout, n);
     if (options_.labels) drawLaneLabels(layout, n);
+    drawEmptyRunHint(layout);
     if (layout.legendFits()) drawLegend(layout, plan ? &*plan : nullptr);
     canvas_.selectDefaultPen();
     return layout.chartRect();
@@ -251,6 +254,16 @@ void ChartPainter::drawLanes(const ChartLayout& layout, int n) {
                              options_.palette.forKind(e.kind));
         }
     }
+}
+
+void ChartPainter::drawEmptyRunHint(const ChartLayout& layout) {
+    if (!computingRoundsToZero(run_.timeUnit(), run_.computingTime(), run_.reductionsMade())) return;
+    // One line in the lanes' lower right corner, where the eye looks for
+    // the missing reducing intervals.
+    const std::string hint = zeroComputingHint(HintPlace::Chart);
+    const TextExtent e = canvas_.textExtent(hint);
+    const ChartRect& chart = layout.chartRect();
+    canvas_.text({std::max(chart.left + 2, chart.right - e.width - 6), chart.bottom - e.height - 2}, hint);
 }
 
 void ChartPainter::drawLaneLabels(const ChartLayout& layout, int n) {

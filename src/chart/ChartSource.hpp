@@ -27,6 +27,9 @@ public:
     virtual RunTime computingTime() const = 0;
     virtual RunTime communicationTime() const = 0;
     virtual RunTime wallTime() const = 0;
+    // Reduction steps made so far (a run whose computing time is 0 but not
+    // its steps says why its chart shows no reducing).
+    virtual int reductionsMade() const { return 0; }
     // The unit of every time above.
     virtual TimeUnit timeUnit() const { return TimeUnit::Milliseconds; }
 };

@@ -27,6 +27,7 @@ public:
     RunTime communicationTime() const override { return record_.communicationTime(); }
     RunTime wallTime() const override { return record_.wallTime(); }
     TimeUnit timeUnit() const override { return record_.unit(); }
+    int reductionsMade() const override { return record_.reductionsMade(); }
 
 private:
     const RunRecord& record_;

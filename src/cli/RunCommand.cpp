@@ -20,6 +20,7 @@
 #include "output/TraceExport.hpp"
 #include "chart/ChartExport.hpp"
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
 
@@ -107,6 +108,16 @@ bool writePlot(const std::string& path, const std::vector<SummaryRow>& rows) {
     });
 }
 
+// Names the slave counts whose runs look empty, and the fix.
+void noteEmptyRuns(const std::string& file, const std::vector<SummaryRow>& rows) {
+    std::string counts;
+    for (const SummaryRow& r : rows)
+        if (looksEmpty(r)) counts += (counts.empty() ? "" : ", ") + std::to_string(r.slaves);
+    if (!counts.empty())
+        std::fprintf(stderr, "%s: %s: computing time rounds to 0 ms with %s slaves; %s\n", kProgram, file.c_str(),
+                     counts.c_str(), zeroComputingHint(HintPlace::CommandLine).c_str());
+}
+
 } // namespace
 
 int runCommand(int argc, char** argv) {
@@ -154,6 +165,10 @@ int runCommand(int argc, char** argv) {
                 break;
             }
             std::fflush(stdout);
+            // A single summary says it on its computing line; a table has no
+            // room, so the note goes beside it. CSV and JSON carry the steps
+            // and the computing time that show it.
+            if (opt.slaveList && opt.format == SummaryFormat::Text) noteEmptyRuns(file, rows);
         } catch (const VelmoraError& e) {
             reportFailure(e, kProgram, file);
             inputFailed = true;

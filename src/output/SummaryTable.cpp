@@ -2,6 +2,7 @@
 
 #include "output/JsonText.hpp"
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -130,15 +131,17 @@ double rowSeconds(const SummaryRow& row, RunTime t) {
     return reportSeconds(t, row.settings.timeUnit);
 }
 
-// The row of the smallest slave count (the first of equals): measured
-// speedups are against it, in whatever order the counts were given.
 const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows) {
     return *std::min_element(rows.begin(), rows.end(),
                              [](const SummaryRow& a, const SummaryRow& b) { return a.slaves < b.slaves; });
 }
 
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
-    return rowSeconds(reference, reference.wall) / rowSeconds(row, row.wall);
+    return velmora::measuredSpeedup(reference.slaves, rowSeconds(reference, reference.wall), rowSeconds(row, row.wall));
+}
+
+bool looksEmpty(const SummaryRow& row) {
+    return computingRoundsToZero(row.settings.timeUnit, row.computing, row.steps);
 }
 
 void writeSummaryText(std::FILE* out, const SummaryRow& o) {
@@ -149,7 +152,9 @@ void writeSummaryText(std::FILE* out, const SummaryRow& o) {
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
     std::fprintf(out, "  wall time           %s s\n", exactSeconds(o.wall, unit).c_str());
-    std::fprintf(out, "  computing time      %s s\n", exactSeconds(o.computing, unit).c_str());
+    // A run that looks empty says why on the figure that shows it.
+    std::fprintf(out, "  computing time      %s s%s\n", exactSeconds(o.computing, unit).c_str(),
+                 looksEmpty(o) ? ("  (" + zeroComputingHint(HintPlace::CommandLine) + ")").c_str() : "");
     std::fprintf(out, "  communication time  %s s\n", exactSeconds(o.communication, unit).c_str());
     std::fprintf(out, "  idling time         %s s\n", exactSeconds(o.idling, unit).c_str());
     std::fprintf(out, "  speedup             %s\n", speedupText(o.speedup).c_str());

@@ -50,10 +50,14 @@ bool parseSummaryFormat(const std::string& name, SummaryFormat& format);
 SummaryRow summaryRow(const Computation& c, const std::string& file, const std::string& report);
 // Seconds of a time of the row, as every format prints them.
 double rowSeconds(const SummaryRow& row, RunTime t);
-// The measured speedup of `row` against `reference` (the file's run with the
-// fewest slaves):
-// wall(reference) / wall(row); not a number when either wall time is 0.
+// The reference of a sweep's measured speedups, whatever order its counts
+// were given in: the row of the smallest slave count (the first of equals).
+const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows);
+// The measured speedup of `row` against `reference`:
+// slaves(reference) * wall(reference) / wall(row) (see RunFigures).
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row);
+// The run did reduction steps but its computing time rounds to 0 in its unit.
+bool looksEmpty(const SummaryRow& row);
 
 // Text: the summary of one run, or a sweep's table (rows of one file).
 void writeSummaryText(std::FILE* out, const SummaryRow& row);

@@ -6,6 +6,7 @@
 #include "output/Report.hpp"
 #include "output/ReportReader.hpp"
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "shell/RunSettingsDialog.hpp"
 #include "shell/QtViewNotifier.hpp"
@@ -164,6 +165,12 @@ QString Document::statusText() const {
     if (computation_ && state_ == State::Finished) {
         const RunStop stop = computation_->stop();
         if (stop.stopped()) return QStringLiteral("Partial run: stopped %1").arg(QString::fromStdString(stopText(stop)));
+    }
+    if (state_ == State::Finished) {
+        const RunRecord* r = record();
+        std::lock_guard lock(recordMutex());
+        if (r != nullptr && computingRoundsToZero(*r))
+            return QString::fromStdString(zeroComputingHint(HintPlace::Window));
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "chart/ChartPainter.hpp"
+#include "run/RunFigures.hpp"
 #include "support/FakeChartSource.hpp"
 #include "support/RecordingCanvas.hpp"
 
@@ -522,6 +523,47 @@ TEST(ChartPainter, ColourBlindPaletteKeepsLanesAndCurvesApart) {
         ++lanes;
     }
     EXPECT_EQ(lanes, 10);
+}
+
+} // namespace
+
+namespace {
+
+// A run whose reductions all rounded to 0 ms says why its lanes show no
+// reducing, in one line inside the lanes; any other run draws no such line.
+TEST(ChartPainter, AnEmptyLookingRunSaysWhyInsideTheLanes) {
+    struct Case {
+        const char* what;
+        int steps;
+        TimeUnit unit;
+        bool reducingInterval;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"steps, no computing time", 40, TimeUnit::Milliseconds, false, true},
+        {"no steps", 0, TimeUnit::Milliseconds, false, false},
+        {"computing time shown", 40, TimeUnit::Milliseconds, true, false},
+        {"microseconds", 40, TimeUnit::Microseconds, false, false},
+    };
+    const std::string hint = zeroComputingHint(HintPlace::Chart);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeChartSource run = tenLanes();
+        run.steps = c.steps;
+        run.unit = c.unit;
+        if (c.reducingInterval) run.slaves[1].push_back({200, 210, Reducing});
+        RecordingCanvas canvas(800, 500 + 3 * RecordingCanvas::kLineHeight + 26);
+        const ChartRange r;
+        const ChartRect lanes = ChartPainter(run, r, canvas).paint();
+        const auto* line = canvas.findText(hint);
+        ASSERT_EQ(line != nullptr, c.hint);
+        if (line == nullptr) continue;
+        const int width = RecordingCanvas::kCharWidth * static_cast<int>(hint.size());
+        EXPECT_GE(line->at.x, lanes.left);
+        EXPECT_LE(line->at.x + width, lanes.right);
+        EXPECT_GE(line->at.y, lanes.top);
+        EXPECT_LE(line->at.y + RecordingCanvas::kLineHeight, lanes.bottom);
+    }
 }
 
 } // namespace

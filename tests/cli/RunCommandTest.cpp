@@ -444,5 +444,37 @@ TEST(RunCommand, EngineSwitches) {
         EXPECT_NE(r.out.find(documented), std::string::npos) << documented;
 }
 
+// Counted costs in milliseconds: every reduction of katsura4 rounds to 0 ms.
+// The text summary says so on its computing line, a sweep's table on the
+// error stream; CSV and microseconds say nothing.
+TEST(RunCommand, ARunThatLooksEmptyNamesTheUnitFix) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in"));
+    struct Case {
+        std::vector<std::string> args;
+        bool onComputingLine;
+        std::string note;   // expected on the error stream; empty for none
+    };
+    const std::string fix = "each reduction took under 1 ms: --unit us shows them";
+    const Case cases[] = {
+        {{"-n", "2", "--cost", "counted", "k.in"}, true, ""},
+        {{"--slaves", "1,2", "--cost", "counted", "k.in"}, false,
+         "velmora-run: k.in: computing time rounds to 0 ms with 1, 2 slaves; " + fix + "\n"},
+        {{"-n", "2", "--format=csv", "--cost", "counted", "k.in"}, false, ""},
+        {{"-n", "2", "--unit", "us", "--cost", "counted:1000", "k.in"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        const auto r = runTool(c.args, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.note);
+        const std::size_t at = r.out.find("  computing time ");
+        EXPECT_EQ(at != std::string::npos && r.out.substr(at, r.out.find('\n', at) - at).find(fix) != std::string::npos,
+                  c.onComputingLine)
+            << r.out;
+        EXPECT_EQ(r.out.find("--unit us") != std::string::npos, c.onComputingLine) << r.out;
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -134,9 +134,45 @@ TEST(SummaryTable, SweepGivenInFallingOrderMeasuresAgainstTheFewestSlaves) {
 TEST(SummaryTable, MeasuredSpeedupAgainstTheFirstRun) {
     const SummaryRow first = row(2, 724, 100);
     const SummaryRow later = row(8, 248, 100);
-    EXPECT_NEAR(measuredSpeedup(first, later), 724.0 / 248.0, 1e-5);
-    EXPECT_EQ(measuredSpeedup(first, first), 1.0);
+    // The reference's own two slaves count: 2 * T(2) / T(8).
+    EXPECT_NEAR(measuredSpeedup(first, later), 2 * 724.0 / 248.0, 1e-5);
+    EXPECT_EQ(measuredSpeedup(first, first), 2.0);
     EXPECT_TRUE(std::isnan(measuredSpeedup(row(1, 0, 0), row(2, 0, 0))));
+}
+
+} // namespace
+
+namespace {
+
+// The text summary says why a run looks empty on its computing line, and
+// only then.
+TEST(SummaryTable, TextNamesTheUnitFixOnlyForARunThatLooksEmpty) {
+    struct Case {
+        const char* what;
+        TimeUnit unit;
+        RunTime computing;
+        int steps;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"steps without computing time", TimeUnit::Milliseconds, 0, 40, true},
+        {"no steps", TimeUnit::Milliseconds, 0, 0, false},
+        {"computing time", TimeUnit::Milliseconds, 100, 40, false},
+        {"microseconds", TimeUnit::Microseconds, 0, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SummaryRow r = row(2, 500, c.computing);
+        r.steps = c.steps;
+        r.settings.timeUnit = c.unit;
+        EXPECT_EQ(looksEmpty(r), c.hint);
+        const std::string text = written([&](std::FILE* f) { writeSummaryText(f, r); });
+        const std::size_t at = text.find("  computing time ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_EQ(line.find("--unit us") != std::string::npos, c.hint) << line;
+        EXPECT_EQ(line.rfind(" s") + 2 == line.size(), !c.hint) << line;
+    }
 }
 
 } // namespace

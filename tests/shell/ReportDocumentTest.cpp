@@ -3,6 +3,7 @@
 // with its line and leaves the other documents alone.
 #include "output/ReportReader.hpp"
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
 #include "shell/ChartView.hpp"
 #include "shell/Document.hpp"
 #include "shell/MainWindow.hpp"
@@ -117,6 +118,41 @@ TEST(ReportDocument, AMalformedReportIsRefusedNamingItsLineAndOthersStay) {
     EXPECT_EQ(doc.report(), nullptr);
     ASSERT_NE(other.computation(), nullptr);
     EXPECT_TRUE(other.computeEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A run whose reductions all round to 0 ms says why in the status bar, and
+// so does its report reopened; in microseconds there is nothing to say.
+TEST(ReportDocument, AnEmptyLookingRunSaysWhyInTheStatusBar) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    MainWindow frame;
+    const QString hint = QString::fromStdString(velmora::zeroComputingHint(velmora::HintPlace::Window));
+    struct Case {
+        velmora::TimeUnit unit;
+        bool hint;
+    };
+    for (const Case c : {Case{velmora::TimeUnit::Milliseconds, true}, Case{velmora::TimeUnit::Microseconds, false}}) {
+        SCOPED_TRACE(velmora::unitName(c.unit));
+        Document* run = frame.openDocument(copyExample(dir, "katsura4.in", "katsura4.in"));
+        ASSERT_NE(run, nullptr);
+        changeSettings(*run, [&c](velmora::RunSettings& s) {
+            s.numSlaves = 2;
+            s.timeUnit = c.unit;
+            s.costSource = velmora::CostSource::Counted;
+        });
+        run->compute();
+        ASSERT_TRUE(waitUntil([&] { return run->state() == Document::State::Finished; }));
+        EXPECT_EQ(frame.idleText(), c.hint ? hint : QStringLiteral("Ready"));
+        ASSERT_TRUE(run->save(run->path()));
+        Document* reopened = frame.openDocument(run->reportPathFor(run->path()));
+        ASSERT_NE(reopened, nullptr) << messages.texts.join("\n").toStdString();
+        EXPECT_EQ(reopened->statusText(), c.hint ? hint : QString());
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 } // namespace

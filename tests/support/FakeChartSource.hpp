@@ -15,6 +15,8 @@ public:
     std::vector<std::vector<RunEvent>> slaves;
     std::vector<MasterEvent> master;
     mutable long fetched = 0;
+    int steps = 0;
+    TimeUnit unit = TimeUnit::Milliseconds;
 
     int slaveCount() const override { return static_cast<int>(slaves.size()); }
     const RunEvent& event(int s, int i) const override {
@@ -37,6 +39,8 @@ public:
         return m;
     }
     RunTime computingTime() const override { return total(true); }
+    int reductionsMade() const override { return steps; }
+    TimeUnit timeUnit() const override { return unit; }
     RunTime communicationTime() const override { return total(false); }
     RunTime wallTime() const override {
         RunTime w = 0;

@@ -1,0 +1,30 @@
+#include "run/RunFigures.hpp"
+
+namespace velmora {
+
+const char* unitLabel(TimeUnit unit) {
+    return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+}
+
+bool computingRoundsToZero(TimeUnit unit, RunTime computing, int reductionSteps) {
+    return unit == TimeUnit::Milliseconds && computing == 0 && reductionSteps > 0;
+}
+
+bool computingRoundsToZero(const RunRecord& record) {
+    return record.started() && computingRoundsToZero(record.unit(), record.computingTime(), record.reductionsMade());
+}
+
+std::string zeroComputingHint(HintPlace place) {
+    if (place == HintPlace::CommandLine) return "each reduction took under 1 ms: --unit us shows them";
+    if (place == HintPlace::Chart)
+        return "computing time rounds to 0 ms: reductions under 1 ms "
+               "(--unit us / Run settings \u203a Time unit \u00b5s)";
+    return "Computing time rounds to 0 ms: each reduction took under 1 ms. "
+           "Run settings \u203a Time unit \u00b5s shows them.";
+}
+
+double measuredSpeedup(int refSlaves, double refWall, double wall) {
+    return refSlaves * refWall / wall;
+}
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+// RunFigures: the rules every presentation of a run's figures shares — the
+// report, the batch summary, the speedup study, the chart and the status
+// bar: the unit's label, the measured speedup of a sweep, and when a run
+// looks empty although it worked.
+#pragma once
+
+#include "run/RunRecord.hpp"
+
+#include <string>
+
+namespace velmora {
+
+// "ms" or "µs" (UTF-8), as windows, charts and plots label times; the
+// command line and the files keep unitName's ASCII "us".
+const char* unitLabel(TimeUnit unit);
+
+// True when a run did reduction steps and yet its computing time is 0 in its
+// unit: every reduction took less than one millisecond, so the chart shows no
+// reducing and the speedup reads 0. Only milliseconds have a finer unit to
+// offer; a run in microseconds is never said to be empty.
+bool computingRoundsToZero(TimeUnit unit, RunTime computing, int reductionSteps);
+bool computingRoundsToZero(const RunRecord& record);
+
+// What to say about such a run, naming the fix where the reader can apply
+// it: the batch tool's option, the window's setting, or both on the chart
+// (drawn by either).
+enum class HintPlace { CommandLine, Window, Chart };
+std::string zeroComputingHint(HintPlace place);
+
+// The measured speedup of a run with `slaves` slaves and wall time `wall`
+// against the sweep's reference run (the smallest slave count, `refSlaves`,
+// wall time `refWall`): refSlaves * refWall / wall, which is T(1)/T(n) when
+// the sweep has one slave. Wall times in any one unit; a wall time of 0 gives
+// what the quotient gives (infinite, or not a number with both 0).
+double measuredSpeedup(int refSlaves, double refWall, double wall);
+
+} // namespace velmora
