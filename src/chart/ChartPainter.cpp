@@ -258,12 +258,13 @@ void ChartPainter::drawLanes(const ChartLayout& layout, int n) {
 
 void ChartPainter::drawEmptyRunHint(const ChartLayout& layout) {
     if (!computingRoundsToZero(run_.timeUnit(), run_.computingTime(), run_.reductionsMade())) return;
-    // One line in the lanes' lower right corner, where the eye looks for
-    // the missing reducing intervals.
+    // One line in the lower right corner of the curves' plot, between the
+    // scales, where it hides no interval of the lanes.
     const std::string hint = zeroComputingHint(HintPlace::Chart);
     const TextExtent e = canvas_.textExtent(hint);
-    const ChartRect& chart = layout.chartRect();
-    canvas_.text({std::max(chart.left + 2, chart.right - e.width - 6), chart.bottom - e.height - 2}, hint);
+    const ChartRect& plot = layout.plot();
+    canvas_.text({std::max(plot.left + 36, plot.right - 36 - e.width), std::max(plot.top, plot.bottom - e.height - 1)},
+                 hint);
 }
 
 void ChartPainter::drawLaneLabels(const ChartLayout& layout, int n) {

@@ -134,7 +134,8 @@ private:
     void drawScales(const ChartLayout& layout, int n, int maxQueue);
     void drawLanes(const ChartLayout& layout, int n);
     void drawLaneLabels(const ChartLayout& layout, int n);
-    // The hint of a run whose computing time rounds to 0 (see RunFigures).
+    // The hint of a run whose computing time rounds to 0 (see RunFigures),
+    // inside the curves' plot.
     void drawEmptyRunHint(const ChartLayout& layout);
     void drawLegend(const ChartLayout& layout, const LegendPlan* plan);
     void drawWrappedKey(const LegendPlan& plan);

@@ -530,7 +530,8 @@ TEST(ChartPainter, ColourBlindPaletteKeepsLanesAndCurvesApart) {
 namespace {
 
 // A run whose reductions all rounded to 0 ms says why its lanes show no
-// reducing, in one line inside the lanes; any other run draws no such line.
+// reducing, in one line inside the curves' plot (over no lane); any other
+// run draws no such line.
 TEST(ChartPainter, AnEmptyLookingRunSaysWhyInsideTheLanes) {
     struct Case {
         const char* what;
@@ -558,11 +559,13 @@ TEST(ChartPainter, AnEmptyLookingRunSaysWhyInsideTheLanes) {
         const auto* line = canvas.findText(hint);
         ASSERT_EQ(line != nullptr, c.hint);
         if (line == nullptr) continue;
+        const ChartRect plot = chart::ChartLayout(canvas.width(), canvas.height(), 10, RecordingCanvas::kLineHeight).plot();
         const int width = RecordingCanvas::kCharWidth * static_cast<int>(hint.size());
-        EXPECT_GE(line->at.x, lanes.left);
-        EXPECT_LE(line->at.x + width, lanes.right);
-        EXPECT_GE(line->at.y, lanes.top);
-        EXPECT_LE(line->at.y + RecordingCanvas::kLineHeight, lanes.bottom);
+        EXPECT_GE(line->at.x, plot.left + 30);   // clear of the scales
+        EXPECT_LE(line->at.x + width, plot.right - 30);
+        EXPECT_GE(line->at.y, plot.top);
+        EXPECT_LE(line->at.y + RecordingCanvas::kLineHeight, plot.bottom);
+        EXPECT_LE(line->at.y + RecordingCanvas::kLineHeight, lanes.top);
     }
 }
 
