@@ -1,5 +1,7 @@
 #include "output/JsonText.hpp"
 
+#include "run/RunSettings.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -46,12 +48,7 @@ void appendJsonReal(std::string& out, double v) {
 }
 
 std::string shortestReal(double v) {
-    // Fifteen digits read back exactly for every setting a person types
-    // (0.0003, not 3e-04 nor 0.00029999999999999997); seventeen otherwise.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    return exactNumber(v);
 }
 
 void appendJsonFixed(std::string& out, double v) {

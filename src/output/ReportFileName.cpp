@@ -1,5 +1,7 @@
 #include "output/ReportFileName.hpp"
 
+#include "output/RunLabel.hpp"
+
 #include <cstdio>
 
 namespace velmora {
@@ -13,20 +15,6 @@ std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
-}
-
-std::string engineName(const EngineOptions& o) {
-    std::string joined;
-    const auto add = [&joined](bool on, const char* name) {
-        if (!on) return;
-        if (!joined.empty()) joined += '+';
-        joined += name;
-    };
-    add(o.interreduce, "interreduce");
-    add(o.sugar, "sugar");
-    add(o.syzygies, "syzygies");
-    add(o.criteria != PairCriteria::Classic, criteriaName(o.criteria));
-    return joined;
 }
 
 bool isInput(const std::string& path) {
@@ -56,7 +44,7 @@ std::string reportFileName(const std::string& inputPath, const RunSettings& sett
         if (settings.secondsPerByte != defaults.secondsPerByte) name += ".spb" + number(settings.secondsPerByte);
         if (settings.latency != defaults.latency) name += ".lat" + number(settings.latency);
     }
-    if (const std::string engine = engineName(options); !engine.empty()) name += "." + engine;
+    if (const std::string engine = engineLabel(options); !engine.empty()) name += "." + engine;
     return name + ".out";
 }
 

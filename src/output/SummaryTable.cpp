@@ -25,6 +25,7 @@ std::string settingsText(const RunSettings& s) {
         std::snprintf(text, sizeof text, ", counted cost %g ns per unit", s.nanosPerUnit);
         out += text;
     }
+    if (s.latency != RunSettings::kLatency) out += ", latency " + exactNumber(s.latency) + " s";
     return out;
 }
 
@@ -41,6 +42,10 @@ std::string engineText(const EngineOptions& e) {
 void printStopped(std::FILE* out, const std::string& stopped) {
     if (!stopped.empty())
         std::fprintf(out, "  stopped             %s; the report shows the state reached\n", stopped.c_str());
+}
+
+std::string yesNo(bool on) {
+    return on ? "yes" : "no";
 }
 
 const char* costName(const RunSettings& s) {
@@ -132,12 +137,17 @@ double rowSeconds(const SummaryRow& row, RunTime t) {
 }
 
 const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows) {
-    return *std::min_element(rows.begin(), rows.end(),
-                             [](const SummaryRow& a, const SummaryRow& b) { return a.slaves < b.slaves; });
+    std::vector<int> counts;
+    for (const SummaryRow& r : rows) counts.push_back(r.slaves);
+    return rows[static_cast<std::size_t>(referenceIndex(counts))];
 }
 
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row) {
     return velmora::measuredSpeedup(reference.slaves, rowSeconds(reference, reference.wall), rowSeconds(row, row.wall));
+}
+
+const char* basisSizeName(const EngineOptions& engine) {
+    return engine.interreduce ? "reduced basis size" : "basis size";
 }
 
 bool looksEmpty(const SummaryRow& row) {
@@ -148,7 +158,7 @@ void writeSummaryText(std::FILE* out, const SummaryRow& o) {
     const TimeUnit unit = o.settings.timeUnit;
     std::fprintf(out, "%s: %s, %s\n", o.file.c_str(), slavesText(o.slaves).c_str(),
                  (settingsText(o.settings) + engineText(o.engine)).c_str());
-    std::fprintf(out, "  basis size          %d\n", o.basisSize);
+    std::fprintf(out, "  %-20s%d\n", basisSizeName(o.engine), o.basisSize);
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
     std::fprintf(out, "  wall time           %s s\n", exactSeconds(o.wall, unit).c_str());
@@ -165,7 +175,7 @@ void writeSummaryText(std::FILE* out, const SummaryRow& o) {
 void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     if (rows.empty()) return;
     const SummaryRow& first = rows.front();
-    std::fprintf(out, "%s: basis size %d, %s\n", first.file.c_str(), first.basisSize,
+    std::fprintf(out, "%s: %s %d, %s\n", first.file.c_str(), basisSizeName(first.engine), first.basisSize,
                  (settingsText(first.settings) + engineText(first.engine)).c_str());
     std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
                  "communic. (s)", "idling (s)", "speedup", "measured", "report");
@@ -181,7 +191,8 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
 }
 
 void writeSummaryCsvHeader(std::FILE* out, bool sweep) {
-    std::fputs("file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,basis_size,pairs_reduced,"
+    std::fputs("file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,interreduce,sugar,syzygies,criteria,"
+               "basis_size,pairs_reduced,"
                "reduction_steps,wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,",
                out);
     if (sweep) std::fputs("measured_speedup,reference_slaves,", out);
@@ -196,6 +207,8 @@ void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bo
         std::string line = csvField(o.file) + "," + std::to_string(o.slaves) + "," + shortest(s.secondsPerByte) + "," +
                            shortest(s.latency) + "," + unitName(s.timeUnit) + "," + costName(s) + "," +
                            (s.costSource == CostSource::Counted ? shortest(s.nanosPerUnit) : std::string()) + "," +
+                           yesNo(o.engine.interreduce) + "," + yesNo(o.engine.sugar) + "," +
+                           yesNo(o.engine.syzygies) + "," + criteriaName(o.engine.criteria) + "," +
                            std::to_string(o.basisSize) + "," + std::to_string(o.pairs) + "," +
                            std::to_string(o.steps) + "," + fixed(rowSeconds(o, o.wall)) + "," +
                            fixed(rowSeconds(o, o.computing)) + "," + fixed(rowSeconds(o, o.communication)) + "," +
@@ -232,6 +245,10 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
             if (s.costSource == CostSource::Counted) appendJsonReal(o, s.nanosPerUnit);
             else o += "null";
             o += ", ";
+            field("interreduce"); o += row.engine.interreduce ? "true" : "false"; o += ", ";
+            field("sugar"); o += row.engine.sugar ? "true" : "false"; o += ", ";
+            field("syzygies"); o += row.engine.syzygies ? "true" : "false"; o += ", ";
+            field("criteria"); appendJsonString(o, criteriaName(row.engine.criteria)); o += ", ";
             field("basis_size"); appendJsonInt(o, row.basisSize); o += ", ";
             field("pairs_reduced"); appendJsonInt(o, row.pairs); o += ", ";
             field("reduction_steps"); appendJsonInt(o, row.steps); o += ", ";

@@ -56,6 +56,9 @@ const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows);
 // The measured speedup of `row` against `reference`:
 // slaves(reference) * wall(reference) / wall(row) (see RunFigures).
 double measuredSpeedup(const SummaryRow& reference, const SummaryRow& row);
+// What the basis's size is called: "basis size", or "reduced basis size"
+// when Interreduce kept it reduced. (The report's own line keeps its text.)
+const char* basisSizeName(const EngineOptions& engine);
 // The run did reduction steps but its computing time rounds to 0 in its unit.
 bool looksEmpty(const SummaryRow& row);
 

@@ -198,6 +198,7 @@ void otherData(std::string& o, const RunRecord& r, const TraceInfo& info) {
     text("interreduce", info.options.interreduce ? "yes" : "no");
     text("sugar", info.options.sugar ? "yes" : "no");
     text("syzygies", info.options.syzygies ? "yes" : "no");
+    text("criteria", criteriaName(info.options.criteria));
     integer("basis_size", info.basisSize);
     integer("pairs_reduced", r.spairsReduced());
     integer("reduction_steps", r.reductionsMade());

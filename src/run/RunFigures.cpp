@@ -1,5 +1,7 @@
 #include "run/RunFigures.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 const char* unitLabel(TimeUnit unit) {
@@ -25,6 +27,11 @@ std::string zeroComputingHint(HintPlace place) {
 
 double measuredSpeedup(int refSlaves, double refWall, double wall) {
     return refSlaves * refWall / wall;
+}
+
+int referenceIndex(const std::vector<int>& slaveCounts) {
+    if (slaveCounts.empty()) return -1;
+    return static_cast<int>(std::min_element(slaveCounts.begin(), slaveCounts.end()) - slaveCounts.begin());
 }
 
 } // namespace velmora

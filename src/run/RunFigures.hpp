@@ -7,6 +7,7 @@
 #include "run/RunRecord.hpp"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -33,5 +34,9 @@ std::string zeroComputingHint(HintPlace place);
 // the sweep has one slave. Wall times in any one unit; a wall time of 0 gives
 // what the quotient gives (infinite, or not a number with both 0).
 double measuredSpeedup(int refSlaves, double refWall, double wall);
+// The reference of a sweep's measured speedups, whatever order its counts
+// were given in: the index of the smallest slave count (the first of
+// equals); -1 for no counts.
+int referenceIndex(const std::vector<int>& slaveCounts);
 
 } // namespace velmora

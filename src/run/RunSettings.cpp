@@ -4,8 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
+
+std::string exactNumber(double value) {
+    // Fifteen digits read back exactly for every value a person types
+    // (0.0003, not 0.00029999999999999997); seventeen otherwise.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    if (std::strtod(text, nullptr) != value) std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
 
 const char* unitName(TimeUnit unit) {
     return unit == TimeUnit::Microseconds ? "us" : "ms";
@@ -42,6 +52,10 @@ std::string RunSettings::parameterLines() const {
         std::snprintf(text, sizeof text, "-- Cost model:  \tcounted, %g ns per unit\n", nanosPerUnit);
         lines += text;
     }
+    // The message costs a simulation charged; a real run measures its own.
+    if (realRun.empty() && secondsPerByte != kDefaultSecondsPerByte)
+        lines += "-- Byte cost:   \t" + exactNumber(secondsPerByte) + " s per byte\n";
+    if (realRun.empty() && latency != kLatency) lines += "-- Latency:     \t" + exactNumber(latency) + " s\n";
     return lines;
 }
 

@@ -21,6 +21,10 @@ enum class CostSource { Measured, Counted };
 // largest cost the run's times could no longer be exact.
 const char* secondsPerByteProblem(double secondsPerByte);
 
+// The shortest text of `value` that reads back as exactly `value`
+// ("0.0003", "2e-06"): settings written so that they can be typed again.
+std::string exactNumber(double value);
+
 // "ms" or "us".
 const char* unitName(TimeUnit unit);
 // Units per second: 1000 or 1000000.
@@ -55,8 +59,9 @@ struct RunSettings {
     // that is negative, not a number or too large for the run's times to be exact.
     void check() const;
     // The lines a report adds to its parameters for the settings that are
-    // not the defaults (real run, time unit, cost model); empty for a default
-    // simulated run.
+    // not the defaults (real run, time unit, cost model, and for a simulated
+    // run the seconds per byte and the latency), so that the report tells how
+    // to run it again; empty for a default simulated run.
     std::string parameterLines() const;
 };
 

@@ -5,6 +5,7 @@
 #include "output/ReportFileName.hpp"
 #include "output/Report.hpp"
 #include "output/ReportReader.hpp"
+#include "output/RunLabel.hpp"
 #include "run/Computation.hpp"
 #include "run/RunFigures.hpp"
 #include "simulation/SimulatedRun.hpp"
@@ -159,6 +160,12 @@ bool Document::open(const QString& path, QWidget* messageParent) {
     return true;
 }
 
+QString Document::title() const {
+    if (!computation_) return title_;
+    return QString::fromStdString(
+        runLabel(title_.toStdString(), computation_->settings(), computation_->options()));
+}
+
 QString Document::statusText() const {
     if (report_ && !report_->partial.empty())
         return QStringLiteral("Partial run: %1").arg(QString::fromStdString(report_->partial));
@@ -275,6 +282,7 @@ bool Document::editSettings(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) return false;
     computation_->setSettings(dialog.settings(computation_->settings()));
     computation_->setOptions(dialog.engineOptions());
+    emit titleChanged();       // the title names the settings
     emit stateChanged();       // the views show the settings until Compute
     return true;
 }
@@ -287,6 +295,7 @@ void Document::applySettings(const RunSettings& settings, const EngineOptions& o
     if (!settingsEnabled()) return;
     computation_->setSettings(settings);
     computation_->setOptions(options);
+    emit titleChanged();
     emit stateChanged();
 }
 

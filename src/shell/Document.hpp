@@ -130,7 +130,9 @@ public:
     const RunRecord* record() const;
     // The lock that guards record() (the computation's mutex for a run).
     std::mutex& recordMutex() const;
-    const QString& title() const { return title_; }
+    // The file's name; for a run whose settings are not the defaults, then
+    // the label of those settings ("katsura7.in · 4 slaves · µs · counted").
+    QString title() const;
     // What the status bar says about the document when nothing else is
     // shown: that its run is partial and why; empty when there is nothing
     // to say.

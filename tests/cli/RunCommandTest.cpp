@@ -43,7 +43,10 @@ bool matches(const std::string& line, const std::string& pattern) {
 // Checks every line of a report against the report's formats; returns the
 // number of slave sections.
 int checkReportFormat(const std::string& text, int slaves) {
-    const std::vector<std::string> l = linesOf(text);
+    std::vector<std::string> l = linesOf(text);
+    // A byte cost that is not the default has a line of its own after the
+    // options (its text is checked where a test sets it).
+    if (l.size() > 4 && matches(l[4], "-- Byte cost:   \t[-+.e0-9]+ s per byte")) l.erase(l.begin() + 4);
     const char* head[] = {
         "--------------- PARAMETERS ----------------------------",
         "-- Interreduce: \tno",
@@ -107,10 +110,12 @@ TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
     EXPECT_EQ(out[9], "  report              sample.s3.spb0.0001.out");   // named after its settings
     const std::string report = readWholeFile(dir + "/sample.s3.spb0.0001.out");
     EXPECT_EQ(checkReportFormat(report, 3), 3);
-    // The summary and the report tell the same numbers.
+    // The summary and the report tell the same numbers; the report's
+    // parameters say the byte cost it was run with.
     const std::vector<std::string> rl = linesOf(report);
-    EXPECT_EQ(out[1].substr(out[1].find_last_of(' ') + 1), rl[5].substr(0, rl[5].find(' ')));
-    EXPECT_EQ("-- " + out[2].substr(out[2].find_last_of(' ') + 1) + " s-pairs reduced    ", rl[6]);
+    EXPECT_EQ(rl[4], "-- Byte cost:   \t0.0001 s per byte");
+    EXPECT_EQ(out[1].substr(out[1].find_last_of(' ') + 1), rl[6].substr(0, rl[6].find(' ')));
+    EXPECT_EQ("-- " + out[2].substr(out[2].find_last_of(' ') + 1) + " s-pairs reduced    ", rl[7]);
 }
 
 // A counted microsecond run: its settings in the summary and the report,
@@ -420,7 +425,7 @@ TEST(RunCommand, EngineSwitches) {
     auto r = runTool({"--interreduce", "--sugar", "--syzygies", "--criteria", "gm", "-n2", "k.in"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, interreduce, sugar, syzygies, criteria gm");
-    EXPECT_EQ(linesOf(r.out)[1], "  basis size          13");   // the reduced basis
+    EXPECT_EQ(linesOf(r.out)[1], "  reduced basis size  13");   // Interreduce made it reduced
     std::vector<std::string> rl = linesOf(readWholeFile(dir + "/k.s2.interreduce+sugar+syzygies+gm.out"));
     EXPECT_EQ(std::vector<std::string>(rl.begin() + 1, rl.begin() + 6),
               (std::vector<std::string>{"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes",

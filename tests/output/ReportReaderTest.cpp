@@ -85,7 +85,8 @@ TEST(ReportReader, KeepsTheTimeUnitAndTheRealRunLine) {
     EXPECT_EQ(r.unit, TimeUnit::Microseconds);
     EXPECT_EQ(r.record.unit(), TimeUnit::Microseconds);
     EXPECT_EQ(r.realRun, "MPI, 3 processes (1 master, 2 slaves) on vm");
-    EXPECT_EQ(r.parameters.size(), 6u);
+    // The three options, the three lines added and the worked example's byte cost.
+    EXPECT_EQ(r.parameters.size(), 7u);
 }
 
 // The partial-run line is read as the report's mark, not as a parameter; a
@@ -110,7 +111,8 @@ TEST(ReportReader, ReadsThePartialRunMark) {
         SCOPED_TRACE(c.line);
         const ReadReport r = readText(text.substr(0, at) + c.line + text.substr(at));
         EXPECT_EQ(r.partial, c.partial);
-        EXPECT_EQ(joined(r.parameters), "Interreduce: \tno\nSugar:       \tno\nSyzygies:    \tno\n");
+        EXPECT_EQ(joined(r.parameters),
+                  "Interreduce: \tno\nSugar:       \tno\nSyzygies:    \tno\nByte cost:   \t0.001 s per byte\n");
         EXPECT_EQ(r.record.timelineCount(), 2);
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <cstdio>
 #include <string>
@@ -47,6 +48,16 @@ const std::vector<std::string> kHead = {
     "--------------- MAIN RESULTS --------------------------",
 };
 
+// The lines of a report of the scripted example without the line of its
+// byte cost (0.001 s, not the default; the worked example checks that line):
+// the others keep the places they have in a report at the defaults.
+std::vector<std::string> exampleLines(const Computation& c, TextForm form = TextForm::Symbolic) {
+    std::vector<std::string> l = lines(reportText(c, form));
+    const auto it = std::find(l.begin(), l.end(), "-- Byte cost:   \t0.001 s per byte");
+    if (it != l.end()) l.erase(it);
+    return l;
+}
+
 TEST(Report, WorkedExampleLineByLine) {
     ScriptedRun run(2);
     run.addPair(0, 1, 20);
@@ -55,7 +66,11 @@ TEST(Report, WorkedExampleLineByLine) {
     run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
     run.simulate();
 
-    std::vector<std::string> expected = concat(kHead, {
+    // The example charges 0.001 s per byte: the parameters say so.
+    std::vector<std::string> expected(kHead.begin(), kHead.end() - 1);
+    expected = concat(expected, {
+        "-- Byte cost:   \t0.001 s per byte",
+        "--------------- MAIN RESULTS --------------------------",
         "4 -- REDUCED GB SIZE    ",
         "-- 3 s-pairs reduced    ",
         "-- 0 reductions made    ",
@@ -87,18 +102,18 @@ TEST(Report, WorkedExampleLineByLine) {
 
 TEST(Report, BasisSectionIsPrintedInTheFormGiven) {
     ScriptedRun run(1);
-    const std::vector<std::string> l = lines(reportText(*run.g, TextForm::Dense));
+    const std::vector<std::string> l = exampleLines(*run.g, TextForm::Dense);
     // x, y, z + 1 in the dense form.
     const std::vector<std::string> basis(l.begin() + 16, l.begin() + 16 + 11);
     EXPECT_EQ(basis, (std::vector<std::string>{"{--BASIS--", " (", " {({1,0,0},1)}", " )", ",", " (",
                                                " {({0,1,0},1)}", " )", ",", " (", " {({0,0,1},1),({0,0,0},1)}"}));
-    const std::vector<std::string> s = lines(reportText(*run.g, TextForm::Symbolic));
+    const std::vector<std::string> s = exampleLines(*run.g, TextForm::Symbolic);
     EXPECT_EQ(s[18], basisSection(*run.g)[2]);
 }
 
 TEST(Report, BeforeTheRunEverySlaveHasNoEvents) {
     ScriptedRun run(3);
-    const std::vector<std::string> l = lines(reportText(*run.g));
+    const std::vector<std::string> l = exampleLines(*run.g);
     EXPECT_EQ(l[5], "3 -- REDUCED GB SIZE    ");
     EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
     EXPECT_EQ(l[14], "3 -- no of slaves");
@@ -108,13 +123,13 @@ TEST(Report, BeforeTheRunEverySlaveHasNoEvents) {
                                                 "0 -- number of events for slave #2"}));
     // Without slaves the events section is only its heading.
     run.setSlaves(0);
-    EXPECT_EQ(lines(reportText(*run.g)).back(), "--------------- PARALLEL COMPUTATION EVENTS -----------");
+    EXPECT_EQ(exampleLines(*run.g).back(), "--------------- PARALLEL COMPUTATION EVENTS -----------");
 }
 
 TEST(Report, RunWithoutPairs) {
     ScriptedRun run(3);   // x, y, z + 1: coprime leads, no pair
     run.simulate();
-    const std::vector<std::string> l = lines(reportText(*run.g));
+    const std::vector<std::string> l = exampleLines(*run.g);
     EXPECT_EQ(l[8], "-- 0.100000 sec of walltime to compute GB    ");
     EXPECT_EQ(l[10], "-- 0.000000 sec. -- \tcomputing time ");
     EXPECT_EQ(l[11], "-- 0.000000 sec. -- \tcommunication time ");
@@ -134,7 +149,7 @@ TEST(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
     run.script = {{0, 12, true}};
     run.simulate();
     EXPECT_EQ(run.record().wallTime(), 0);
-    const std::vector<std::string> l = lines(reportText(*run.g));
+    const std::vector<std::string> l = exampleLines(*run.g);
     EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
     // The platform's printf text for the NaN of 0.0 / 0.0 ("-nan" with glibc on x86-64).
     volatile double zero = 0.0;
@@ -157,7 +172,7 @@ TEST(Report, SavingDuringTheRunShowsTheStateReached) {
     run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
     std::vector<std::string> partial;
     run.notifier.onChanged = [&](int n) {
-        if (n == 4) partial = lines(reportText(*run.g));   // P1 done, P2 being received
+        if (n == 4) partial = exampleLines(*run.g);   // P1 done, P2 being received
     };
     run.simulate();
     ASSERT_FALSE(partial.empty());
@@ -210,7 +225,7 @@ TEST(Report, APartialRunSaysWhyAtTheEndOfItsParameters) {
         };
         run.simulate();
         ASSERT_TRUE(run.g->finished());
-        const std::vector<std::string> l = lines(reportText(*run.g));
+        const std::vector<std::string> l = exampleLines(*run.g);
         ASSERT_GT(l.size(), 5u);
         if (tc.marker == nullptr) {
             EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 5), kHead);
@@ -230,7 +245,7 @@ TEST(Report, AFailedRunIsMarkedWithItsMessage) {
     run.addPair(0, 2, 28);
     run.leaveHandedOut = true;
     EXPECT_THROW(run.simulate(), VelmoraError);
-    const std::vector<std::string> l = lines(reportText(*run.g));
+    const std::vector<std::string> l = exampleLines(*run.g);
     ASSERT_GT(l.size(), 5u);
     EXPECT_EQ(l[4], "-- Stopped:     \tby a failure (ZERO OR REDUCED expected), after 0 of 2 pairs");
     EXPECT_EQ(l[5], kHead[4]);
@@ -243,7 +258,7 @@ TEST(Report, SecondsUseTheSinglePrecisionFactor) {
     run.script = {{12345 - 100 - 20 - 12, 12, true}};
     run.simulate();
     EXPECT_EQ(run.record().wallTime(), 12345);
-    EXPECT_EQ(lines(reportText(*run.g))[8], "-- 12.345001 sec of walltime to compute GB    ");
+    EXPECT_EQ(exampleLines(*run.g)[8], "-- 12.345001 sec of walltime to compute GB    ");
 }
 
 // Every basis element a report prints reads back, in the report's own form,
@@ -349,3 +364,53 @@ TEST(ReportOptions, SwitchedOnOptionsAndCompanions) {
         EXPECT_EQ(std::vector<std::string>(from, to + 1), tc.basis);
     }
 }
+
+namespace {
+
+// A real run at the default settings: its report's header has exactly the
+// lines it always had, numbers aside (measured costs vary from run to run).
+TEST(Report, ADefaultRunHasTodaysLinesNumbersMasked) {
+    InputFile read = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in");
+    BasisList input(read.algebra.get());
+    input.adopt(read.polys);
+    Computation c(input, RunSettings{}, EngineOptions{});
+    SimulatedRun driver;
+    c.run(driver, nullptr);
+    const std::vector<std::string> all = lines(reportText(c));
+    const auto basis = std::find(all.begin(), all.end(), "--------------- BASIS ELEMENTS ------------------------");
+    ASSERT_NE(basis, all.end());
+    std::vector<std::string> masked;
+    for (auto it = all.begin(); it != basis + 1; ++it) {
+        std::string m;
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const std::string rest = it->substr(i);
+            std::size_t len = 0;
+            if (rest.rfind("-nan", 0) == 0) len = 4;
+            else if (rest.rfind("nan", 0) == 0) len = 3;
+            else while (len < rest.size() && (std::isdigit(static_cast<unsigned char>(rest[len])) || (len > 0 && rest[len] == '.'))) ++len;
+            if (len == 0 || (i > 0 && std::isalpha(static_cast<unsigned char>((*it)[i - 1])))) {
+                m += (*it)[i];
+                continue;
+            }
+            m += '#';
+            i += len - 1;
+        }
+        masked.push_back(m);
+    }
+    const std::vector<std::string> expected = concat(kHead, {
+        "# -- REDUCED GB SIZE    ",
+        "-- # s-pairs reduced    ",
+        "-- # reductions made    ",
+        "-- # sec of walltime to compute GB    ",
+        "--------------- SLAVES STATISTICS ---------------------",
+        "-- # sec. -- \tcomputing time ",
+        "-- # sec. -- \tcommunication time ",
+        "-- # sec. -- \tidling time ",
+        "-- # -- \testimated speedup ",
+        "# -- no of slaves",
+        "--------------- BASIS ELEMENTS ------------------------",
+    });
+    EXPECT_EQ(masked, expected);
+}
+
+} // namespace

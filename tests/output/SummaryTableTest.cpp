@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 using namespace velmora;
@@ -67,12 +68,13 @@ TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
         writeSummaryCsvRows(f, rows, true);
     });
     const std::string expected =
-        "file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,basis_size,pairs_reduced,reduction_steps,"
+        "file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,interreduce,sugar,syzygies,criteria,"
+        "basis_size,pairs_reduced,reduction_steps,"
         "wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,measured_speedup,"
         "reference_slaves,report,stopped\n"
-        "\"dir/a \"\"b\"\",c.in\",1,3e-07,0.0003,ms,measured,,7,12,40,0.000000,0.000000,0.003000,-0.003000,,,1,"
+        "\"dir/a \"\"b\"\",c.in\",1,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.000000,0.000000,0.003000,-0.003000,,,1,"
         "dir/a.s1.out,\n"
-        "\"dir/a \"\"b\"\",c.in\",2,3e-07,0.0003,ms,measured,,7,12,40,0.500000,0.100000,0.003000,0.897000,0.200000,"
+        "\"dir/a \"\"b\"\",c.in\",2,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.500000,0.100000,0.003000,0.897000,0.200000,"
         "0.000000,1,dir/a.s2.out,at the time limit\n";
     EXPECT_EQ(csv, expected);
 
@@ -172,6 +174,83 @@ TEST(SummaryTable, TextNamesTheUnitFixOnlyForARunThatLooksEmpty) {
         const std::string line = text.substr(at, text.find('\n', at) - at);
         EXPECT_EQ(line.find("--unit us") != std::string::npos, c.hint) << line;
         EXPECT_EQ(line.rfind(" s") + 2 == line.size(), !c.hint) << line;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// CSV and JSON carry every setting of each run beside its figures, and the
+// sweep's measured speedup n0 * T(n0) / T(n) against the fewest slaves.
+TEST(SummaryTable, CsvAndJsonCarryEverySettingAndTheMeasuredSpeedup) {
+    std::vector<SummaryRow> rows = {row(4, 300, 100), row(2, 500, 100)};
+    for (SummaryRow& r : rows) {
+        r.file = "k.in";   // no comma to quote: the fields split at every comma
+        r.settings.secondsPerByte = 2e-6;
+        r.settings.latency = 0.001;
+        r.settings.timeUnit = TimeUnit::Microseconds;
+        r.settings.costSource = CostSource::Counted;
+        r.settings.nanosPerUnit = 20;
+        r.engine = EngineOptions{false, true, true, PairCriteria::GebauerMoeller};
+    }
+    const std::string csv = written([&](std::FILE* f) {
+        writeSummaryCsvHeader(f, true);
+        writeSummaryCsvRows(f, rows, true);
+    });
+    std::vector<std::vector<std::string>> cells;
+    std::size_t start = 0;
+    for (std::size_t end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
+        cells.emplace_back();
+        const std::string line = csv.substr(start, end - start);
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+            cells.back().push_back(line.substr(from, comma - from));
+        cells.back().push_back(line.substr(from));
+    }
+    ASSERT_EQ(cells.size(), 3u) << csv;
+    std::map<std::string, std::string> first;
+    for (std::size_t k = 0; k < cells[0].size(); ++k) first[cells[0][k]] = cells[1].at(k);
+    const std::map<std::string, std::string> expected = {
+        {"slaves", "4"},       {"seconds_per_byte", "2e-06"}, {"latency_s", "0.001"},  {"time_unit", "us"},
+        {"cost", "counted"},   {"ns_per_unit", "20"},         {"interreduce", "no"},   {"sugar", "yes"},
+        {"syzygies", "yes"},   {"criteria", "gm"},            {"reference_slaves", "2"},
+        {"measured_speedup", "3.333333"},   // 2 * 500 / 300
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(first[name], value) << name;
+
+    const Json doc = JsonReader::parse(written([&](std::FILE* f) { writeSummaryJson(f, {rows}, true); }));
+    const Json& j = doc["runs"][0];
+    EXPECT_EQ(j["slaves"].number, 4);
+    EXPECT_EQ(j["seconds_per_byte"].number, 2e-6);
+    EXPECT_EQ(j["latency_s"].number, 0.001);
+    EXPECT_EQ(j["time_unit"].string, "us");
+    EXPECT_EQ(j["cost"].string, "counted");
+    EXPECT_EQ(j["ns_per_unit"].number, 20);
+    EXPECT_FALSE(j["interreduce"].boolean);
+    EXPECT_TRUE(j["sugar"].boolean);
+    EXPECT_TRUE(j["syzygies"].boolean);
+    EXPECT_EQ(j["criteria"].string, "gm");
+    EXPECT_NEAR(j["measured_speedup"].number, 2 * 500.0 / 300.0, 1e-6);
+    EXPECT_EQ(j["reference_slaves"].number, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The basis is called reduced only when Interreduce made it so, in the
+// summary and the sweep's first line alike.
+TEST(SummaryTable, TheBasisIsCalledReducedOnlyWithInterreduce) {
+    for (const bool interreduce : {false, true}) {
+        SummaryRow r = row(2, 500, 100);
+        r.engine.interreduce = interreduce;
+        const std::string name = interreduce ? "reduced basis size" : "basis size";
+        const std::string text = written([&](std::FILE* f) { writeSummaryText(f, r); });
+        EXPECT_NE(text.find("\n  " + name + std::string(20 - name.size(), ' ') + "7\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("reduced basis") != std::string::npos, interreduce) << text;
+        const std::string sweep = written([&](std::FILE* f) { writeSweepText(f, {r}); });
+        EXPECT_NE(sweep.find(": " + name + " 7, "), std::string::npos) << sweep;
     }
 }
 

@@ -209,3 +209,40 @@ TEST(TraceExport, AFailedWriteIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+// The trace's otherData holds every setting of the run, so that it can be
+// run again from the trace alone.
+TEST(TraceExport, OtherDataCarriesEverySetting) {
+    RunRecord record;
+    record.start(2, 5);
+    TraceInfo info;
+    info.input = "k.in";
+    info.settings.numSlaves = 2;
+    info.settings.secondsPerByte = 2e-6;
+    info.settings.latency = 0.001;
+    info.settings.costSource = CostSource::Counted;
+    info.settings.nanosPerUnit = 20;
+    info.options = EngineOptions{true, false, true, PairCriteria::GebauerMoeller};
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    ASSERT_TRUE(writeTrace(f, record, info));
+    std::fclose(f);
+    const std::string text(data, size);
+    std::free(data);
+    const Json other = JsonReader::parse(text)["otherData"];
+    EXPECT_EQ(other["slaves"].number, 2);
+    EXPECT_EQ(other["time_unit"].string, "ms");
+    EXPECT_EQ(other["cost"].string, "counted");
+    EXPECT_EQ(other["ns_per_unit"].number, 20);
+    EXPECT_EQ(other["seconds_per_byte"].number, 2e-6);
+    EXPECT_EQ(other["latency_s"].number, 0.001);
+    EXPECT_EQ(other["interreduce"].string, "yes");
+    EXPECT_EQ(other["sugar"].string, "no");
+    EXPECT_EQ(other["syzygies"].string, "yes");
+    EXPECT_EQ(other["criteria"].string, "gm");
+}
+
+} // namespace

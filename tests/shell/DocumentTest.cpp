@@ -161,3 +161,28 @@ TEST(Document, ComputeIsOfferedOnceAndSettingsFreezeWithIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The title names the settings that are not the defaults, and the frames
+// hear of every change; at the defaults it is the file's name alone.
+TEST(Document, TitleNamesTheSettingsThatAreNotTheDefaults) {
+    QTemporaryDir dir;
+    MessageCapture messages;
+    Document doc;
+    ASSERT_TRUE(doc.open(copyExample(dir, "sample.in", "katsura7.in"), nullptr));
+    int changes = 0;
+    QObject::connect(&doc, &Document::titleChanged, [&changes] { ++changes; });
+    velmora::RunSettings settings = doc.computation()->settings();
+    settings.numSlaves = 4;
+    settings.timeUnit = velmora::TimeUnit::Microseconds;
+    settings.costSource = velmora::CostSource::Counted;
+    doc.applySettings(settings, velmora::EngineOptions{false, true, false, velmora::PairCriteria::GebauerMoeller});
+    EXPECT_EQ(doc.title(), QStringLiteral("katsura7.in \u00b7 4 slaves \u00b7 \u00b5s \u00b7 counted \u00b7 sugar+gm"));
+    EXPECT_EQ(changes, 1);
+    doc.applySettings(velmora::RunSettings{}, velmora::EngineOptions{});
+    EXPECT_EQ(doc.title(), "katsura7.in");
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
