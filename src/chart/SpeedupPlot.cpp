@@ -1,5 +1,7 @@
 #include "chart/SpeedupPlot.hpp"
 
+#include "run/RunFigures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,16 @@ std::string tickText(double v) {
 }
 
 } // namespace
+
+std::vector<SpeedupPoint> withMeasuredSpeedups(std::vector<SpeedupPoint> points) {
+    std::vector<int> counts;
+    for (const SpeedupPoint& p : points) counts.push_back(p.slaves);
+    const int k = referenceIndex(counts);
+    if (k < 0) return points;
+    const SpeedupPoint reference = points[static_cast<std::size_t>(k)];
+    for (SpeedupPoint& p : points) p.measured = measuredSpeedup(reference.slaves, reference.wallSeconds, p.wallSeconds);
+    return points;
+}
 
 double SpeedupPlot::tickStep(double top) {
     const double raw = top / 5;
@@ -40,10 +52,12 @@ SpeedupPlot::SpeedupPlot(const std::vector<SpeedupPoint>& points, std::string ti
         points_.push_back(p);
         x = std::max(x, static_cast<double>(p.slaves));
         y = std::max(y, p.estimated);
+        if (std::isfinite(p.measured)) y = std::max(y, p.measured);
         w = std::max(w, p.wallSeconds);
     }
     // The slave axis starts at 0 so the ideal line leaves the origin; an
-    // axis always shows 1 at least.
+    // axis always shows 1 at least. The speedup axis holds both measured
+    // lines, so neither leaves the frame; the ideal one is cut at its top.
     xMax_ = niceCeiling(x);
     yMax_ = niceCeiling(std::max(1.0, y * 1.1));
     wallMax_ = w > 0 ? niceCeiling(w * 1.1) : 1;
@@ -53,7 +67,9 @@ ChartRect SpeedupPlot::paint(ChartCanvas& c) const {
     const int w = c.width();
     const int h = c.height();
     const int th = c.textExtent("0").height;
-    const ChartRect p{80, 3 * th + 20, std::max(81, w - 90), std::max(3 * th + 21, h - 2 * th - 30)};
+    // Title, key and its note, then the axis titles above the frame.
+    const int top = 4 * th + 26;
+    const ChartRect p{80, top, std::max(81, w - 90), std::max(top + 1, h - 2 * th - 30)};
     c.fillRect({0, 0, w, h}, kWhite);
 
     const auto xOf = [&](double slaves) {
@@ -92,7 +108,7 @@ ChartRect SpeedupPlot::paint(ChartCanvas& c) const {
     c.text({(w - c.textExtent(title_).width) / 2, 6}, title_);
     const std::string xTitle = "slaves";
     c.text({(p.left + p.right - c.textExtent(xTitle).width) / 2, p.bottom + th + 14}, xTitle);
-    const std::string yTitle = "estimated speedup";
+    const std::string yTitle = "speedup";
     c.text({std::max(0, p.left - c.textExtent(yTitle).width / 2), p.top - th - 8}, yTitle);
     const std::string wTitle = "wall time (s)";
     c.text({std::min(w - c.textExtent(wTitle).width, p.right - c.textExtent(wTitle).width / 2), p.top - th - 8},
@@ -107,10 +123,11 @@ ChartRect SpeedupPlot::paint(ChartCanvas& c) const {
     std::vector<SpeedupPoint> sorted = points_;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const SpeedupPoint& a, const SpeedupPoint& b) { return a.slaves < b.slaves; });
-    std::vector<ChartPoint> speedup, wall;
+    std::vector<ChartPoint> speedup, wall, measured;
     for (const SpeedupPoint& s : sorted) {
         speedup.push_back({xOf(s.slaves), yOf(s.estimated, yMax_)});
         wall.push_back({xOf(s.slaves), yOf(s.wallSeconds, wallMax_)});
+        if (std::isfinite(s.measured)) measured.push_back({xOf(s.slaves), yOf(s.measured, yMax_)});
     }
     c.selectPen(kWall, 2);
     if (wall.size() > 1) c.polyline(wall);
@@ -118,6 +135,9 @@ ChartRect SpeedupPlot::paint(ChartCanvas& c) const {
     c.selectPen(kEstimated, 2);
     if (speedup.size() > 1) c.polyline(speedup);
     for (const ChartPoint& q : speedup) c.fillRect({q.x - 3, q.y - 3, q.x + 4, q.y + 4}, kEstimated);
+    c.selectPen(kMeasured, 2);
+    if (measured.size() > 1) c.polyline(measured);
+    for (const ChartPoint& q : measured) c.fillRect({q.x - 3, q.y - 3, q.x + 4, q.y + 4}, kMeasured);
 
     // Key, in one row under the title.
     int x = p.left;
@@ -129,8 +149,13 @@ ChartRect SpeedupPlot::paint(ChartCanvas& c) const {
         x += 36 + c.textExtent(text).width + 20;
     };
     key(kEstimated, 2, "estimated speedup");
+    key(kMeasured, 2, "measured speedup");
     key(kIdeal, 1, "ideal (= slaves)");
     key(kWall, 2, "wall time");
+    // What each speedup is, in a few words.
+    const std::string note =
+        "estimated: computing time / wall time;  measured: n0 \u00b7 T(n0) / T(n), n0 the fewest slaves";
+    c.text({p.left, y + th + 4}, note);
     c.selectDefaultPen();
     if (points_.empty()) {
         const std::string none = "no runs yet";

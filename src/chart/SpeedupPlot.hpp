@@ -1,13 +1,15 @@
 // SpeedupPlot: the plot of a slave-count study on a ChartCanvas — the
-// estimated speedup against the number of slaves (blue, left axis), the ideal
-// speedup that equals the slave count (grey, cut at the top of the axis), and
-// the wall time on a second axis (red, right), with ticks, axis titles, a
-// title and a key. Draws any number of points, so a study can be shown as its
-// runs come in.
+// estimated speedup against the number of slaves (blue), the measured
+// speedup of the sweep (green), the ideal speedup that equals the slave
+// count (grey, cut at the top of the axis), all on the left axis, and the
+// wall time on a second axis (red, right), with ticks, axis titles, a title
+// and a key that says in a few words what each line is. Draws any number of
+// points, so a study can be shown as its runs come in.
 #pragma once
 
 #include "chart/ChartCanvas.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,19 @@ struct SpeedupPoint {
     int slaves = 0;
     double estimated = 0;     // computing over wall time; not finite when the wall time is 0
     double wallSeconds = 0;
+    // n0 * T(n0) / T(n) against the sweep's smallest count n0 (see
+    // RunFigures); not a number when unknown, and then not drawn.
+    double measured = std::numeric_limits<double>::quiet_NaN();
 };
+
+// Fills in every point's measured speedup against the point of the smallest
+// slave count (see RunFigures).
+std::vector<SpeedupPoint> withMeasuredSpeedups(std::vector<SpeedupPoint> points);
 
 class SpeedupPlot {
 public:
     static constexpr ChartColor kEstimated{0, 0, 255};
+    static constexpr ChartColor kMeasured{0, 150, 0};
     static constexpr ChartColor kIdeal{128, 128, 128};
     static constexpr ChartColor kWall{255, 0, 0};
 

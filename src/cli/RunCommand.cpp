@@ -102,6 +102,7 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
 bool writePlot(const std::string& path, const std::vector<SummaryRow>& rows) {
     std::vector<chart::SpeedupPoint> points;
     for (const SummaryRow& r : rows) points.push_back({r.slaves, r.speedup, rowSeconds(r, r.wall)});
+    points = chart::withMeasuredSpeedups(std::move(points));
     return writeOutput(path, [&](std::FILE* f) {
         const std::string svg = chart::speedupPlotSvg(points, rows.empty() ? std::string() : rows.front().file);
         return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();

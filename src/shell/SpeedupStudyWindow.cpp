@@ -4,6 +4,7 @@
 #include "core/VelmoraError.hpp"
 #include "output/Report.hpp"
 #include "output/ReportFileName.hpp"
+#include "output/RunLabel.hpp"
 #include "run/Computation.hpp"
 #include "shell/SpeedupPlotView.hpp"
 #include "shell/UserMessages.hpp"
@@ -20,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,7 +64,11 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
       status_(new QLabel(this)),
       table_(new QTableWidget(0, 7, this)),
       plot_(new SpeedupPlotView(this)) {
-    setWindowTitle(QStringLiteral("Speedup study - %1").arg(QFileInfo(inputPath).fileName()));
+    // The settings the study keeps for every count (the count itself varies).
+    RunSettings named = settings;
+    named.numSlaves = RunSettings::kDefaultSlaves;
+    setWindowTitle(QStringLiteral("Speedup study - %1")
+                       .arg(QString::fromStdString(runLabel(QFileInfo(inputPath).fileName().toStdString(), named, options))));
     setModal(false);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Slave &counts:"), this));
@@ -75,20 +82,23 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
                                        QStringLiteral("Communication (s)"), QStringLiteral("Idle (s)"),
                                        QStringLiteral("Estimated speedup"), QStringLiteral("Measured speedup")});
     table_->verticalHeader()->setVisible(false);
+    // Rows of one line of text each, so that a study's rows fit under the plot.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(plot_);
-    split->addWidget(table_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->addWidget(plot_);
+    split_->addWidget(table_);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 1);
+    split_->setChildrenCollapsible(false);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
     bottom->addWidget(savePlotButton_);
     bottom->addWidget(saveTableButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addLayout(bottom);
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -275,7 +285,6 @@ void SpeedupStudyWindow::runStarted(int slaves, int index, int total) {
 
 void SpeedupStudyWindow::runFinished(const SummaryRow& row) {
     rows_.push_back(row);
-    const SummaryRow& first = rows_.front();
     const int r = table_->rowCount();
     table_->insertRow(r);
     auto* slaves = new QTableWidgetItem(QString::number(row.slaves));
@@ -286,13 +295,30 @@ void SpeedupStudyWindow::runFinished(const SummaryRow& row) {
     table_->setItem(r, 3, figureItem(rowSeconds(row, row.communication)));
     table_->setItem(r, 4, figureItem(rowSeconds(row, row.idling)));
     table_->setItem(r, 5, figureItem(row.speedup));
-    table_->setItem(r, 6, figureItem(measuredSpeedup(first, row)));
+    // Against the fewest slaves so far: a smaller count arriving later
+    // becomes the reference of every row, as in the batch tool and the CSV.
+    const SummaryRow& reference = referenceRow(rows_);
+    for (int k = 0; k < table_->rowCount(); ++k)
+        table_->setItem(k, 6, figureItem(measuredSpeedup(reference, rows_[static_cast<std::size_t>(k)])));
     std::vector<chart::SpeedupPoint> points;
     for (const SummaryRow& s : rows_) points.push_back({s.slaves, s.speedup, rowSeconds(s, s.wall)});
-    plot_->setPoints(std::move(points), QFileInfo(path_).fileName());
+    plot_->setPoints(chart::withMeasuredSpeedups(std::move(points)), QFileInfo(path_).fileName());
+    fitTable();
     progress_->setValue(static_cast<int>(rows_.size()));
     savePlotButton_->setEnabled(true);
     saveTableButton_->setEnabled(true);
+}
+
+void SpeedupStudyWindow::fitTable() {
+    // Every row stays in sight: the table takes the height of its rows from
+    // the plot above it, as far as the plot keeps its smallest size.
+    int rowsHeight = table_->horizontalHeader()->height() + 2 * table_->frameWidth();
+    for (int k = 0; k < table_->rowCount(); ++k) rowsHeight += table_->rowHeight(k);
+    // The scroll bar may appear only once the new row is laid out: its room is kept.
+    rowsHeight += table_->horizontalScrollBar()->sizeHint().height();
+    const int total = split_->height();
+    const int tableHeight = std::min(rowsHeight, std::max(0, total - plot_->minimumHeight() - split_->handleWidth()));
+    if (table_->height() < tableHeight) split_->setSizes({total - tableHeight, tableHeight});
 }
 
 void SpeedupStudyWindow::ended(const QString& failure) {

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace velmora {
@@ -92,6 +93,7 @@ private:
     void runFinished(const SummaryRow& row);
     void ended(const QString& failure);
     void joinWorker();
+    void fitTable();
     void onSavePlot();
     void onSaveTable();
 
@@ -108,6 +110,7 @@ private:
     QLabel* status_;
     QTableWidget* table_;
     SpeedupPlotView* plot_;
+    QSplitter* split_ = nullptr;
 
     std::vector<SummaryRow> rows_;
     std::unique_ptr<Input> input_;

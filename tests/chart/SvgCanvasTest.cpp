@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -191,6 +192,50 @@ TEST(SpeedupPlot, NoPointsAndNonFiniteFigures) {
     ASSERT_EQ(some.polylines.size(), 2u);
     EXPECT_EQ(some.polylines[1].size(), 2u);
     EXPECT_NO_THROW(XmlReader::parse(speedupPlotSvg({{1, nan, 0}}, "a & b")));
+}
+
+// A sweep of 1..8 slaves whose measured speedup runs far above the estimated
+// one: in the SVG every series and the ideal line lie inside the frame, and
+// the key names all three speedups.
+TEST(SpeedupPlot, EveryLineStaysInsideTheFrameOfTheSvg) {
+    std::vector<SpeedupPoint> points;
+    for (int n = 1; n <= 8; ++n) points.push_back({n, 0.1 * n, 8.0 / (0.9 + 0.1 * n * n)});
+    points = withMeasuredSpeedups(points);
+    ASSERT_NEAR(points[1].measured, points[0].wallSeconds / points[1].wallSeconds, 1e-12);
+    const auto svg = XmlReader::parse(speedupPlotSvg(points, "katsura7.in", 800, 500));
+    const XmlElement* frame = nullptr;
+    for (const auto& e : svg)
+        if (e.name == "rect" && e.attr("class") == "frame") frame = &e;
+    ASSERT_NE(frame, nullptr);
+    const double left = frame->number("x"), top = frame->number("y");
+    const double right = left + frame->number("width"), bottom = top + frame->number("height");
+    const auto inside = [&](const ChartPoint& q) {
+        return q.x >= left - 0.5 && q.x <= right + 0.5 && q.y >= top - 0.5 && q.y <= bottom + 0.5;
+    };
+    int series = 0, ideal = 0;
+    std::vector<std::string> texts;
+    for (const auto& e : svg) {
+        if (e.name == "text") texts.push_back(e.text);
+        if (e.name == "polyline") {
+            ++series;
+            for (const ChartPoint& q : parsePoints(e.attr("points"))) EXPECT_TRUE(inside(q)) << q.x << "," << q.y;
+        }
+        if (e.name == "line" && parseColor(e.attr("stroke")) == SpeedupPlot::kIdeal) {
+            const ChartPoint from{static_cast<int>(e.number("x1")), static_cast<int>(e.number("y1"))};
+            const ChartPoint to{static_cast<int>(e.number("x2")), static_cast<int>(e.number("y2"))};
+            if (!inside(from) && !inside(to)) continue;   // the key's sample of the line
+            ++ideal;
+            EXPECT_TRUE(inside(from) && inside(to));
+        }
+    }
+    EXPECT_EQ(series, 3);   // wall time, estimated and measured speedup
+    EXPECT_EQ(ideal, 1);
+    for (const char* key : {"estimated speedup", "measured speedup", "ideal (= slaves)"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), key), texts.end()) << key;
+    // The measured speedup's largest value sets the top of the axis.
+    double top8 = 0;
+    for (const SpeedupPoint& p : points) top8 = std::max(top8, p.measured);
+    EXPECT_GE(SpeedupPlot(points, "").speedupMax(), top8);
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST(RunOutputs, ChartAndPlotAreSvgDocuments) {
         }
         title = title || (e.name == "text" && e.text == "k.in");
     }
-    EXPECT_EQ(series, 2);
+    EXPECT_EQ(series, 3);   // wall time, estimated and measured speedup
     EXPECT_TRUE(title);
 }
 

@@ -6,6 +6,7 @@
 #include "support/ShellTestSupport.hpp"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -67,7 +68,7 @@ TEST(SpeedupStudyWindow, OneTwoAndFourSlavesTableAndPlot) {
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     int polylines = 0;
     for (const XmlElement& e : XmlReader::parse(svgFile.readAll().toStdString())) polylines += e.name == "polyline";
-    EXPECT_EQ(polylines, 2);
+    EXPECT_EQ(polylines, 3);   // wall time, estimated and measured speedup
     ASSERT_TRUE(study.saveTable(csv));
     QFile csvFile(csv);
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
@@ -75,6 +76,35 @@ TEST(SpeedupStudyWindow, OneTwoAndFourSlavesTableAndPlot) {
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].contains("measured_speedup"));
     EXPECT_TRUE(lines[3].startsWith("katsura4.in,4,"));
+}
+
+// Counts given out of order measure every row against the fewest slaves,
+// as the batch tool and the CSV do, even when that count comes last; the
+// plot draws the same figures, and the table shows every row.
+TEST(SpeedupStudyWindow, EveryRowMeasuredAgainstTheFewestSlavesAndShown) {
+    QTemporaryDir dir;
+    const QString input = copyExample(dir, "katsura4.in", "katsura4.in");
+    SpeedupStudyWindow study(input, counted(), EngineOptions{});
+    EXPECT_TRUE(study.windowTitle().endsWith(QStringLiteral("katsura4.in \u00b7 \u00b5s \u00b7 counted")))
+        << study.windowTitle().toStdString();
+    study.resize(760, 620);
+    study.show();
+    study.countsEdit()->setText("8,4,6,2,5,3,7,1");
+    ASSERT_TRUE(study.start());
+    ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+    ASSERT_EQ(study.rows().size(), 8u);
+    const SummaryRow& one = study.rows().back();
+    ASSERT_EQ(one.slaves, 1);
+    QCoreApplication::processEvents();
+    const QRect visible = study.table()->viewport()->rect();
+    for (int k = 0; k < 8; ++k) {
+        const SummaryRow& row = study.rows()[static_cast<std::size_t>(k)];
+        const double expected = rowSeconds(one, one.wall) / rowSeconds(row, row.wall);
+        EXPECT_NEAR(study.table()->item(k, 6)->text().toDouble(), expected, 5e-6) << k;
+        EXPECT_NEAR(study.plot()->points()[static_cast<std::size_t>(k)].measured, expected, 1e-9) << k;
+        EXPECT_TRUE(visible.contains(study.table()->visualItemRect(study.table()->item(k, 0))))
+            << "row " << k << " is out of sight";
+    }
 }
 
 TEST(SpeedupStudyWindow, BadCountsAndAStopPartWay) {
