@@ -30,7 +30,9 @@ ChartHit eventAt(const ChartSource& run, const ChartRange& range, const ChartLay
     const int pitch = layout.lanePitch();
     if (pitch <= 0) return {};
     const int slave = (y - chart.top) / pitch;
-    if (slave >= n || y >= layout.laneBottom(slave)) return {};
+    const SlaveTimeline* master = run.masterLane();
+    const bool onMaster = slave == n && master != nullptr;
+    if ((slave >= n && !onMaster) || y >= layout.laneBottom(slave)) return {};
 
     // The times that fall into column x, then the events that overlap them.
     const RunTime width = range.width();
@@ -40,22 +42,35 @@ ChartHit eventAt(const ChartSource& run, const ChartRange& range, const ChartLay
     };
     const RunTime from = timeAt(x);
     const RunTime to = timeAt(x + 1);
-    const int first = run.firstEndingAtOrAfter(slave, from);
-    const int last = std::min(run.lastStartingAtOrBefore(slave, to), first + 4096);
+    const int first = onMaster ? master->firstEndingAtOrAfter(from) : run.firstEndingAtOrAfter(slave, from);
+    const int last =
+        std::min(onMaster ? master->lastStartingAtOrBefore(to) : run.lastStartingAtOrBefore(slave, to), first + 4096);
+    const ChartHit none{onMaster ? -1 : slave, -1, onMaster};
     int overlapping = -1;
     for (int i = first; i <= last; ++i) {
-        const RunEvent& e = run.event(slave, i);
+        const RunEvent& e = onMaster ? master->at(i) : run.event(slave, i);
         const int left = range.timeToX(e.start, cw) + chart.left;
         const int right = range.timeToX(e.end, cw) + chart.left;
-        if (left <= x && x < right) return {slave, i};
+        if (left <= x && x < right) return {none.slave, i, onMaster};
         if (overlapping < 0 && e.start <= to && e.end >= from && e.end > e.start) overlapping = i;
     }
-    if (overlapping >= 0) return {slave, overlapping};
+    if (overlapping >= 0) return {none.slave, overlapping, onMaster};
     return {};
 }
 
 std::string describeEvent(int slave, int index, const RunEvent& e, TimeUnit unit) {
     const std::string u = " " + unitText(unit);
+    if (e.kind == MasterWork) {
+        std::string text = std::string("master: ") + masterWorkName(e) + "\n";
+        text += "start " + std::to_string(e.start) + u + ", end " + std::to_string(e.end) + u + ", length " +
+                std::to_string(e.end - e.start) + u;
+        if (e.second >= 0) text += "\npair (" + std::to_string(e.first) + ", " + std::to_string(e.second) + ")";
+        else if (e.first >= 0) text += "\nnew element " + std::to_string(e.first);
+        text += "\n" + std::to_string(e.bytes) + " bytes";
+        if (e.outcome == ReductionOutcome::Zero) text += ", reduced to zero";
+        else if (e.outcome == ReductionOutcome::Nonzero) text += ", new element";
+        return text;
+    }
     std::string text = "slave " + std::to_string(slave) + ": " + kindName(e.kind) + "\n";
     text += "start " + std::to_string(e.start) + u + ", end " + std::to_string(e.end) + u + ", length " +
             std::to_string(e.end - e.start) + u;

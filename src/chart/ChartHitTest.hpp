@@ -14,7 +14,9 @@ namespace velmora::chart {
 struct ChartHit {
     int slave = -1;
     int index = -1;
-    bool found() const { return slave >= 0 && index >= 0; }
+    // On the master's lane (slave is then -1).
+    bool master = false;
+    bool found() const { return (slave >= 0 || master) && index >= 0; }
 };
 
 // The interval drawn at client point (x, y): the lane under y, then the
@@ -23,8 +25,9 @@ struct ChartHit {
 // where the lane is empty.
 ChartHit eventAt(const ChartSource& run, const ChartRange& range, const ChartLayout& layout, int x, int y);
 
-// "slave 3: reducing", the start, end and length in the run's unit, the pair,
-// and the steps and outcome or the message's bytes; one line each.
+// "slave 3: reducing" (or "master: handing out a pair"), the start, end and
+// length in the run's unit, the pair, and the steps and outcome or the
+// message's bytes; one line each. A slave of -1 is the master.
 std::string describeEvent(int slave, int index, const RunEvent& e, TimeUnit unit);
 
 } // namespace velmora::chart

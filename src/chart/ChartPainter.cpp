@@ -65,7 +65,7 @@ int scaleY(const ChartRect& plot, std::int64_t value, std::int64_t full) {
 
 ChartPalette ChartPalette::standard() {
     return {ChartPainter::kBlue, ChartPainter::kRed, ChartPainter::kGreen, ChartPainter::kYellow,
-            ChartPainter::kRed, ChartPainter::kGreen};
+            ChartPainter::kRed, ChartPainter::kGreen, ChartColor{255, 0, 255}};
 }
 
 ChartPalette ChartPalette::colourBlind() {
@@ -73,7 +73,8 @@ ChartPalette ChartPalette::colourBlind() {
     constexpr ChartColor vermillion{213, 94, 0};
     constexpr ChartColor skyBlue{86, 180, 233};
     constexpr ChartColor yellow{240, 228, 66};
-    return {blue, vermillion, skyBlue, yellow, vermillion, skyBlue};
+    constexpr ChartColor reddishPurple{204, 121, 167};
+    return {blue, vermillion, skyBlue, yellow, vermillion, skyBlue, reddishPurple};
 }
 
 ChartColor ChartPalette::forKind(int kind) const {
@@ -82,6 +83,7 @@ ChartColor ChartPalette::forKind(int kind) const {
     case ReceivingData: return receivingData;
     case SendingResults: return sendingResults;
     case ReceivingUpdates: return receivingUpdates;
+    case MasterWork: return masterWork;
     default: return ChartPainter::kWhite;
     }
 }
@@ -164,6 +166,10 @@ std::string ChartPainter::idleText(RunTime idle, TimeUnit unit) {
     return buf;
 }
 
+int ChartPainter::laneCount(const ChartSource& run) {
+    return run.slaveCount() + (run.slaveCount() > 0 && run.masterLane() != nullptr ? 1 : 0);
+}
+
 ChartRect ChartPainter::paint() {
     layout_.reset();
     statisticsBox_ = {};
@@ -171,7 +177,7 @@ ChartRect ChartPainter::paint() {
     if (n <= 0) return {};
     std::optional<LegendPlan> plan;
     if (options_.wrapLegend) plan = planLegend();
-    const ChartLayout& layout = layout_.emplace(canvas_.width(), canvas_.height(), n,
+    const ChartLayout& layout = layout_.emplace(canvas_.width(), canvas_.height(), laneCount(run_),
                                                 canvas_.textExtent("Legend:").height, plan ? plan->extraHeight() : 0);
     canvas_.fillRect(layout.band(), kBlack);
     const int maxQueue = std::max(1, run_.maxQueueLength());
@@ -243,16 +249,21 @@ void ChartPainter::drawScales(const ChartLayout& layout, int n, int maxQueue) {
 void ChartPainter::drawLanes(const ChartLayout& layout, int n) {
     const ChartRect& chart = layout.chartRect();
     const int cw = chart.right - chart.left;
+    const auto bar = [&](const RunEvent& e, int top, int bottom) {
+        canvas_.fillRect({range_.timeToX(e.start, cw) + chart.left, top, range_.timeToX(e.end, cw) + chart.left, bottom},
+                         options_.palette.forKind(e.kind));
+    };
     for (int s = 0; s < n; ++s) {
         const int top = layout.laneTop(s);
         const int bottom = layout.laneBottom(s);
         const int first = run_.firstEndingAtOrAfter(s, range_.start());
         const int last = run_.lastStartingAtOrBefore(s, range_.end());
-        for (int i = first; i <= last; ++i) {
-            const RunEvent& e = run_.event(s, i);
-            canvas_.fillRect({range_.timeToX(e.start, cw) + chart.left, top, range_.timeToX(e.end, cw) + chart.left, bottom},
-                             options_.palette.forKind(e.kind));
-        }
+        for (int i = first; i <= last; ++i) bar(run_.event(s, i), top, bottom);
+    }
+    if (const SlaveTimeline* master = run_.masterLane()) {
+        const int first = master->firstEndingAtOrAfter(range_.start());
+        const int last = master->lastStartingAtOrBefore(range_.end());
+        for (int i = first; i <= last; ++i) bar(master->at(i), layout.laneTop(n), layout.laneBottom(n));
     }
 }
 
@@ -278,6 +289,10 @@ void ChartPainter::drawLaneLabels(const ChartLayout& layout, int n) {
         const int top = layout.laneTop(s);
         const int laneHeight = std::max(0, layout.laneBottom(s) - top);
         canvas_.text({2, top + (laneHeight - th) / 2}, format("#%li", s));
+    }
+    if (run_.masterLane() != nullptr) {
+        const int top = layout.laneTop(n);
+        canvas_.text({2, top + (std::max(0, layout.laneBottom(n) - top) - th) / 2}, "master");
     }
 }
 
@@ -500,8 +515,12 @@ void ChartPainter::drawLegend(const ChartLayout& layout, const LegendPlan* plan)
     canvas_.line({x3, y1 + cy / 2}, {x3 + 50, y1 + cy / 2});
     canvas_.selectPen(c.busyCurve, 2);
     canvas_.line({x3, y2 + cy / 2}, {x3 + 50, y2 + cy / 2});
-    const int x4 = x3 + keyColumn(x3, y1, y2, kKeyTexts[2][0], kKeyTexts[2][1]);
+    int x4 = x3 + keyColumn(x3, y1, y2, kKeyTexts[2][0], kKeyTexts[2][1]);
     canvas_.selectDefaultPen();
+    if (run_.masterLane() != nullptr) {
+        canvas_.fillRect({x4, y1, x4 + 50, y1 + cy}, c.masterWork);
+        x4 += keyColumn(x4, y1, y2, " - master's work   ", "");
+    }
 
     // Statistics.
     const std::string s1 = communicationLine(run_.communicationTime(), run_.computingTime(), run_.timeUnit());

@@ -28,11 +28,14 @@ struct ChartPalette {
     ChartColor receivingUpdates;
     ChartColor busyCurve;
     ChartColor queueCurve;
+    ChartColor masterWork;
 
-    // Blue, red, green and yellow intervals; a red busy and a green queue curve.
+    // Blue, red, green and yellow intervals; a red busy and a green queue
+    // curve; the master's work in magenta.
     static ChartPalette standard();
     // Okabe-Ito colours, told apart also without red-green vision: blue,
-    // vermillion, sky blue and yellow; a vermillion busy and a sky-blue queue curve.
+    // vermillion, sky blue and yellow; a vermillion busy and a sky-blue queue
+    // curve; the master's work in reddish purple.
     static ChartPalette colourBlind();
     // Colour of an interval of the given kind (white for unknown kinds).
     ChartColor forKind(int kind) const;
@@ -92,6 +95,9 @@ public:
 
     // Colour of an interval of the given kind (white for unknown kinds).
     static ChartColor colorForKind(int kind);
+    // The lanes the chart draws: one per slave, and the master's lane below
+    // them when the run recorded the master's work.
+    static int laneCount(const ChartSource& run);
     // Sample time k of the range: ((5000 - k) * start + k * end) div 5000.
     static RunTime sampleTime(const ChartRange& range, int k);
     // Number of slaves busy (in any kind of interval) at each sample time.

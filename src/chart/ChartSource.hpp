@@ -1,5 +1,5 @@
 // ChartSource: what the chart reads of a run — the slaves' timelines with
-// their range searches, the master timeline and the totals. The caller keeps
+// their range searches, the master's timeline and lane, and the totals. The caller keeps
 // the run from changing while the chart reads (it holds the run's lock).
 #pragma once
 
@@ -22,6 +22,10 @@ public:
 
     virtual int masterCount() const = 0;
     virtual const MasterEvent& masterEvent(int index) const = 0;
+    // The master's own work, drawn on a lane of its own below the slaves'
+    // when it is part of the run's time (a simulated run whose master is
+    // charged); null otherwise.
+    virtual const SlaveTimeline* masterLane() const { return nullptr; }
 
     virtual int maxQueueLength() const = 0;
     virtual RunTime computingTime() const = 0;

@@ -22,6 +22,9 @@ public:
     const MasterEvent& masterEvent(int index) const override {
         return record_.masterTimeline()[static_cast<std::size_t>(index)];
     }
+    const SlaveTimeline* masterLane() const override {
+        return record_.masterCharged() && record_.masterWork().size() > 0 ? &record_.masterWork() : nullptr;
+    }
     int maxQueueLength() const override { return record_.maxQueueLength(); }
     RunTime computingTime() const override { return record_.computingTime(); }
     RunTime communicationTime() const override { return record_.communicationTime(); }

@@ -22,7 +22,7 @@ constexpr int kMaxSlaves = 100;
 
 // Values of the long options that have no short form.
 enum LongOnly {
-    OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost,
+    OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptMasterCost,
     OptFormat = 300, OptTrace, OptChart, OptPlot,
     OptInterreduce = 320, OptSugar, OptSyzygies, OptCriteria,
     OptMemoryLimit = 340, OptCalibrate, OptCompare, OptTimeout, OptProgress, OptTestFault,
@@ -72,6 +72,14 @@ constexpr OptionSpec kOptions[] = {
      "counted run gives the same report on any\n"
      "machine at any load",
      "--cost needs measured, counted or counted:NANOSECONDS_PER_UNIT (0 to 1e9)"},
+    {"master-cost", OptMasterCost, true, kRun, "    --master-cost=free|measured|counted",
+     "what the master's own work (handing pairs out,\n"
+     "taking results in, forming pairs) costs: nothing\n"
+     "(free, the default), the processor time it took\n"
+     "(measured), or the words and pairs it handled at\n"
+     "the --cost rate per unit (counted); charged, it\n"
+     "has a lane of its own in the chart and the trace",
+     "--master-cost needs free, measured or counted"},
     {"calibrate", OptCalibrate, false, kMpi, "    --calibrate",
      "measure latency and seconds per byte between\n"
      "the ranks (ping-pong, least squares) before the\n"
@@ -343,6 +351,9 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
             } else {
                 return usageError(valueMessage(c));
             }
+            break;
+        case OptMasterCost:
+            if (!parseMasterCost(value, opt.settings.masterCost)) return usageError(valueMessage(c));
             break;
         case OptFormat:
             if (!parseSummaryFormat(value, opt.format)) return usageError(valueMessage(c));

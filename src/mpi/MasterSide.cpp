@@ -137,7 +137,13 @@ void MasterSide::handOutAll() {
         const SPair& p = *h->pair;
         auto envelope = std::make_shared<ByteForm>();
         writePairEnvelope(*envelope, p.first->number, p.second->number, p.sugar, &h->message);
+        RunEvent e{h->since, 0, MasterWork};
+        e.first = p.first->number;
+        e.second = p.second->number;
+        e.bytes = static_cast<std::int32_t>(4 * envelope->size());
         link_.send(i, std::move(envelope));
+        e.end = link_.now();
+        work_.push_back(e);
     }
 }
 
@@ -161,14 +167,31 @@ void MasterSide::reduceHere(PairsInFlight::Holding& h) {
 
 void MasterSide::acceptHead() {
     SPair& head = master_.head();
-    if (BasisElem* e = master_.acceptHead()) {
+    RunEvent taking{link_.now(), 0, MasterWork};
+    taking.first = head.first->number;
+    taking.second = head.second->number;
+    taking.bytes = messageSize(head.bytes);
+    BasisElem* e = master_.acceptHead();
+    taking.outcome = e != nullptr ? ReductionOutcome::Nonzero : ReductionOutcome::Zero;
+    if (e != nullptr) {
         if (slaves_ > 0) {
             auto envelope = std::make_shared<ByteForm>();
             writeUpdateEnvelope(*envelope, e->bytes);
             for (int k = 0; k < slaves_; ++k)
                 if (!master_.inFlight().lost(k)) link_.send(k, envelope);
         }
+        taking.end = link_.now();
+        work_.push_back(taking);
+        // The new element's pairs, while the update travels.
+        RunEvent forming{taking.end, 0, MasterWork};
+        forming.first = gbasis_.nextNumber();
+        forming.bytes = messageSize(e->bytes);
         gbasis_.newBasis();
+        forming.end = link_.now();
+        work_.push_back(forming);
+    } else {
+        taking.end = link_.now();
+        work_.push_back(taking);
     }
     master_.retire(head);
     masterEvents_.push_back({link_.now(), gbasis_.queue().count(), QueueLength});
@@ -254,6 +277,7 @@ void MasterSide::fillRecord() {
     for (std::size_t i = 0; i < timelines_.size(); ++i)
         for (std::size_t k = 1; k < timelines_[i].size(); ++k) record.record(static_cast<int>(i), timelines_[i][k]);
     for (const MasterEvent& m : masterEvents_) record.recordMaster(m);
+    for (const RunEvent& e : work_) record.recordMasterWork(e);
     for (int s : steps_) record.countPair(s);
 }
 

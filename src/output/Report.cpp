@@ -32,6 +32,11 @@ void printEventsLocked(std::FILE* out, const Computation& c) {
     std::fprintf(out, "%i -- number of events for MASTER\n", static_cast<int>(r.masterTimeline().size()));
     for (const MasterEvent& m : r.masterTimeline())
         printEventLine(out, m.time, static_cast<int>(m.queueLength), static_cast<int>(m.kind));
+    // The master's own work, where it is part of the run's time (a charged master).
+    if (const SlaveTimeline& work = r.masterWork(); r.masterCharged() && work.size() > 0) {
+        std::fprintf(out, "%i -- number of work events for MASTER\n", work.size());
+        for (const RunEvent& e : work.events()) printEventLine(out, e.start, e.end, static_cast<int>(e.kind));
+    }
     // Before the run every slave the setting names is shown without events;
     // afterwards exactly the run's timelines.
     const int n = c.reportedSlaves();

@@ -43,6 +43,7 @@ std::string reportFileName(const std::string& inputPath, const RunSettings& sett
         }
         if (settings.secondsPerByte != defaults.secondsPerByte) name += ".spb" + number(settings.secondsPerByte);
         if (settings.latency != defaults.latency) name += ".lat" + number(settings.latency);
+        if (settings.masterCost != MasterCost::Free) name += std::string(".master-") + masterCostName(settings.masterCost);
     }
     if (const std::string engine = engineLabel(options); !engine.empty()) name += "." + engine;
     return name + ".out";

@@ -14,6 +14,8 @@ namespace velmora {
 namespace {
 
 const char* const kParameters = "--------------- PARAMETERS ----------------------------";
+// The count line of the master's own work, after its number.
+const std::string kMasterWork = " -- number of work events for MASTER";
 const char* const kMainResults = "--------------- MAIN RESULTS --------------------------";
 const char* const kStatistics = "--------------- SLAVES STATISTICS ---------------------";
 const char* const kBasis = "--------------- BASIS ELEMENTS ------------------------";
@@ -189,10 +191,26 @@ ReadReport Reader::read() {
         if (v[2] != QueueLength || v[1] < 0 || v[1] > 0x7fffffff) refuse("a master event (time, queue length, 6)");
         master.push_back({v[0], static_cast<std::int32_t>(v[1]), QueueLength});
     }
+    // The master's own work, when the run recorded it.
+    std::vector<RunEvent> masterWork;
+    std::string next = line("a slave's event count");
+    if (next.size() > kMasterWork.size() &&
+        next.compare(next.size() - kMasterWork.size(), kMasterWork.size(), kMasterWork) == 0) {
+        const long long count = numberThen(next, kMasterWork, "the master's work event count");
+        checkRoom(count, kShortestEventLine, "master work events");
+        for (long long i = 0; i < count; ++i) {
+            long long v[3];
+            const std::string what = "a master's work event (start, end, 7)";
+            triple(line(what), v, what);
+            if (v[2] != MasterWork || v[1] < v[0]) refuse(what);
+            masterWork.push_back({v[0], v[1], MasterWork});
+        }
+        next = line("a slave's event count");
+    }
     // Grown section by section: only what the file holds is ever made.
     std::vector<std::vector<RunEvent>> slaves;
     for (int s = 0; s < r.slaves; ++s) {
-        const long long count = numberThen(line("a slave's event count"),
+        const long long count = numberThen(s == 0 ? next : line("a slave's event count"),
                                            " -- number of events for slave #" + std::to_string(s),
                                            "the event count of slave #" + std::to_string(s));
         checkRoom(count, kShortestEventLine, "events of slave #" + std::to_string(s));
@@ -223,6 +241,8 @@ ReadReport Reader::read() {
     for (std::size_t s = 0; s < slaves.size(); ++s)
         for (std::size_t i = 1; i < slaves[s].size(); ++i) r.record.record(static_cast<int>(s), slaves[s][i]);
     for (const MasterEvent& m : master) r.record.recordMaster(m);
+    for (const RunEvent& e : masterWork) r.record.recordMasterWork(e);
+    r.record.setMasterCharged(!masterWork.empty());
     r.record.setCounters(r.spairsReduced, r.reductionsMade);
     return r;
 }

@@ -82,9 +82,10 @@ const char* outcomeName(ReductionOutcome o) {
 
 void intervalEvent(TraceWriter& w, const RunEvent& e, bool initial, int tid, std::int64_t scale) {
     std::string& o = w.text;
+    const bool master = e.kind == MasterWork;
     o += ",\n{\"name\":\"";
-    o += traceEventName(e.kind);
-    o += "\",\"cat\":\"slave\",\"ph\":\"X\",\"ts\":";
+    o += master ? masterWorkName(e) : traceEventName(e.kind);
+    o += master ? "\",\"cat\":\"master\",\"ph\":\"X\",\"ts\":" : "\",\"cat\":\"slave\",\"ph\":\"X\",\"ts\":";
     appendJsonInt(o, e.start * scale);
     o += ",\"dur\":";
     appendJsonInt(o, (e.end - e.start) * scale);
@@ -113,6 +114,10 @@ void intervalEvent(TraceWriter& w, const RunEvent& e, bool initial, int tid, std
         o += ',';
         appendJsonInt(o, e.second);
         o += ']';
+    } else if (master && e.first >= 0) {
+        sep();
+        key(o, "element");
+        appendJsonInt(o, e.first);
     }
     if (e.kind == Reducing) {
         sep();
@@ -195,6 +200,7 @@ void otherData(std::string& o, const RunRecord& r, const TraceInfo& info) {
     text("time_unit", unitName(r.unit()));
     text("cost", s.costSource == CostSource::Counted ? "counted" : "measured");
     if (s.costSource == CostSource::Counted) real("ns_per_unit", s.nanosPerUnit);
+    if (s.masterCost != MasterCost::Free) text("master_cost", masterCostName(s.masterCost));
     text("interreduce", info.options.interreduce ? "yes" : "no");
     text("sugar", info.options.sugar ? "yes" : "no");
     text("syzygies", info.options.syzygies ? "yes" : "no");
@@ -262,6 +268,8 @@ bool writeTrace(std::FILE* out, const RunRecord& r, const TraceInfo& info) {
         for (std::size_t i = 0; i < events.size(); ++i)
             intervalEvent(w, events[i], i == 0, traceSlaveThread(s), scale);
     }
+    // The master's own work, where the run recorded it.
+    for (const RunEvent& e : r.masterWork().events()) intervalEvent(w, e, false, master, scale);
     for (const MasterEvent& m : r.masterTimeline())
         counterEvent(w, "queue length", "pairs", m.time * scale, master, m.queueLength);
     for (const auto& [t, busy] : busyChanges(r)) counterEvent(w, "busy slaves", "slaves", t * scale, master, busy);

@@ -38,6 +38,13 @@ int SlaveTimeline::lastStartingAtOrBefore(RunTime t) const {
     return -1;
 }
 
+const char* masterWorkName(const RunEvent& e) {
+    if (e.outcome != ReductionOutcome::None) return "taking a result in";
+    if (e.second >= 0) return "handing a pair out";
+    if (e.first >= 0) return "updating the basis";
+    return "working";   // read back from a report, which keeps no more
+}
+
 // The factor is the single-precision value nearest to 0.001, so 12,345 ms
 // shows as 12.345001 seconds, as it always has.
 double reportSeconds(RunTime ms) {
@@ -72,6 +79,9 @@ void RunRecord::startWith(const std::vector<RunEvent>& openings, TimeUnit unit) 
     for (std::size_t i = 0; i < openings.size(); ++i) timelines[i].append(openings[i]);
     slaves_.swap(timelines);
     master_.clear();
+    masterWork_ = SlaveTimeline();
+    masterCharged_ = false;
+    masterTime_ = 0;
     computingTime_ = 0;
     communicationTime_ = 0;
     spairsReduced_ = 0;
@@ -92,6 +102,13 @@ void RunRecord::record(int slave, const RunEvent& e) {
 
 void RunRecord::recordMaster(const MasterEvent& m) {
     master_.push_back(m);
+}
+
+void RunRecord::recordMasterWork(const RunEvent& e) {
+    RunTime length;
+    if (__builtin_sub_overflow(e.end, e.start, &length)) fail("simulated time overflow");
+    masterTime_ = checkedAdd(masterTime_, length);
+    masterWork_.append(e);
 }
 
 void RunRecord::countPair(int steps) {

@@ -24,12 +24,17 @@ enum RunEventKind : std::int32_t {
     SendingResults = 4,
     ReceivingUpdates = 5,
     QueueLength = 6,
+    // The master's own work (handing a pair out, taking a result in), on the
+    // master's lane: recorded by a real run, and by a simulated one whose
+    // master is charged.
+    MasterWork = 7,
 };
 
 // What a reduction came to, on its Reducing and SendingResults events.
 enum class ReductionOutcome : std::int8_t { None = 0, Nonzero = 1, Zero = 2 };
 
-// One interval of a slave's timeline and what it was about. The arguments do
+// One interval of a slave's timeline (or of the master's lane) and what it
+// was about. The arguments do
 // not enter the report's event lines; traces and tool tips show them. Kept to
 // 40 bytes: a long run records millions.
 struct RunEvent {
@@ -37,7 +42,7 @@ struct RunEvent {
     RunTime end;
     std::int32_t kind;
     // The pair's two basis element numbers (ReceivingData, Reducing,
-    // SendingResults), or the new element's number in `first` (a
+    // SendingResults, MasterWork), or the new element's number in `first` (a
     // ReceivingUpdates after the broadcast); -1 where there is none.
     std::int32_t first = -1;
     std::int32_t second = -1;
@@ -46,10 +51,17 @@ struct RunEvent {
     // The message's size in bytes (every kind but Reducing; the whole
     // broadcast on the first event of a timeline).
     std::int32_t bytes = 0;
+    // What the reduction came to; on the master's lane, what the master took
+    // in (None: it handed a pair out).
     ReductionOutcome outcome = ReductionOutcome::None;
 };
 
 static_assert(sizeof(RunEvent) == 40);
+
+// What a MasterWork interval was: "handing a pair out", "taking a result
+// in", "updating the basis" (forming the new element's pairs), or "working"
+// when that is not known (a report keeps only the times).
+const char* masterWorkName(const RunEvent& e);
 
 struct MasterEvent {
     RunTime time;
@@ -107,6 +119,9 @@ public:
     // Throws "simulated time overflow" when a total would leave 64 bits.
     void record(int slave, const RunEvent& e);
     void recordMaster(const MasterEvent& m);
+    // Appends an interval of the master's own work (kind MasterWork) to the
+    // master's lane and adds it to masterTime().
+    void recordMasterWork(const RunEvent& e);
     // One pair reduced by a slave, with the reduction steps it took.
     void countPair(int steps);
     // Sets both counters at once, as a report read back states them.
@@ -115,11 +130,23 @@ public:
     int timelineCount() const { return static_cast<int>(slaves_.size()); }
     const SlaveTimeline& timeline(int i) const { return slaves_[static_cast<std::size_t>(i)]; }
     const std::vector<MasterEvent>& masterTimeline() const { return master_; }
+    // The master's own work: empty unless it was recorded (a real run, a
+    // simulated one whose master is charged).
+    const SlaveTimeline& masterWork() const { return masterWork_; }
+    // Whether the master's work is part of the run's time, so that the
+    // report and the chart show its lane: a simulated run whose master is
+    // charged. A real run records its master's work for the trace only.
+    bool masterCharged() const { return masterCharged_; }
+    void setMasterCharged(bool charged) { masterCharged_ = charged; }
     RunTime lastEnd(int i) const { return timeline(i).lastEnd(); }
 
+    // The last end of any slave's interval (the slaves' time: the master's
+    // lane, where there is one, is not counted).
     RunTime wallTime() const;
     RunTime computingTime() const { return computingTime_; }
     RunTime communicationTime() const { return communicationTime_; }
+    // The master's work in all (0 when it was not recorded).
+    RunTime masterTime() const { return masterTime_; }
     int maxQueueLength() const;
     int spairsReduced() const { return spairsReduced_; }
     int reductionsMade() const { return reductionsMade_; }
@@ -133,7 +160,10 @@ public:
 private:
     std::vector<SlaveTimeline> slaves_;
     std::vector<MasterEvent> master_;
+    SlaveTimeline masterWork_;
+    bool masterCharged_ = false;
     RunTime computingTime_ = 0;
+    RunTime masterTime_ = 0;
     RunTime communicationTime_ = 0;
     std::int32_t spairsReduced_ = 0;
     std::int32_t reductionsMade_ = 0;

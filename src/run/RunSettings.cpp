@@ -25,6 +25,24 @@ long long unitsPerSecond(TimeUnit unit) {
     return unit == TimeUnit::Microseconds ? 1000000 : 1000;
 }
 
+const char* masterCostName(MasterCost cost) {
+    switch (cost) {
+    case MasterCost::Measured: return "measured";
+    case MasterCost::Counted: return "counted";
+    case MasterCost::Free: break;
+    }
+    return "free";
+}
+
+bool parseMasterCost(const std::string& text, MasterCost& out) {
+    for (MasterCost c : {MasterCost::Free, MasterCost::Measured, MasterCost::Counted})
+        if (text == masterCostName(c)) {
+            out = c;
+            return true;
+        }
+    return false;
+}
+
 const char* secondsPerByteProblem(double secondsPerByte) {
     // Written so that NaN is refused too.
     if (!(secondsPerByte >= 0)) return "Seconds per byte must not be negative.";
@@ -56,6 +74,12 @@ std::string RunSettings::parameterLines() const {
     if (realRun.empty() && secondsPerByte != kDefaultSecondsPerByte)
         lines += "-- Byte cost:   \t" + exactNumber(secondsPerByte) + " s per byte\n";
     if (realRun.empty() && latency != kLatency) lines += "-- Latency:     \t" + exactNumber(latency) + " s\n";
+    if (masterCost == MasterCost::Measured) lines += "-- Master cost: \tmeasured\n";
+    if (masterCost == MasterCost::Counted) {
+        char text[96];
+        std::snprintf(text, sizeof text, "-- Master cost: \tcounted, %g ns per unit\n", nanosPerUnit);
+        lines += text;
+    }
     return lines;
 }
 

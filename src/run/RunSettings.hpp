@@ -14,6 +14,16 @@ enum class TimeUnit { Milliseconds, Microseconds };
 // a count of the work it did times a fixed time per unit of work, which makes
 // a run depend on nothing but its input and settings.
 enum class CostSource { Measured, Counted };
+// What the master's own work (handing pairs out, taking results in, forming
+// new pairs) costs on the simulated clock: nothing and no time (free), the
+// processor time it took (measured), or a count of the words and pairs it
+// handled times the time per unit of counted work (counted).
+enum class MasterCost { Free, Measured, Counted };
+
+// "free", "measured" or "counted".
+const char* masterCostName(MasterCost cost);
+// Reads a name masterCostName gives; false for any other text.
+bool parseMasterCost(const std::string& text, MasterCost& out);
 
 // Null when secondsPerByte can be a run's setting; otherwise the message that
 // refuses it, the same for the batch tool, the settings dialog and the engine.
@@ -51,6 +61,7 @@ struct RunSettings {
     TimeUnit timeUnit = TimeUnit::Milliseconds;
     CostSource costSource = CostSource::Measured;
     double nanosPerUnit = kDefaultNanosPerUnit;
+    MasterCost masterCost = MasterCost::Free;
     // How a real run was carried out (processes and hosts); empty for the
     // simulation, whose reports then read as they always have.
     std::string realRun;
@@ -59,9 +70,9 @@ struct RunSettings {
     // that is negative, not a number or too large for the run's times to be exact.
     void check() const;
     // The lines a report adds to its parameters for the settings that are
-    // not the defaults (real run, time unit, cost model, and for a simulated
-    // run the seconds per byte and the latency), so that the report tells how
-    // to run it again; empty for a default simulated run.
+    // not the defaults (real run, time unit, cost model, for a simulated run
+    // the seconds per byte and the latency, master's cost), so that the
+    // report tells how to run it again; empty for a default simulated run.
     std::string parameterLines() const;
 };
 

@@ -142,8 +142,8 @@ QString ChartView::toolTipAt(QPoint p) const {
     const RecordChartSource source(record);
     const chart::ChartHit hit = chart::eventAt(source, range_, *layout_, p.x(), p.y());
     if (!hit.found()) return {};
-    return QString::fromStdString(
-        chart::describeEvent(hit.slave, hit.index, record.timeline(hit.slave).at(hit.index), record.unit()));
+    const RunEvent& e = hit.master ? record.masterWork().at(hit.index) : record.timeline(hit.slave).at(hit.index);
+    return QString::fromStdString(chart::describeEvent(hit.slave, hit.index, e, record.unit()));
 }
 
 bool ChartView::event(QEvent* event) {

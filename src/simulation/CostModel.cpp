@@ -26,4 +26,14 @@ RunTime CostModel::reductionTime(std::int64_t cpuNanos, std::int64_t work) const
     return exactTime(std::trunc(static_cast<double>(work) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
 }
 
+RunTime CostModel::masterTime(std::int64_t cpuNanos, std::int64_t units) const {
+    switch (master_) {
+    case MasterCost::Free: return 0;
+    case MasterCost::Measured: return cpuNanos / nanosPerUnit_;
+    case MasterCost::Counted:
+        return exactTime(std::trunc(static_cast<double>(units) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
+    }
+    return 0;
+}
+
 } // namespace velmora

@@ -1,7 +1,8 @@
 // CostModel: what the simulated run charges. A message costs trunc((bytes *
 // secondsPerByte + latency) * units per second) whole units; a reduction
 // costs the processor time it took, or its counted work times the time per
-// unit of work, truncated to whole units.
+// unit of work, truncated to whole units; the master's own work costs
+// nothing, or likewise its processor time or its counted work.
 #pragma once
 
 #include "run/RunRecord.hpp"
@@ -19,7 +20,8 @@ public:
           unitsPerSecond_(static_cast<double>(unitsPerSecond(settings.timeUnit))),
           nanosPerUnit_(static_cast<std::int64_t>(1000000000 / unitsPerSecond(settings.timeUnit))),
           counted_(settings.costSource == CostSource::Counted),
-          nanosPerWork_(settings.nanosPerUnit) {}
+          nanosPerWork_(settings.nanosPerUnit),
+          master_(settings.masterCost) {}
 
     // The cost of a message of `bytes` bytes. Throws "simulated time overflow"
     // when it cannot be represented exactly.
@@ -28,6 +30,14 @@ public:
     // `work` units of counted work.
     RunTime reductionTime(std::int64_t cpuNanos, std::int64_t work) const;
     bool counted() const { return counted_; }
+    // The cost of a piece of the master's own work that took `cpuNanos` of
+    // processor time and handled `units` of counted work; 0 when the master
+    // works for free.
+    RunTime masterTime(std::int64_t cpuNanos, std::int64_t units) const;
+    MasterCost master() const { return master_; }
+    // Whether the master's work is charged, and whether it needs the clock.
+    bool chargesMaster() const { return master_ != MasterCost::Free; }
+    bool measuresMaster() const { return master_ == MasterCost::Measured; }
 
 private:
     double secondsPerByte_;
@@ -36,6 +46,7 @@ private:
     std::int64_t nanosPerUnit_;   // nanoseconds per time unit
     bool counted_;
     double nanosPerWork_;         // nanoseconds per unit of counted work
+    MasterCost master_;
 };
 
 } // namespace velmora

@@ -16,6 +16,17 @@ namespace velmora {
 
 namespace {
 
+// Units of the master's counted work, weighed so that at the default 15 ns
+// per unit a counted master costs about what a measured one does (katsura6,
+// katsura7 and cyclic6 with one slave, on the machine the engine is developed
+// on): picking a pair and starting its message, then a unit per four words
+// of it; per word of a result read and per pair looked at for going back to
+// Waiting, two; per exponent of the lcms formed and per pair installed, three.
+constexpr std::int64_t kHandOutUnits = 100;
+constexpr std::int64_t kWordsPerHandOutUnit = 4;
+constexpr std::int64_t kTakeInUnitsPerWord = 2;
+constexpr std::int64_t kUpdateUnitsPerWord = 3;
+
 RunTime later(RunTime t, RunTime d) {
     RunTime sum;
     if (__builtin_add_overflow(t, d, &sum)) fail("simulated time overflow");
@@ -44,6 +55,13 @@ private:
     RunTime lastEnd(int slave) const { return record_.lastEnd(slave); }
     void record(int slave, const RunEvent& e);
     void recordMaster(const MasterEvent& m);
+    // The master's own work: `work(e)` does it and returns the units of
+    // counted work it handled, or nothing when it came to nothing. With the
+    // master charged, the work's cost is an interval [now, now + cost) on the
+    // master's lane (e gives its arguments) and the master's clock moves to
+    // its end; free, the work is just done.
+    template <class Work>
+    void masterWork(RunEvent e, Work work);
     // One hand-out: the pair's message to the slave, its reduction, the result back.
     void handOut(int slave, PairsInFlight::Holding& holding);
     // The new element e, accepted from the head, goes to every slave; then
@@ -87,6 +105,27 @@ void Pass::recordMaster(const MasterEvent& m) {
     if (notifier_ != nullptr) notifier_->notifyChanged();
 }
 
+template <class Work>
+void Pass::masterWork(RunEvent e, Work work) {
+    if (!cost_.chargesMaster()) {
+        work(e);
+        return;
+    }
+    const std::int64_t before = cost_.measuresMaster() ? clock_() : 0;
+    const std::optional<std::int64_t> units = work(e);
+    const std::int64_t after = cost_.measuresMaster() ? clock_() : 0;
+    if (!units) return;
+    e.kind = MasterWork;
+    e.start = now_;
+    e.end = later(now_, cost_.masterTime(after - before, *units));
+    {
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.recordMasterWork(e);
+    }
+    if (notifier_ != nullptr) notifier_->notifyChanged();
+    now_ = e.end;
+}
+
 void Pass::run() {
     // Initial broadcast of the basis to every slave; not counted as
     // communication and not notified.
@@ -100,6 +139,7 @@ void Pass::run() {
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
         record_.start(slaves_, t0, c_.settings().timeUnit, broadcast);
+        record_.setMasterCharged(cost_.chargesMaster());
     }
     now_ = t0;
 
@@ -109,8 +149,20 @@ void Pass::run() {
             for (;;) {
                 for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
                     if (now_ < lastEnd(i) || !master_.inFlight().idle(i)) continue;
-                    PairsInFlight::Holding* h = master_.handOut(i, now_);
+                    // The master picks the pair and writes its message: the
+                    // s-polynomial the first time, the stored result after.
+                    PairsInFlight::Holding* h = nullptr;
+                    masterWork(RunEvent{0, 0, MasterWork}, [&](RunEvent& e) -> std::optional<std::int64_t> {
+                        h = master_.handOut(i, now_);
+                        if (h == nullptr) return std::nullopt;
+                        if (h->message.empty()) gbasis_.queue().writeSPoly(*h->pair, h->message);
+                        e.first = h->pair->first->number;
+                        e.second = h->pair->second->number;
+                        e.bytes = messageSize(h->message);
+                        return kHandOutUnits + static_cast<std::int64_t>(h->message.size()) / kWordsPerHandOutUnit;
+                    });
                     if (h == nullptr) break;
+                    h->since = now_;
                     handOut(i, *h);
                 }
                 if (c_.stopRequested()) break;
@@ -136,7 +188,18 @@ void Pass::run() {
 
             // Take the head.
             SPair& head = master_.head();
-            if (BasisElem* e = master_.acceptHead()) accept(*e, master_.inFlight().lastHolder(head));
+            BasisElem* accepted = nullptr;
+            masterWork(RunEvent{0, 0, MasterWork}, [&](RunEvent& e) -> std::optional<std::int64_t> {
+                const std::int64_t words = static_cast<std::int64_t>(head.bytes.size());
+                e.first = head.first->number;
+                e.second = head.second->number;
+                e.bytes = messageSize(head.bytes);
+                accepted = master_.acceptHead();
+                e.outcome = accepted != nullptr ? ReductionOutcome::Nonzero : ReductionOutcome::Zero;
+                // The result read, and every pair looked at for going back to Waiting.
+                return 1 + (accepted != nullptr ? kTakeInUnitsPerWord * (words + gbasis_.queue().count()) : 0);
+            });
+            if (accepted != nullptr) accept(*accepted, master_.inFlight().lastHolder(head));
             master_.retire(head);
             recordMaster({now_, gbasis_.queue().count(), QueueLength});
         }
@@ -216,14 +279,27 @@ void Pass::accept(const BasisElem& e, int headSlave) {
     // newBasis, next, takes e in first.
     const std::int32_t number = gbasis_.nextNumber();
     for (int k = 0; k < slaves_; ++k) {
+        if (master_.inFlight().lost(k)) continue;
         const RunTime from = std::max(now_, lastEnd(k));
         RunEvent update{from, later(from, t), ReceivingUpdates};
         update.first = number;
         update.bytes = size;
         record(k, update);
     }
-    now_ = lastEnd(headSlave);
-    gbasis_.newBasis();
+    const RunTime sent = lastEnd(headSlave);
+    // The master forms the new element's pairs while the updates travel.
+    RunEvent forming{0, 0, MasterWork};
+    forming.first = number;
+    forming.bytes = size;
+    masterWork(forming, [&](RunEvent&) -> std::optional<std::int64_t> {
+        const int elements = gbasis_.basis().size();
+        const int before = gbasis_.queue().count();
+        gbasis_.newBasis();
+        // One lcm and its criteria per element, one insertion per new pair.
+        return kUpdateUnitsPerWord * (static_cast<std::int64_t>(elements) * (gbasis_.algebra()->ring().numVars() + 1) +
+                                      std::max(0, gbasis_.queue().count() - before));
+    });
+    now_ = std::max(now_, sent);
 }
 
 void Pass::acceptReducing(int headSlave) {
@@ -244,11 +320,19 @@ void Pass::finishBasis() {
 
 void Pass::charge(const BasisUpdate& update, std::int64_t before, std::int64_t after, int headSlave) {
     const RunTime ready = later(now_, cost_.reductionTime(after - before, update.work));
+    if (cost_.chargesMaster()) {
+        // The master's reductions, charged as they always are, on its lane.
+        RunEvent reducing{now_, ready, MasterWork};
+        reducing.first = update.sent.empty() ? -1 : update.sent.front()->number;
+        std::lock_guard<std::mutex> lock(c_.mutex());
+        record_.recordMasterWork(reducing);
+    }
     for (BasisElem* x : update.sent) {
         // What the slaves now hold of x.
         const int size = writeSyzPoly(*gbasis_.algebra(), x->bytes, *x->syz);
         const RunTime t = cost_.messageTime(size);
         for (int k = 0; k < slaves_; ++k) {
+            if (master_.inFlight().lost(k)) continue;
             const RunTime from = std::max(ready, lastEnd(k));
             RunEvent event{from, later(from, t), ReceivingUpdates};
             event.first = x->number;

@@ -37,6 +37,10 @@ TEST(ReportFileName, NamesTheSettingsThatDifferFromTheDefaults) {
          "k.s10.spb1e-05.out"},
         {"k.in", [](RunSettings& s, EngineOptions&) { s.secondsPerByte = 0; }, ReportKind::Simulated, "k.s10.spb0.out"},
         {"k.in", [](RunSettings& s, EngineOptions&) { s.latency = 0.001; }, ReportKind::Simulated, "k.s10.lat0.001.out"},
+        {"k.in", [](RunSettings& s, EngineOptions&) { s.masterCost = MasterCost::Counted; }, ReportKind::Simulated,
+         "k.s10.master-counted.out"},
+        {"k.in", [](RunSettings& s, EngineOptions&) { s.masterCost = MasterCost::Measured; }, ReportKind::Simulated,
+         "k.s10.master-measured.out"},
         {"k.in",
          [](RunSettings&, EngineOptions& o) {
              o.sugar = true;
