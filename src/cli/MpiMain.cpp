@@ -50,8 +50,10 @@ MpiRunOptions runOptionsOf(const RunOptions& opt) {
     run.timeoutSeconds = opt.timeoutSeconds;
     if (!opt.testFault.empty()) {
         const auto colon = opt.testFault.find(':');
-        run.fault = opt.testFault.compare(0, colon, "kill") == 0 ? SlaveFault::KillAfterFirstPair
-                                                               : SlaveFault::GarbleFirstResult;
+        const std::string kind = opt.testFault.substr(0, colon);
+        run.fault = kind == "kill"     ? SlaveFault::KillAfterFirstPair
+                    : kind == "garble" ? SlaveFault::GarbleFirstResult
+                                       : SlaveFault::LingerAtEnd;
         run.faultySlave = std::atoi(opt.testFault.c_str() + colon + 1);
     }
     return run;
@@ -61,19 +63,33 @@ MpiRunOptions runOptionsOf(const RunOptions& opt) {
 // that follows from MPI_Abort is not reported a second time.
 volatile std::sig_atomic_t aborting = 0;
 
+// What the master says when it is ended from outside, as far as the run got:
+// 0 before its report was written, 1 once the report is written, 2 once the
+// run has said all it had to say. The texts of 1 and 2 name the report and
+// are made before they can be needed.
+volatile std::sig_atomic_t stage = 0;
+volatile std::sig_atomic_t finishedStatus = 0;
+char stageText[3][1024] = {"velmora-mpi: the run was ended from outside before it finished: a process of the run "
+                           "died or mpirun was stopped; no report was written\n"};
+
+void setStageText(int at, const std::string& text) {
+    std::snprintf(stageText[at], sizeof stageText[at], "%s", text.c_str());
+}
+
 // mpirun ends every process of a run with SIGTERM when one of them dies (or
-// when it is interrupted itself): the master says so before it goes.
+// when it is interrupted itself): the master says so before it goes, and
+// says what it had done by then.
 extern "C" void masterTerminated(int) {
     if (!aborting) {
-        static const char text[] = "velmora-mpi: the run was ended from outside before it finished: a process "
-                                   "of the run died or mpirun was stopped; no report was written\n";
-        [[maybe_unused]] const auto n = write(STDERR_FILENO, text, sizeof text - 1);
+        const char* text = stageText[stage];
+        [[maybe_unused]] const auto n = write(STDERR_FILENO, text, strlen(text));
         // mpirun reads our error stream while we wait; were we gone at once,
         // it could close it unread. It waits a second before SIGKILL.
         timespec pause{0, 300000000};
         nanosleep(&pause, nullptr);
     }
-    _exit(255);
+    // Ended after everything was done: the run's own status.
+    _exit(stage == 2 ? finishedStatus : 255);
 }
 
 [[noreturn]] void abortRun(const std::string& who, const VelmoraError& e) {
@@ -120,7 +136,7 @@ bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>&
 }
 
 struct Figures {
-    double wall, computing, communication, idling, speedup;
+    double wall, computing, communication, idling, master, speedup;
     int pairs;
 };
 
@@ -128,19 +144,34 @@ Figures figuresOf(const Computation& c) {
     std::lock_guard<std::mutex> lock(c.mutex());
     const RunRecord& r = c.record();
     return {r.seconds(r.wallTime()), r.seconds(r.computingTime()), r.seconds(r.communicationTime()),
-            r.seconds(r.idlingTime(c.reportedSlaves())), r.estimatedSpeedup(), r.spairsReduced()};
+            r.seconds(r.idlingTime(c.reportedSlaves())), r.seconds(r.masterTime()), r.estimatedSpeedup(),
+            r.spairsReduced()};
 }
 
 void printComparison(const Figures& predicted, const Figures& real, int slaves, const Calibration& cal) {
-    std::printf("  comparison          %s, simulated with latency %g s and %g s per byte\n",
+    std::printf("  comparison          %s, simulated with latency %g s and %g s per byte, the master's\n"
+                "                      work charged as measured\n",
                 slavesText(slaves).c_str(), cal.latency, cal.secondsPerByte);
     std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
     std::printf("  %-20s %14.6f %14.6f\n", "wall time (s)", predicted.wall, real.wall);
     std::printf("  %-20s %14.6f %14.6f\n", "computing (s)", predicted.computing, real.computing);
     std::printf("  %-20s %14.6f %14.6f\n", "communication (s)", predicted.communication, real.communication);
     std::printf("  %-20s %14.6f %14.6f\n", "idling (s)", predicted.idling, real.idling);
+    std::printf("  %-20s %14.6f %14.6f\n", "master (s)", predicted.master, real.master);
     std::printf("  %-20s %14.6f %14.6f\n", "speedup", predicted.speedup, real.speedup);
     std::printf("  %-20s %14d %14d\n", "pairs reduced", predicted.pairs, real.pairs);
+}
+
+// The run has said and written all it will: a termination while the
+// processes part says so, and ends with the run's own status.
+int finished(int status, bool reportWritten) {
+    if (!reportWritten)
+        setStageText(2, std::string(kProgram) + ": the run was ended from outside after it had finished; "
+                                                "no report was written\n");
+    finishedStatus = status;
+    stage = 2;
+    std::fflush(stdout);
+    return status;
 }
 
 int master(MPI_Comm comm, int size, const RunOptions& opt) {
@@ -209,6 +240,13 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
     const bool reportWritten =
         writeOutput(report, [&c, form](std::FILE* f) { writeReport(f, c, form); return std::ferror(f) == 0; });
     if (!reportWritten) exitStatus = 1;
+    if (reportWritten) {
+        setStageText(1, std::string(kProgram) + ": the run was ended from outside while its outputs were written; "
+                        "its report " + report + " was written\n");
+        setStageText(2, std::string(kProgram) + ": the run was ended from outside after it had finished; its "
+                        "report " + report + " was written\n");
+        stage = 1;
+    }
     if (!opt.tracePath.empty() &&
         !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, file); }))
         exitStatus = 1;
@@ -229,8 +267,7 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         } else {
             writeSummaryJson(stdout, {rows}, false);
         }
-        std::fflush(stdout);
-        return exitStatus;
+        return finished(exitStatus, reportWritten);
     }
     std::printf("%s: real run, %s\n", file.c_str(), settings.realRun.c_str());
     if (opt.calibrate)
@@ -254,6 +291,9 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         simulated.secondsPerByte = cal.secondsPerByte;
         simulated.latency = cal.latency;
         simulated.timeUnit = TimeUnit::Microseconds;
+        // The real master's work takes time: the prediction charges the
+        // simulated master the processor time its own work takes.
+        simulated.masterCost = MasterCost::Measured;
         Computation prediction(list, simulated, opt.engine);
         try {
             SimulatedRun simulation;
@@ -263,8 +303,7 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         }
         printComparison(figuresOf(prediction), real, settings.numSlaves, cal);
     }
-    std::fflush(stdout);
-    return exitStatus;
+    return finished(exitStatus, reportWritten);
 }
 
 int slave(MPI_Comm comm, int rank, const RunOptions& opt) {
@@ -308,6 +347,7 @@ int main(int argc, char** argv) {
     MPI_Comm_size(MPI_COMM_WORLD, &size);
     if (rank == 0) std::signal(SIGTERM, masterTerminated);
     status = rank == 0 ? master(MPI_COMM_WORLD, size, opt) : slave(MPI_COMM_WORLD, rank, opt);
+
     MPI_Finalize();
     return status;
 }

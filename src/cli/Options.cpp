@@ -131,8 +131,9 @@ constexpr OptionSpec kOptions[] = {
      "--criteria needs classic or gm"},
     {"help", 'h', false, kBoth, "-h, --help", "show this text", nullptr},
     {"version", OptVersion, false, kBoth, "    --version", "show the version", nullptr},
-    // For the tests only: make one slave fail (kill:K or garble:K).
-    {"test-fault", OptTestFault, true, kMpi, nullptr, nullptr, "--test-fault needs kill:SLAVE or garble:SLAVE"},
+    // For the tests only: make one slave fail (kill:K, garble:K or linger:K).
+    {"test-fault", OptTestFault, true, kMpi, nullptr, nullptr,
+     "--test-fault needs kill:SLAVE, garble:SLAVE or linger:SLAVE"},
 };
 
 const char* programName(Tool tool) {
@@ -386,7 +387,8 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
         case OptTestFault: {
             const auto colon = value.find(':');
             const std::string kind = value.substr(0, colon);
-            if (colon == std::string::npos || (kind != "kill" && kind != "garble")) return usageError(valueMessage(c));
+            if (colon == std::string::npos || (kind != "kill" && kind != "garble" && kind != "linger"))
+                return usageError(valueMessage(c));
             opt.testFault = value;
             break;
         }

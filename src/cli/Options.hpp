@@ -38,7 +38,7 @@ struct RunOptions {
     bool compare = false;                // --compare
     bool progress = false;               // --progress
     double timeoutSeconds = 600;         // --timeout
-    std::string testFault;               // --test-fault, for the tests: kill:SLAVE or garble:SLAVE
+    std::string testFault;               // --test-fault, for the tests: kill:, garble: or linger:SLAVE
 };
 
 // The status a run stopped by --time-limit ends with (that of timeout(1)).

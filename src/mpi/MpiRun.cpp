@@ -8,27 +8,20 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 namespace velmora {
 
-void MpiRun::run(Computation& c, ViewNotifier* notifier) {
-    runToTheEnd(c, notifier, [&] {
-        MpiLink link(comm_);
-        MasterSideOptions sideOptions;
-        sideOptions.timeoutSeconds = options_.timeoutSeconds;
-        MasterSide master(c, notifier, link, sideOptions);
-        try {
-            master.run();
-        } catch (...) {
-            lost_ = master.lostSlaves();
-            throw;
-        }
-        lost_ = master.lostSlaves();
-    });
+namespace {
+
+int slaveNumber(MPI_Comm comm) {
+    int rank = 0;
+    MPI_Comm_rank(comm, &rank);
+    return rank - 1;
 }
 
-void runSlave(MPI_Comm comm, Algebra& algebra, const MpiRunOptions& options) {
-    MpiLink link(comm);
+// A slave's part in the run over `link`, to the records it sends at the end.
+void serveMaster(MpiLink& link, Algebra& algebra, const MpiRunOptions& options) {
     SlaveSide slave(algebra, [&link] { return link.now(); });
     {
         ByteForm basis;
@@ -53,6 +46,32 @@ void runSlave(MPI_Comm comm, Algebra& algebra, const MpiRunOptions& options) {
         ++answered;
     }
     link.sendRecords(recordWords(slave.events()));
+}
+
+} // namespace
+
+void MpiRun::run(Computation& c, ViewNotifier* notifier) {
+    runToTheEnd(c, notifier, [&] {
+        MpiLink link(comm_);
+        MasterSideOptions sideOptions;
+        sideOptions.timeoutSeconds = options_.timeoutSeconds;
+        MasterSide master(c, notifier, link, sideOptions);
+        try {
+            master.run();
+        } catch (...) {
+            lost_ = master.lostSlaves();
+            throw;
+        }
+        lost_ = master.lostSlaves();
+    });
+}
+
+void runSlave(MPI_Comm comm, Algebra& algebra, const MpiRunOptions& options) {
+    {
+        MpiLink link(comm);
+        serveMaster(link, algebra, options);
+    }
+    if (options.fault == SlaveFault::LingerAtEnd && options.faultySlave == slaveNumber(comm)) sleep(60);
 }
 
 std::vector<std::string> gatherHostNames(MPI_Comm comm) {

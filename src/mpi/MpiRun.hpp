@@ -26,8 +26,10 @@ namespace velmora {
 class Algebra;
 
 // Faults a test can provoke in one slave (never set by a user option shown
-// in --help): it dies after reducing its first pair, or garbles that result.
-enum class SlaveFault { None, KillAfterFirstPair, GarbleFirstResult };
+// in --help): it dies after reducing its first pair, garbles that result, or
+// lingers a minute at its very end, after its records are sent (the other
+// processes then wait for it to part).
+enum class SlaveFault { None, KillAfterFirstPair, GarbleFirstResult, LingerAtEnd };
 
 struct MpiRunOptions {
     // How long the master waits for any answer of a busy slave, in seconds.

@@ -15,6 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <functional>
+#include <thread>
 #include <cmath>
 
 using namespace velmora;
@@ -247,6 +253,69 @@ TEST(RealRunFaults, ADeadOrGarblingSlaveEndsTheRunWithAnError) {
         EXPECT_NE(r.err.find(f.message), std::string::npos) << f.option << "\n" << r.err;
         EXPECT_FALSE(std::ifstream(dir + "/x.out").good()) << f.option << ": a report of a failed run";
     }
+}
+
+// The processes mpirun started, by their rank (read from their environment).
+std::map<int, pid_t> ranksOf(pid_t mpirun) {
+    std::map<int, pid_t> ranks;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readWholeFile(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        fields >> state >> parent;
+        if (parent != mpirun) continue;
+        const std::string env = readWholeFile(entry.path().string() + "/environ");
+        const std::string key = std::string("OMPI_COMM_WORLD_RANK=");
+        for (std::size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
+            if (env.compare(at, key.size(), key) == 0) ranks[std::atoi(env.c_str() + at + key.size())] = std::stoi(name);
+            if (env.find('\0', at) == std::string::npos) break;
+        }
+    }
+    return ranks;
+}
+
+// What the master says when it is ended from outside matches what it did: a
+// slave that lingers at its very end keeps the processes from parting after
+// the report is written (as a stopped one does); SIGTERM to the master then
+// finds the report written, and it says so instead of "no report was written".
+TEST(RealRunFaults, EndedAfterItsReportTheMasterSaysTheReportWasWritten) {
+    const std::string dir = freshTempDir();
+    const std::string command =
+        "cd " + shellQuoted(dir) + " && { " + shellQuoted(VELMORA_MPIRUN) +
+        " --oversubscribe --mca btl self,vader --mca btl_vader_single_copy_mechanism none -np 3 " +
+        shellQuoted(VELMORA_MPI_PATH) + " --test-fault=linger:1 -o r.out " + shellQuoted(example("katsura4.in")) +
+        " >tool.out 2>tool.err & echo $! >pid; wait $!; echo $? >status; } >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return !readWholeFile(dir + "/pid").empty(); }));
+    const pid_t mpirun = static_cast<pid_t>(std::stol(readWholeFile(dir + "/pid")));
+    // The summary, printed after the report, says the run is done.
+    const bool summarized = waitFor([&] { return readWholeFile(dir + "/tool.out").find("  report ") != std::string::npos; });
+    const std::map<int, pid_t> ranks = ranksOf(mpirun);
+    if (ranks.count(0) != 0) kill(ranks.at(0), SIGTERM);
+    const bool said = waitFor([&] { return readWholeFile(dir + "/tool.err").find("velmora-mpi: the run was ended") != std::string::npos; });
+    // Whatever happened, nothing of the run stays behind.
+    if (!waitFor([&] { return !readWholeFile(dir + "/status").empty(); })) {
+        for (const auto& [rank, pid] : ranks) kill(pid, SIGKILL);
+        kill(mpirun, SIGKILL);
+    }
+    ASSERT_TRUE(summarized) << readWholeFile(dir + "/tool.err");
+    ASSERT_EQ(ranks.size(), 3u);
+    ASSERT_TRUE(said) << readWholeFile(dir + "/tool.err");
+    const std::string err = readWholeFile(dir + "/tool.err");
+    EXPECT_EQ(err.find("no report was written"), std::string::npos) << err;
+    EXPECT_NE(err.find("velmora-mpi: the run was ended from outside after it had finished; its report r.out was written"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(readReportFile(dir + "/r.out").slaves, 2);
 }
 
 TEST(RealRunInput, AnInputErrorIsReportedOnceByTheMaster) {
