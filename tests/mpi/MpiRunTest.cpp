@@ -356,6 +356,10 @@ TEST(RealRunOutputs, TraceChartAndSummaries) {
     EXPECT_NE(trace.find("\"driver\":\"mpi\""), std::string::npos) << trace.substr(0, 400);
     EXPECT_NE(trace.find("{\"name\":\"slave 1\"}"), std::string::npos);
     EXPECT_EQ(trace.find("{\"name\":\"slave 2\"}"), std::string::npos) << "two slaves only";
+    // The real master's own work is on the master's track; the report keeps its form.
+    EXPECT_NE(trace.find("{\"name\":\"handing a pair out\",\"cat\":\"master\""), std::string::npos);
+    EXPECT_NE(trace.find("{\"name\":\"taking a result in\",\"cat\":\"master\""), std::string::npos);
+    EXPECT_EQ(readWholeFile(dir + "/run.out").find("work events for MASTER"), std::string::npos);
     EXPECT_EQ(readWholeFile(dir + "/run.svg").rfind("<?xml", 0), 0u);
     const std::vector<std::string> rows = lines(csv.out);
     ASSERT_EQ(rows.size(), 2u) << csv.out;
