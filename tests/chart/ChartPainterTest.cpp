@@ -309,7 +309,9 @@ TEST(ChartPainter, AxisNumbersNeverOverlap) {
         RecordingCanvas canvas(c.width, 700);
         chart::ChartOptions options;
         options.labels = c.labels;
-        ChartPainter painter(run, rangeOf(static_cast<int>(c.start), static_cast<int>(c.end)), canvas, options);
+        // The painter keeps a reference to the range: it must outlive it.
+        const auto range = rangeOf(static_cast<int>(c.start), static_cast<int>(c.end));
+        ChartPainter painter(run, range, canvas, options);
         painter.paint();
         ASSERT_NE(painter.layout(), nullptr);
         const int axis = painter.layout()->legend().top;
