@@ -1,8 +1,8 @@
 // Clean stops of velmora-run: SIGINT, SIGTERM and --time-limit stop the run
-// wherever it is (in the setup, between pairs, inside one long reduction,
-// while a report is written), write the whole report of the state reached,
-// mark the summary and end with their own status; and a report whose write
-// fails leaves the earlier one intact.
+// wherever it is (in the setup, between pairs, inside one long reduction or
+// interreduction, while a report is written), write the whole report of the
+// state reached, mark the summary and end with their own status; and a
+// report whose write fails leaves the earlier one intact.
 #include "support/CliRunner.hpp"
 #include "support/FifoReader.hpp"
 
@@ -116,6 +116,14 @@ std::string hugeReduction() {
            "NUMPOLYS 2\nFORMAT SYMBOLIC\nx0^1500000000*x1^700000000 - 1\nx1 - 1\n";
 }
 
+// The same 7e8 steps in the master's interreduction: with --interreduce the
+// tail x1^1500000000 x2^700000000 of the second input is reduced by x2 - 1
+// before any pair exists (without it the run ends at once).
+std::string hugeInterreduction() {
+    return "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x0 x1 x2\nORDER LEX\nRING COMMUTATIVE\n"
+           "NUMPOLYS 2\nFORMAT SYMBOLIC\nx2 - 1\nx0 + x1^1500000000*x2^700000000\n";
+}
+
 // 20,000 inputs x^i y^(20001-i) - 1 with distinct leads, none dividing
 // another: the setup alone pairs them for seconds, and a setup that runs to
 // its end leaves every input in the basis.
@@ -135,9 +143,9 @@ int summaryBasisSize(const std::string& out) {
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
 }
 
-// In the setup, between pairs of a long run and inside one reduction, each of
-// which alone takes far longer than the test waits: each stop ends the tool
-// promptly with the state reached.
+// In the setup, between pairs of a long run, inside one reduction and inside
+// the master's interreduction, each of which alone takes far longer than the
+// test waits: each stop ends the tool promptly with the state reached.
 TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     const std::string dir = freshTempDir();
     const struct {
@@ -151,6 +159,7 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
         {"in the setup", "setup", longSetup(), {}, "setup.s3.out", kSetupInputs},
         {"between pairs", "c7", cyclic7(), {}, "c7.s3.out", 0},
         {"inside one reduction", "huge", hugeReduction(), {}, "huge.s3.out", 0},
+        {"inside interreduction", "tail", hugeInterreduction(), {"--interreduce"}, "tail.s3.interreduce.out", 0},
     };
     writeWholeFile(dir + "/next.in", cyclic7());
     const struct {
