@@ -118,7 +118,7 @@ void MasterSide::run() {
         fail("no answer for " + seconds(options_.timeoutSeconds) + " s while waiting for a slave's result (busy: " +
              names + "); a slave may have died (--timeout sets the wait)");
     }
-    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
+    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue(), gbasis_.interrupted());
     if (slaves_ > 0) stopAndGather();
     fillRecord();
 }

@@ -91,8 +91,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 } // namespace
 
-void Computation::noteStopped(int pairsDone, int pairsQueued) {
-    if (pairsQueued <= 0) return;
+void Computation::noteStopped(int pairsDone, int pairsQueued, bool cutShort) {
+    // With no pair left a stop came after the work, unless it cut the work
+    // short elsewhere (the setup, the interreduction).
+    if (pairsQueued <= 0 && !cutShort) return;
     std::lock_guard<std::mutex> lock(stopMutex_);
     if (runStop_.stopped()) return;
     runStop_.cause = requestedCause_ == StopCause::None ? StopCause::Request : requestedCause_;

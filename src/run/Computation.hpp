@@ -92,8 +92,9 @@ public:
     void markFinished() { finished_ = true; }
     // Drivers: the run stopped on request with `pairsQueued` pairs left in
     // the queue after `pairsDone` taken off it. With none left the run is
-    // complete and nothing is noted.
-    void noteStopped(int pairsDone, int pairsQueued);
+    // complete and nothing is noted, unless the stop cut the engine short
+    // outside the pairs (`cutShort`: the setup or the interreduction).
+    void noteStopped(int pairsDone, int pairsQueued, bool cutShort = false);
     // The run failed with `message`; how far it got is read from the record
     // and the queue. Called by runToTheEnd.
     void noteFailure(const std::string& message);

@@ -208,7 +208,7 @@ void Pass::run() {
         // or the update under way counts for nothing.
     }
     if (!c_.stopRequested()) finishBasis();
-    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue());
+    if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue(), gbasis_.interrupted());
 }
 
 void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
