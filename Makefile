@@ -14,11 +14,12 @@ DEBUG_BUILD ?= build-debug-engine
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := input_reader byte_form relation_lines report_reader
 FUZZ_PACKAGES := g++ cmake make clang libclang-rt-14-dev
+FORMAT_PACKAGES := clang-format
 # The run, the notifier, the document, the statistics dock and the speedup
 # study: the tests where threads meet.
 TSAN_TESTS ?= SimulatedRun|QtViewNotifier|Document|MainWindowTest|MainWindowExports|Stops|SpeedupStudy|SlaveStatistics
 
-.PHONY: all deps build run test gui bench clean sanitize tsan fuzz debug-check
+.PHONY: all deps build run test gui bench clean sanitize tsan fuzz debug-check format format-check
 
 all: build
 
@@ -94,3 +95,15 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Every C++ source against .clang-format (Debian's clang-format): `make format`
+# rewrites them, `make format-check` fails on any difference. The tree is not
+# yet formatted in one commit, so CI does not run the check.
+FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.hpp')
+format:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	clang-format --dry-run --Werror $(FORMAT_FILES)
