@@ -353,12 +353,7 @@ int GeobucketReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const Reduc
 
 int GeobucketReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                                   std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
-    PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
-    SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
-    poly.release();
-    const int steps = reduce(*p, basis, how);
-    outCount = algebra_.appendTerms(*p->poly, out);
-    return steps;
+    return reduceTermsLinked(algebra_, words, count, out, outCount, basis, how);
 }
 
 } // namespace velmora

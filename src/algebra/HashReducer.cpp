@@ -715,12 +715,7 @@ int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std:
                              std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
     if (bits_ == 0 || (how.tail && how.keepLead)) {
         // By way of the linked form, which keeps a kept lead simply.
-        PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
-        SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
-        poly.release();
-        const int steps = reduce(*p, basis, how);
-        outCount = algebra_.appendTerms(*p->poly, out);
-        return steps;
+        return reduceTermsLinked(algebra_, words, count, out, outCount, basis, how);
     }
     reset();
     if (!loadTerms(words, count)) {

@@ -56,14 +56,20 @@ int ClassicReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceR
     return state.steps;
 }
 
-int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
-                                std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
-    PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
-    SyzPolyPtr p(algebra_, algebra_.newSyzPoly(poly.get(), 0));
+int Reducer::reduceTermsLinked(Algebra& algebra, const std::int32_t* words, std::int32_t count,
+                               std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                               const ReduceRequest& how) {
+    PolyPtr poly(algebra, algebra.polyFromTerms(words, count));
+    SyzPolyPtr p(algebra, algebra.newSyzPoly(poly.get(), 0));
     poly.release();
     const int steps = reduce(*p, basis, how);
-    outCount = algebra_.appendTerms(*p->poly, out);
+    outCount = algebra.appendTerms(*p->poly, out);
     return steps;
+}
+
+int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
+                                std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
+    return reduceTermsLinked(algebra_, words, count, out, outCount, basis, how);
 }
 
 SyzPoly* Reducer::syzFromForms(Algebra& algebra, const std::int32_t* forms, std::int32_t companions) {

@@ -92,6 +92,10 @@ protected:
     // appended to out.
     static SyzPoly* syzFromForms(Algebra& algebra, const std::int32_t* forms, std::int32_t companions);
     static void appendForms(const Algebra& algebra, const SyzPoly& p, std::vector<std::int32_t>& out);
+    // reduceTerms by way of the linked terms and reduce.
+    int reduceTermsLinked(Algebra& algebra, const std::int32_t* words, std::int32_t count,
+                          std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                          const ReduceRequest& how);
     // reduceForms by way of the linked terms and reduce.
     int reduceFormsLinked(Algebra& algebra, const std::int32_t* forms, std::int32_t companions,
                           std::vector<std::int32_t>& out, const DivisorLookup& basis, const ReduceRequest& how);
