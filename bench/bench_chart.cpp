@@ -38,7 +38,8 @@ public:
             }
             wall_ = std::max(wall_, t);
         }
-        for (int j = 0; j < eventsPerSlave; ++j) master_.push_back({j * (wall_ / eventsPerSlave), (j * 37) % 500, QueueLength});
+        for (int j = 0; j < eventsPerSlave; ++j)
+            master_.push_back({j * (wall_ / eventsPerSlave), (j * 37) % 500, QueueLength});
     }
     int wall() const { return wall_; }
 
@@ -46,11 +47,15 @@ public:
     const RunEvent& event(int s, int i) const override { return timelines_[s][i]; }
     int firstEndingAtOrAfter(int s, RunTime t) const override {
         const auto& v = timelines_[s];
-        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) - v.begin());
+        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) -
+                                v.begin());
     }
     int lastStartingAtOrBefore(int s, RunTime t) const override {
         const auto& v = timelines_[s];
-        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) - v.begin()) - 1;
+        return static_cast<int>(
+                   std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) -
+                   v.begin()) -
+               1;
     }
     int masterCount() const override { return static_cast<int>(master_.size()); }
     const MasterEvent& masterEvent(int j) const override { return master_[j]; }
@@ -66,7 +71,7 @@ private:
 };
 
 const SyntheticRun& bigRun() {
-    static const SyntheticRun run(100, 10000);   // 1,000,000 events
+    static const SyntheticRun run(100, 10000); // 1,000,000 events
     return run;
 }
 
@@ -149,7 +154,13 @@ void BM_RunWithView(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_RunWithView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunWithView)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -29,8 +29,7 @@ std::unique_ptr<Algebra> makePBW() {
     std::vector<int> weyl = {2, -1, -1, -1}, shift = {-1, 3, -1, -1};
     std::vector<int> weylPartner = partnerArray(weyl), shiftPartner = partnerArray(shift);
     return std::make_unique<PBW_Algebra>(std::make_unique<Ring>(4, kNames, OrderDegRevLex, 0),
-                                         std::make_unique<CoeffField>(32003), weyl, weylPartner, shift,
-                                         shiftPartner);
+                                         std::make_unique<CoeffField>(32003), weyl, weylPartner, shift, shiftPartner);
 }
 
 // A polynomial of exactly `terms` distinct terms, exponents 0..9.

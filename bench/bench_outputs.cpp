@@ -77,8 +77,8 @@ void BM_SvgChartExport(benchmark::State& state) {
     options.roomyStatistics = true;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string svg = chart::runChartSvg(source, range, options, chart::kSvgChartWidth,
-                                                   chart::kSvgChartHeight);
+        const std::string svg =
+            chart::runChartSvg(source, range, options, chart::kSvgChartWidth, chart::kSvgChartHeight);
         bytes = svg.size();
         benchmark::DoNotOptimize(svg.data());
     }

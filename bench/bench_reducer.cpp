@@ -83,12 +83,15 @@ void BM_TopReduce(benchmark::State& state, std::function<std::unique_ptr<Reducer
     state.SetItemsProcessed(steps);
     state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_TopReduce, Classic, [](Algebra& A) { return std::make_unique<ClassicReducer>(A); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TopReduce, Geobucket, [](Algebra& A) { return std::make_unique<GeobucketReducer>(A); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TopReduce, Hash, [](Algebra& A) { return std::make_unique<HashReducer>(A); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopReduce, Classic, [](Algebra& A) {
+    return std::make_unique<ClassicReducer>(A);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopReduce, Geobucket, [](Algebra& A) {
+    return std::make_unique<GeobucketReducer>(A);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopReduce, Hash, [](Algebra& A) {
+    return std::make_unique<HashReducer>(A);
+})->Unit(benchmark::kMillisecond);
 
 // Monomials of equal degree that differ only in their first variables: the
 // classic compare sums both degrees and walks the exponents from the back.

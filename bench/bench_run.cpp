@@ -80,7 +80,10 @@ void BM_SetupOfEqualInputs(benchmark::State& state, PairCriteria criteria) {
 }
 
 BENCHMARK_CAPTURE(BM_SetupOfEqualInputs, classic, PairCriteria::Classic)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace
 

@@ -25,7 +25,7 @@ bool readableNames(const Ring& ring) {
         for (char d : name)
             if (LineTokens::isSeparator(d, LineTokens::Separators::Symbolic) || d == '+' || d == '-') return false;
         for (const std::string& other : ring.varNames())
-            if (&other != &name && other == name) return false;   // the first of equal names wins
+            if (&other != &name && other == name) return false; // the first of equal names wins
     }
     return true;
 }
@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             roundTrip(A, *s->poly, false);
             if (names) roundTrip(A, *s->poly, true);
         }
-    } catch (const VelmoraError&) {
-    }
+    } catch (const VelmoraError&) {}
     return 0;
 }

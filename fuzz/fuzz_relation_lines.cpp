@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 A.deletePoly(out);
             }
         }
-    } catch (const VelmoraError&) {
-    }
+    } catch (const VelmoraError&) {}
     return 0;
 }

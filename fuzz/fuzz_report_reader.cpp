@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < r.timelineCount(); ++i)
             for (const velmora::RunEvent& e : r.timeline(i).events())
                 if (e.end < e.start) std::abort();
-    } catch (const velmora::VelmoraError&) {
-    }
+    } catch (const velmora::VelmoraError&) {}
     return 0;
 }

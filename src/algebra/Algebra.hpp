@@ -83,9 +83,9 @@ public:
 
     // ---- Storage ----
     Poly* newPoly();
-    void clearPoly(Poly& P);                       // releases every term; P becomes zero
-    void deletePoly(Poly* P);                      // clearPoly, then delete (null: nothing)
-    void assignPoly(Poly& dst, const Poly& src);   // dst := copy of src
+    void clearPoly(Poly& P);                     // releases every term; P becomes zero
+    void deletePoly(Poly* P);                    // clearPoly, then delete (null: nothing)
+    void assignPoly(Poly& dst, const Poly& src); // dst := copy of src
     Poly* copyPoly(const Poly& P);
     // A term made of the given cell and monomial (both become owned by it).
     Term* newTerm(Coeff* c, Monom* m);
@@ -94,9 +94,9 @@ public:
     // Gives coefficient, monomial and term block back, in that order. Throws
     // "FStash: freeing NULL" before releasing anything if t or a pointer is null.
     void freeTerm(Term* t);
-    SyzPoly* newSyzPoly(Poly* poly, int count);    // owns poly; count null comps
+    SyzPoly* newSyzPoly(Poly* poly, int count); // owns poly; count null comps
     SyzPoly* copySyzPoly(const SyzPoly& s);
-    void freeSyzPoly(SyzPoly* s);                  // null: nothing
+    void freeSyzPoly(SyzPoly* s); // null: nothing
 
     // Number of terms of P.
     static int length(const Poly& P);

@@ -11,7 +11,6 @@
 
 namespace velmora {
 
-
 class CoeffField {
 public:
     // Precondition (checked by the reader): p is a prime, 2 <= p < 2^31.
@@ -56,7 +55,7 @@ private:
 
 // Cells are 4-byte residues, but a released block must hold the pool's link.
 constexpr int kCoeffBlockSize = sizeof(void*) > sizeof(Coeff) ? static_cast<int>(sizeof(void*))
-                                                               : static_cast<int>(sizeof(Coeff));
+                                                              : static_cast<int>(sizeof(Coeff));
 
 // True for a prime 2 <= p < 2^31.
 bool isPrime(std::int64_t p);

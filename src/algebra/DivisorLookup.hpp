@@ -57,7 +57,7 @@ public:
 private:
     struct Entry {
         const SyzPoly* syz;
-        const Term* lead;          // the lead term the entry was made from
+        const Term* lead; // the lead term the entry was made from
         std::uint64_t serial;
         int length;
         std::int64_t leadDegree;
@@ -66,10 +66,10 @@ private:
 
     int numVars_;
     int bitsPerVar_;
-    std::vector<std::uint64_t> fieldMasks_;    // e low bits set, e = 0 .. bitsPerVar_
+    std::vector<std::uint64_t> fieldMasks_; // e low bits set, e = 0 .. bitsPerVar_
     std::vector<Entry> entries_;
-    std::vector<std::uint64_t> masks_;      // one per entry, scanned first
-    std::vector<std::int32_t> leadExps_;    // numVars_ per entry
+    std::vector<std::uint64_t> masks_;   // one per entry, scanned first
+    std::vector<std::int32_t> leadExps_; // numVars_ per entry
     std::uint64_t nextSerial_ = 1;
     std::uint64_t generation_;
 };

@@ -49,7 +49,7 @@ public:
 private:
     std::uint32_t p_;
     double inverse_;
-    std::uint64_t magic_;   // 2^64 / p rounded up, for p < 2^16; else 0
+    std::uint64_t magic_; // 2^64 / p rounded up, for p < 2^16; else 0
 };
 
 } // namespace velmora

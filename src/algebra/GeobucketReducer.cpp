@@ -44,8 +44,7 @@ inline void copyRow(Word* out, const Word* row, std::size_t w) {
 }
 
 template <int W>
-std::size_t mergeRows(const Word* a, std::size_t na, const Word* b, std::size_t nb, Word* out, std::size_t w,
-                      Word p) {
+std::size_t mergeRows(const Word* a, std::size_t na, const Word* b, std::size_t nb, Word* out, std::size_t w, Word p) {
     const std::size_t s = (W > 0 ? static_cast<std::size_t>(W) : w) + 1;
     Word* o = out;
     const Word* aEnd = a + na * s;
@@ -133,8 +132,8 @@ GeobucketReducer::GeobucketReducer(Algebra& algebra)
     : algebra_(algebra), layout_(algebra.ring()), classic_(algebra),
       kernels_(chooseKernels(static_cast<std::size_t>(layout_.words()))),
       p_(static_cast<std::uint32_t>(algebra.field().p())), inverseP_(1.0 / algebra.field().p()),
-      words_(static_cast<std::size_t>(layout_.words())), stride_(words_ + 1), lead_(stride_),
-      multiplier_(words_), exps_(static_cast<std::size_t>(algebra.ring().numVars())) {}
+      words_(static_cast<std::size_t>(layout_.words())), stride_(words_ + 1), lead_(stride_), multiplier_(words_),
+      exps_(static_cast<std::size_t>(algebra.ring().numVars())) {}
 
 bool GeobucketReducer::toRows(const Poly& P, std::vector<Word>& out) const {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
@@ -179,8 +178,8 @@ void GeobucketReducer::addRows(const Word* rows, std::size_t count) {
         Bucket& next = buckets_[k + 1];
         const std::size_t a = termsOf(full), b = termsOf(next);
         Word* out = merged_.reserve((a + b) * stride_);
-        merged_.setSize(kernels_->merge(full.rows.data() + full.head, a, next.rows.data() + next.head, b, out,
-                                        words_, p_));
+        merged_.setSize(
+            kernels_->merge(full.rows.data() + full.head, a, next.rows.data() + next.head, b, out, words_, p_));
         next.rows.swap(merged_);
         next.head = 0;
         full.clear();
@@ -221,8 +220,7 @@ void GeobucketReducer::writeBack(Poly& P, bool withLead) {
         if (b.empty()) continue;
         const std::size_t have = gathered_.size() / stride_;
         Word* out = merged_.reserve((have + termsOf(b)) * stride_);
-        merged_.setSize(
-            kernels_->merge(gathered_.data(), have, b.rows.data() + b.head, termsOf(b), out, words_, p_));
+        merged_.setSize(kernels_->merge(gathered_.data(), have, b.rows.data() + b.head, termsOf(b), out, words_, p_));
         gathered_.swap(merged_);
         b.clear();
     }
@@ -317,8 +315,7 @@ bool GeobucketReducer::step(const Lead&, int k, const DivisorLookup& basis) {
     return true;
 }
 
-int GeobucketReducer::finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how,
-                             ReductionState& state) {
+int GeobucketReducer::finish(SyzPoly& p, const DivisorLookup& basis, const ReduceRequest& how, ReductionState& state) {
     if (p.count > 0 || !layout_.total()) return classic_.finish(p, basis, how, state);
     for (Bucket& b : buckets_) b.clear();
     scratch_.clear();

@@ -85,7 +85,7 @@ public:
 private:
     struct Bucket {
         RowBuffer rows;
-        std::size_t head = 0;       // word offset of the first live row
+        std::size_t head = 0; // word offset of the first live row
         bool empty() const { return head == rows.size(); }
         void clear() {
             rows.setSize(0);
@@ -94,8 +94,8 @@ private:
     };
     struct Cached {
         std::uint64_t serial = 0;
-        bool usable = false;        // false when a row did not fit the layout
-        Word inverse = 0;           // 1 / leading coefficient
+        bool usable = false; // false when a row did not fit the layout
+        Word inverse = 0;    // 1 / leading coefficient
         std::vector<Word> rows;
     };
 
@@ -120,17 +120,17 @@ private:
     const Kernels* kernels_;
     std::uint32_t p_;
     double inverseP_;
-    std::size_t words_;             // layout words per monomial
-    std::size_t stride_;            // words per row: coefficient and layout words
+    std::size_t words_;  // layout words per monomial
+    std::size_t stride_; // words per row: coefficient and layout words
     std::vector<Bucket> buckets_;
     std::vector<Cached> cache_;
-    std::vector<Word> lead_;        // one row
-    std::vector<Word> multiplier_;  // row(lead) - row(lead of g), word by word
+    std::vector<Word> lead_;       // one row
+    std::vector<Word> multiplier_; // row(lead) - row(lead of g), word by word
     std::vector<Word> scratch_;
     RowBuffer merged_;
     RowBuffer gathered_;
-    std::vector<std::int32_t> exps_;   // the lead's exponents, from divisor()
-    bool holding_ = false;             // lead_ taken off, not yet kept or cancelled
+    std::vector<std::int32_t> exps_; // the lead's exponents, from divisor()
+    bool holding_ = false;           // lead_ taken off, not yet kept or cancelled
 };
 
 } // namespace velmora

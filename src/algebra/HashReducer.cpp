@@ -211,8 +211,7 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
 void HashReducer::reset() {
     // A table given back empty is still all free: only a reduction cut
     // short leaves slots to clear.
-    if (used_ != 0 || table_.size() < kKeptSlots)
-        table_.assign(std::max(table_.size(), kKeptSlots), Slot{kFree, 0});
+    if (used_ != 0 || table_.size() < kKeptSlots) table_.assign(std::max(table_.size(), kKeptSlots), Slot{kFree, 0});
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
@@ -649,8 +648,7 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
         Coeff gamma = 0;
         algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
         algebra_.field().neg(&gamma);
-        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data(), static_cast<int>(companions_.size())))
-            return false;
+        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data(), static_cast<int>(companions_.size()))) return false;
     }
     holding_ = false;
     return true;

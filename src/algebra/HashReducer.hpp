@@ -79,18 +79,18 @@ private:
     // What a step needs of a basis element.
     struct Cached {
         std::uint64_t serial = 0;
-        bool packs = false;               // every exponent fits its field
-        Word inverse = 0;                 // 1 / leading coefficient
-        Key leadKey = 0;                  // when it packs
-        std::int64_t mostDegree = 0;      // the tail's largest degree
-        std::vector<std::int32_t> most;   // per variable, the tail's largest exponent
-        std::vector<Packed> tail;         // the tail's terms in order, when they pack
-        std::vector<std::vector<Packed>> comps;   // each companion's terms, when they pack
+        bool packs = false;                     // every exponent fits its field
+        Word inverse = 0;                       // 1 / leading coefficient
+        Key leadKey = 0;                        // when it packs
+        std::int64_t mostDegree = 0;            // the tail's largest degree
+        std::vector<std::int32_t> most;         // per variable, the tail's largest exponent
+        std::vector<Packed> tail;               // the tail's terms in order, when they pack
+        std::vector<std::vector<Packed>> comps; // each companion's terms, when they pack
     };
     // 12 bytes: the table is the largest thing a long reduction holds.
     struct [[gnu::packed]] Slot {
-        Key key;                          // kFree for a free slot
-        Word coeff;                       // 0: cancelled, to be skipped when it surfaces
+        Key key;    // kFree for a free slot
+        Word coeff; // 0: cancelled, to be skipped when it surfaces
     };
     // With p < 2^15 a slot may hold any value below kLazyBound congruent to
     // its coefficient: a step adds products without reducing them, and the
@@ -105,7 +105,7 @@ private:
     // 12 bytes: 2 * element + 1 when the step fits the fields, 2 * element
     // when it does not, -1 - checked when none of the first `checked` divides.
     struct [[gnu::packed]] Divisor {
-        Key key;                          // kFree for a free slot
+        Key key; // kFree for a free slot
         std::int32_t answer;
     };
 
@@ -182,24 +182,24 @@ private:
     FastMod mod_;
     GeobucketReducer general_;
     int n_;
-    bool lazy_ = false;                   // slots hold unreduced sums (p < 2^15)
-    int bits_ = 0;                        // per variable; 0 when keys cannot be used
-    std::int64_t limit_ = 0;              // every exponent stays below it
-    std::int64_t degreeLimit_ = 0;        // and every degree, for the graded orders
+    bool lazy_ = false;            // slots hold unreduced sums (p < 2^15)
+    int bits_ = 0;                 // per variable; 0 when keys cannot be used
+    std::int64_t limit_ = 0;       // every exponent stays below it
+    std::int64_t degreeLimit_ = 0; // and every degree, for the graded orders
     bool graded_ = false;
-    bool complement_ = false;             // DEGREVLEX: fields hold limit_ - e
-    Key base_ = 0;                        // key(1)
-    std::vector<Key> weight_;             // w_i
-    std::vector<int> shiftOf_;            // each kept variable's field, -1 for the one left out
-    int degreeShift_ = 0;                 // the degree's field
-    int leftOut_ = -1;                    // the variable the degree determines
+    bool complement_ = false;  // DEGREVLEX: fields hold limit_ - e
+    Key base_ = 0;             // key(1)
+    std::vector<Key> weight_;  // w_i
+    std::vector<int> shiftOf_; // each kept variable's field, -1 for the one left out
+    int degreeShift_ = 0;      // the degree's field
+    int leftOut_ = -1;         // the variable the degree determines
     std::vector<Cached> cache_;
     std::vector<Slot> table_;
-    std::size_t used_ = 0;                // occupied slots
-    int shift_ = 0;                       // 64 - log2(table size)
+    std::size_t used_ = 0; // occupied slots
+    int shift_ = 0;        // 64 - log2(table size)
     std::vector<Key> heap_;
     std::vector<std::int32_t> exps_;
-    std::vector<Key> keys_;               // keys of a Weyl or PBW product
+    std::vector<Key> keys_; // keys of a Weyl or PBW product
     std::vector<Divisor> divisors_;
     std::size_t divisorsUsed_ = 0;
     int divisorShift_ = 0;
@@ -208,12 +208,12 @@ private:
     // cancelled), and what divisor() found out about it for step().
     Lead held_;
     bool holding_ = false;
-    bool unpacked_ = false;               // exps_ holds the lead's exponents
+    bool unpacked_ = false; // exps_ holds the lead's exponents
     // Complete reduction: the irreducible leads taken off, in order.
     std::vector<Packed> kept_;
-    std::int64_t sincePoll_ = 0;          // work since the stop was polled, across reductions
-    std::vector<Companion> companions_;   // p's, while loaded
-    std::vector<Packed> sorted_;          // a companion being written back
+    std::int64_t sincePoll_ = 0;        // work since the stop was polled, across reductions
+    std::vector<Companion> companions_; // p's, while loaded
+    std::vector<Packed> sorted_;        // a companion being written back
 };
 
 } // namespace velmora

@@ -105,8 +105,6 @@ int Reducer::reduceFormsLinked(Algebra& algebra, const std::int32_t* forms, std:
     return steps;
 }
 
-std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) {
-    return std::make_unique<HashReducer>(algebra);
-}
+std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) { return std::make_unique<HashReducer>(algebra); }
 
 } // namespace velmora

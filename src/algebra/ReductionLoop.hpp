@@ -58,9 +58,9 @@ struct ReductionState {
 
 // How the steps on one representation ended.
 enum class LoopEnd {
-    Zero,          // nothing left to reduce (with tail: every term done)
-    Irreducible,   // top reduction: the lead taken off last is irreducible
-    Handover,      // the lead taken off last needs a step this representation cannot make
+    Zero,        // nothing left to reduce (with tail: every term done)
+    Irreducible, // top reduction: the lead taken off last is irreducible
+    Handover,    // the lead taken off last needs a step this representation cannot make
 };
 
 // Work between two polls of the stop: some tens of microseconds.

@@ -13,9 +13,8 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t kTableEntries =
-    static_cast<std::size_t>(RelationTables::kMaxExponent) * RelationTables::kMaxExponent *
-    (RelationTables::kMaxExponent + 1);
+constexpr std::size_t kTableEntries = static_cast<std::size_t>(RelationTables::kMaxExponent) *
+                                      RelationTables::kMaxExponent * (RelationTables::kMaxExponent + 1);
 
 } // namespace
 
@@ -98,20 +97,16 @@ void RelationTables::multiply(Algebra& A, const Term* t, Poly& P, const std::vec
         if (e == 0) continue;
         const int weyl = weylPartner[static_cast<std::size_t>(i)];
         const int shift = shiftPartner != nullptr ? (*shiftPartner)[static_cast<std::size_t>(i)] : -1;
-        if (weyl >= 0)
-            step(A, P, i, weyl, e, Step::Weyl);
-        else if (shift >= 0)
-            step(A, P, i, shift, e, Step::Shift);
-        else
-            rest[static_cast<std::size_t>(i)] = e;
+        if (weyl >= 0) step(A, P, i, weyl, e, Step::Weyl);
+        else if (shift >= 0) step(A, P, i, shift, e, Step::Shift);
+        else rest[static_cast<std::size_t>(i)] = e;
     }
 
     // The commuting variables' sums are checked before any of them is made.
     std::array<std::int32_t, Ring::kMaxVars> highest{};
     for (const Term* s = P.first; s != nullptr; s = s->next)
         for (int i = 0; i < n; ++i)
-            highest[static_cast<std::size_t>(i)] =
-                std::max(highest[static_cast<std::size_t>(i)], s->monom->exps[i]);
+            highest[static_cast<std::size_t>(i)] = std::max(highest[static_cast<std::size_t>(i)], s->monom->exps[i]);
     for (int i = 0; i < n; ++i) {
         std::int32_t sum;
         if (__builtin_add_overflow(highest[static_cast<std::size_t>(i)], rest[static_cast<std::size_t>(i)], &sum))

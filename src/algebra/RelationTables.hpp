@@ -25,8 +25,8 @@ class Algebra;
 
 class RelationTables {
 public:
-    static constexpr int kMaxExponent = 50;   // largest exponent the tables cover
-    static constexpr int kMemoSize = 52;      // factorials and binomials are 52 x 52
+    static constexpr int kMaxExponent = 50; // largest exponent the tables cover
+    static constexpr int kMemoSize = 52;    // factorials and binomials are 52 x 52
 
     // Fills binomials, factorials and the Weyl-type table, and the shift-type
     // table too when withShiftTable. `overflowText` is the failure a product
@@ -83,10 +83,10 @@ private:
 
     const CoeffField& field_;
     std::string overflowText_;
-    std::vector<std::int32_t> factorials_;   // 52 x 52, -1 while not computed
-    std::vector<std::int32_t> binomials_;    // 52 x 52, -1 while not computed
-    std::vector<std::int32_t> weyl_;         // 50 x 50 x 51
-    std::vector<std::int32_t> shift_;        // 50 x 50 x 51, empty for Weyl algebras
+    std::vector<std::int32_t> factorials_; // 52 x 52, -1 while not computed
+    std::vector<std::int32_t> binomials_;  // 52 x 52, -1 while not computed
+    std::vector<std::int32_t> weyl_;       // 50 x 50 x 51
+    std::vector<std::int32_t> shift_;      // 50 x 50 x 51, empty for Weyl algebras
 };
 
 } // namespace velmora

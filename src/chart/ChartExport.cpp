@@ -31,8 +31,7 @@ std::string runChartSvg(const Computation& c, int width, int height) {
     return runChartSvg(source, range, options, width, height);
 }
 
-std::string speedupPlotSvg(const std::vector<SpeedupPoint>& points, const std::string& title, int width,
-                           int height) {
+std::string speedupPlotSvg(const std::vector<SpeedupPoint>& points, const std::string& title, int width, int height) {
     SvgCanvas canvas(width, height);
     SpeedupPlot(points, title).paint(canvas);
     return canvas.document();

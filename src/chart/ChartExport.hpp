@@ -29,7 +29,7 @@ std::string runChartSvg(const ChartSource& run, const ChartRange& range, const C
 // c.mutex() itself.
 std::string runChartSvg(const Computation& c, int width = kSvgChartWidth, int height = kSvgChartHeight);
 // The speedup plot of a study, titled.
-std::string speedupPlotSvg(const std::vector<SpeedupPoint>& points, const std::string& title,
-                           int width = kSvgPlotWidth, int height = kSvgPlotHeight);
+std::string speedupPlotSvg(const std::vector<SpeedupPoint>& points, const std::string& title, int width = kSvgPlotWidth,
+                           int height = kSvgPlotHeight);
 
 } // namespace velmora::chart

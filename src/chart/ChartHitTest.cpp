@@ -16,9 +16,7 @@ const char* kindName(int kind) {
     }
 }
 
-std::string unitText(TimeUnit unit) {
-    return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms";
-}
+std::string unitText(TimeUnit unit) { return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms"; }
 
 } // namespace
 

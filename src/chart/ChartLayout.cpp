@@ -18,16 +18,12 @@ ChartLayout::ChartLayout(int clientWidth, int clientHeight, int n, int legendTex
     plot_ = {0, static_cast<int>(laneGap_), clientWidth, static_cast<int>(band_.bottom - laneGap_)};
 }
 
-int ChartLayout::laneTop(int i) const {
-    return chartRect_.top + i * lanePitch_;
-}
+int ChartLayout::laneTop(int i) const { return chartRect_.top + i * lanePitch_; }
 
 int ChartLayout::laneBottom(int i) const {
     return chartRect_.top + static_cast<int>(static_cast<double>(i) * lanePitch_ + lanePitch_ - laneGap_);
 }
 
-ChartRect ChartLayout::legend() const {
-    return {0, height_ - legendHeight_, width_, height_};
-}
+ChartRect ChartLayout::legend() const { return {0, height_ - legendHeight_, width_, height_}; }
 
 } // namespace velmora::chart

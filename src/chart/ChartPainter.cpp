@@ -35,8 +35,7 @@ constexpr int kMargin = 2;
 constexpr int kShelfLeft = 10;
 
 // The statistics, one figure each: communication, computation, wall time, speedup.
-std::array<std::string, 4> statisticsParts(RunTime communication, RunTime computing, RunTime wallTime,
-                                           TimeUnit unit) {
+std::array<std::string, 4> statisticsParts(RunTime communication, RunTime computing, RunTime wallTime, TimeUnit unit) {
     std::array<std::string, 4> parts;
     char buf[80];
     std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.", toSeconds(communication, unit));
@@ -64,8 +63,8 @@ int scaleY(const ChartRect& plot, std::int64_t value, std::int64_t full) {
 } // namespace
 
 ChartPalette ChartPalette::standard() {
-    return {ChartPainter::kBlue, ChartPainter::kRed, ChartPainter::kGreen, ChartPainter::kYellow,
-            ChartPainter::kRed, ChartPainter::kGreen, ChartColor{255, 0, 255}};
+    return {ChartPainter::kBlue, ChartPainter::kRed,   ChartPainter::kGreen,   ChartPainter::kYellow,
+            ChartPainter::kRed,  ChartPainter::kGreen, ChartColor{255, 0, 255}};
 }
 
 ChartPalette ChartPalette::colourBlind() {
@@ -91,9 +90,7 @@ ChartColor ChartPalette::forKind(int kind) const {
 ChartPainter::ChartPainter(const ChartSource& run, const ChartRange& range, ChartCanvas& canvas, ChartOptions options)
     : run_(run), range_(range), canvas_(canvas), options_(std::move(options)) {}
 
-ChartColor ChartPainter::colorForKind(int kind) {
-    return ChartPalette::standard().forKind(kind);
-}
+ChartColor ChartPainter::colorForKind(int kind) { return ChartPalette::standard().forKind(kind); }
 
 RunTime ChartPainter::sampleTime(const ChartRange& range, int k) {
     // start + (end - start) * k div kSamples, which equals the weighted mean
@@ -250,8 +247,9 @@ void ChartPainter::drawLanes(const ChartLayout& layout, int n) {
     const ChartRect& chart = layout.chartRect();
     const int cw = chart.right - chart.left;
     const auto bar = [&](const RunEvent& e, int top, int bottom) {
-        canvas_.fillRect({range_.timeToX(e.start, cw) + chart.left, top, range_.timeToX(e.end, cw) + chart.left, bottom},
-                         options_.palette.forKind(e.kind));
+        canvas_.fillRect(
+            {range_.timeToX(e.start, cw) + chart.left, top, range_.timeToX(e.end, cw) + chart.left, bottom},
+            options_.palette.forKind(e.kind));
     };
     for (int s = 0; s < n; ++s) {
         const int top = layout.laneTop(s);
@@ -352,7 +350,7 @@ ChartPainter::LegendPlan ChartPainter::planLegend() const {
     const auto fitsHere = [&](int width) { return x + width <= w; };
     const auto fitsOnNewShelf = [&](int width) { return kShelfLeft + width <= w; };
     const auto newShelf = [&] {
-        if (!used && shelf > 0) return;   // this shelf is empty already
+        if (!used && shelf > 0) return; // this shelf is empty already
         plan.shelfRows.push_back(2);
         ++shelf;
         x = kShelfLeft;

@@ -104,8 +104,8 @@ public:
     static void busyCounts(const ChartSource& run, const ChartRange& range, BusyCounts& busy);
     // The queue curve's segments: master records in the range or next to one
     // in it, joined in order; no segment starts left of the chart.
-    static std::vector<Segment> queueSegments(const ChartSource& run, const ChartRange& range,
-                                              const ChartRect& plot, int chartWidth, int maxQueue);
+    static std::vector<Segment> queueSegments(const ChartSource& run, const ChartRange& range, const ChartRect& plot,
+                                              int chartWidth, int maxQueue);
     // The two statistics lines of the legend.
     static std::string communicationLine(RunTime communication, RunTime computing,
                                          TimeUnit unit = TimeUnit::Milliseconds);
@@ -123,13 +123,13 @@ private:
             int shelf = 0;
             int x = 0;
         };
-        bool label = true;                  // "Legend:", left out where it crowds the key
-        std::array<Part, 3> keys;           // the three key columns
+        bool label = true;        // "Legend:", left out where it crowds the key
+        std::array<Part, 3> keys; // the three key columns
         Part statistics;
-        bool narrowStatistics = false;      // one figure a line
-        bool idle = false;                  // the idle time after the second wide line
-        std::vector<int> shelfRows;         // rows of each shelf, the first at least 2
-        int pitch = 0;                      // from one row to the next
+        bool narrowStatistics = false; // one figure a line
+        bool idle = false;             // the idle time after the second wide line
+        std::vector<int> shelfRows;    // rows of each shelf, the first at least 2
+        int pitch = 0;                 // from one row to the next
         // Height added to the usual legend.
         int extraHeight() const;
         // y of shelf i's first row, the first shelf's being firstRowY.

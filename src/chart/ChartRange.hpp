@@ -23,7 +23,10 @@ public:
     RunTime end() const { return end_; }
     RunTime width() const { return end_ - start_; }
     // Sets the range as given (tests and restoring a view); assumes end - start >= 3.
-    void set(RunTime start, RunTime end) { start_ = start; end_ = end; }
+    void set(RunTime start, RunTime end) {
+        start_ = start;
+        end_ = end;
+    }
 
     // x of time t in a chart `chartWidth` pixels wide: (t - start) * chartWidth
     // div width, with wide intermediates; saturated far outside the chart.

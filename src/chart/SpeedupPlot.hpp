@@ -17,7 +17,7 @@ namespace velmora::chart {
 
 struct SpeedupPoint {
     int slaves = 0;
-    double estimated = 0;     // computing over wall time; not finite when the wall time is 0
+    double estimated = 0; // computing over wall time; not finite when the wall time is 0
     double wallSeconds = 0;
     // n0 * T(n0) / T(n) against the sweep's smallest count n0 (see
     // RunFigures); not a number when unknown, and then not drawn.

@@ -9,9 +9,7 @@ namespace {
 
 constexpr int kMargin = 4;
 
-void appendInt(std::string& out, long long v) {
-    out += std::to_string(v);
-}
+void appendInt(std::string& out, long long v) { out += std::to_string(v); }
 
 void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
@@ -42,13 +40,8 @@ SvgCanvas::SvgCanvas(int width, int height, int charWidth, int lineHeight)
     : width_(width), height_(height), charWidth_(charWidth), lineHeight_(lineHeight), fontPixels_(charWidth / 0.6) {}
 
 SvgCanvas::SvgCanvas(int width, int height, Measure measure, std::string fontFamily, double fontPixels)
-    : width_(width),
-      height_(height),
-      charWidth_(0),
-      lineHeight_(0),
-      measure_(std::move(measure)),
-      fontFamily_(std::move(fontFamily)),
-      fontPixels_(fontPixels) {
+    : width_(width), height_(height), charWidth_(0), lineHeight_(0), measure_(std::move(measure)),
+      fontFamily_(std::move(fontFamily)), fontPixels_(fontPixels) {
     lineHeight_ = measure_("Legend:").height;
 }
 
@@ -109,8 +102,8 @@ void SvgCanvas::selectDefaultPen() {
 void SvgCanvas::line(ChartPoint from, ChartPoint to) {
     char buf[200];
     std::snprintf(buf, sizeof buf,
-                  "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", from.x,
-                  from.y, to.x, to.y, colorText(pen_).c_str(), penWidth_);
+                  "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", from.x, from.y,
+                  to.x, to.y, colorText(pen_).c_str(), penWidth_);
     body_ += buf;
 }
 

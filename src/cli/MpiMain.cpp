@@ -143,8 +143,12 @@ struct Figures {
 Figures figuresOf(const Computation& c) {
     std::lock_guard<std::mutex> lock(c.mutex());
     const RunRecord& r = c.record();
-    return {r.seconds(r.wallTime()), r.seconds(r.computingTime()), r.seconds(r.communicationTime()),
-            r.seconds(r.idlingTime(c.reportedSlaves())), r.seconds(r.masterTime()), r.estimatedSpeedup(),
+    return {r.seconds(r.wallTime()),
+            r.seconds(r.computingTime()),
+            r.seconds(r.communicationTime()),
+            r.seconds(r.idlingTime(c.reportedSlaves())),
+            r.seconds(r.masterTime()),
+            r.estimatedSpeedup(),
             r.spairsReduced()};
 }
 
@@ -177,8 +181,10 @@ int finished(int status, bool reportWritten) {
 int master(MPI_Comm comm, int size, const RunOptions& opt) {
     const std::string& file = opt.files.front();
     if (size == 1)
-        std::fprintf(stderr, "%s: started as one process (not by mpirun -np N+1): the master computes alone, "
-                             "with no slaves\n", kProgram);
+        std::fprintf(stderr,
+                     "%s: started as one process (not by mpirun -np N+1): the master computes alone, "
+                     "with no slaves\n",
+                     kProgram);
     // The input, read once here; the slaves get its text.
     std::string text;
     InputFile input;
@@ -237,18 +243,23 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
     int exitStatus = 0;
-    const bool reportWritten =
-        writeOutput(report, [&c, form](std::FILE* f) { writeReport(f, c, form); return std::ferror(f) == 0; });
+    const bool reportWritten = writeOutput(report, [&c, form](std::FILE* f) {
+        writeReport(f, c, form);
+        return std::ferror(f) == 0;
+    });
     if (!reportWritten) exitStatus = 1;
     if (reportWritten) {
-        setStageText(1, std::string(kProgram) + ": the run was ended from outside while its outputs were written; "
-                        "its report " + report + " was written\n");
-        setStageText(2, std::string(kProgram) + ": the run was ended from outside after it had finished; its "
-                        "report " + report + " was written\n");
+        setStageText(1, std::string(kProgram) +
+                            ": the run was ended from outside while its outputs were written; "
+                            "its report " +
+                            report + " was written\n");
+        setStageText(2, std::string(kProgram) +
+                            ": the run was ended from outside after it had finished; its "
+                            "report " +
+                            report + " was written\n");
         stage = 1;
     }
-    if (!opt.tracePath.empty() &&
-        !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, file); }))
+    if (!opt.tracePath.empty() && !writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, c, file); }))
         exitStatus = 1;
     if (!opt.chartPath.empty() && !writeOutput(opt.chartPath, [&](std::FILE* f) {
             const std::string svg = chart::runChartSvg(c);
@@ -271,8 +282,8 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
     }
     std::printf("%s: real run, %s\n", file.c_str(), settings.realRun.c_str());
     if (opt.calibrate)
-        std::printf("  calibration         latency %g s, %g s per byte (%d points)\n", cal.latency,
-                    cal.secondsPerByte, cal.points);
+        std::printf("  calibration         latency %g s, %g s per byte (%d points)\n", cal.latency, cal.secondsPerByte,
+                    cal.points);
     {
         std::lock_guard<std::mutex> lock(c.mutex());
         std::printf("  basis size          %d\n", c.gbasis().basis().size());
@@ -310,7 +321,7 @@ int slave(MPI_Comm comm, int rank, const RunOptions& opt) {
     const std::string& file = opt.files.front();
     long long length = 0;
     MPI_Bcast(&length, 1, MPI_LONG_LONG, 0, comm);
-    if (length < 0) return 0;   // the master has reported the input's fault
+    if (length < 0) return 0; // the master has reported the input's fault
     std::string text(static_cast<std::size_t>(length), '\0');
     MPI_Bcast(text.data(), static_cast<int>(length), MPI_CHAR, 0, comm);
     const std::string who = "slave #" + std::to_string(rank - 1) + ": ";

@@ -22,10 +22,26 @@ constexpr int kMaxSlaves = 100;
 
 // Values of the long options that have no short form.
 enum LongOnly {
-    OptSlaves = 256, OptVersion, OptTimeLimit, OptUnit, OptCost, OptMasterCost,
-    OptFormat = 300, OptTrace, OptChart, OptPlot,
-    OptInterreduce = 320, OptSugar, OptSyzygies, OptCriteria,
-    OptMemoryLimit = 340, OptCalibrate, OptCompare, OptTimeout, OptProgress, OptTestFault,
+    OptSlaves = 256,
+    OptVersion,
+    OptTimeLimit,
+    OptUnit,
+    OptCost,
+    OptMasterCost,
+    OptFormat = 300,
+    OptTrace,
+    OptChart,
+    OptPlot,
+    OptInterreduce = 320,
+    OptSugar,
+    OptSyzygies,
+    OptCriteria,
+    OptMemoryLimit = 340,
+    OptCalibrate,
+    OptCompare,
+    OptTimeout,
+    OptProgress,
+    OptTestFault,
 };
 
 // Which tools offer an option.
@@ -34,8 +50,8 @@ constexpr unsigned kMpi = 2;
 constexpr unsigned kBoth = kRun | kMpi;
 
 struct OptionSpec {
-    const char* name;      // the long name
-    int id;                // the short letter, or a LongOnly value
+    const char* name; // the long name
+    int id;           // the short letter, or a LongOnly value
     bool takesValue;
     unsigned tools;
     // How --help shows it ("-n, --count=SLAVES"), and its help, one line per
@@ -48,8 +64,7 @@ struct OptionSpec {
 
 // Every option of both tools, in the order --help lists them.
 constexpr OptionSpec kOptions[] = {
-    {"count", 'n', true, kRun, "-n, --count=SLAVES", "number of slaves",
-     "-n needs a number of slaves from 1 to 100"},
+    {"count", 'n', true, kRun, "-n, --count=SLAVES", "number of slaves", "-n needs a number of slaves from 1 to 100"},
     {"seconds-per-byte", 's', true, kRun, "-s, --seconds-per-byte=S", "cost of one byte of a message",
      "-s needs a real number of seconds per byte"},
     {"output", 'o', true, kBoth, "-o, --output=REPORT", "the report's name (one file computed once)",
@@ -94,8 +109,7 @@ constexpr OptionSpec kOptions[] = {
      "how long the master waits for a busy slave to\n"
      "answer before it ends the run (default 600)",
      "--timeout needs a number of seconds (more than 0)"},
-    {"progress", OptProgress, false, kMpi, "    --progress", "print the queue and the basis once a second",
-     nullptr},
+    {"progress", OptProgress, false, kMpi, "    --progress", "print the queue and the basis once a second", nullptr},
     {"format", OptFormat, true, kBoth, "    --format=text|csv|json",
      "the summary or the sweep's table as text (the\n"
      "default), CSV or one JSON document",
@@ -136,13 +150,9 @@ constexpr OptionSpec kOptions[] = {
      "--test-fault needs kill:SLAVE, garble:SLAVE or linger:SLAVE"},
 };
 
-const char* programName(Tool tool) {
-    return tool == Tool::Mpi ? "velmora-mpi" : "velmora-run";
-}
+const char* programName(Tool tool) { return tool == Tool::Mpi ? "velmora-mpi" : "velmora-run"; }
 
-unsigned toolBit(Tool tool) {
-    return tool == Tool::Mpi ? kMpi : kRun;
-}
+unsigned toolBit(Tool tool) { return tool == Tool::Mpi ? kMpi : kRun; }
 
 const OptionSpec* findOption(int id) {
     for (const OptionSpec& o : kOptions)
@@ -172,9 +182,7 @@ bool parseReal(const std::string& text, double& out) {
     return errno == 0 && *end == '\0' && std::isfinite(out);
 }
 
-bool endsWithIn(const std::string& path) {
-    return path.size() >= 3 && path.compare(path.size() - 3, 3, ".in") == 0;
-}
+bool endsWithIn(const std::string& path) { return path.size() >= 3 && path.compare(path.size() - 3, 3, ".in") == 0; }
 
 // The options of one tool, with the help lines of each.
 void printOptions(Tool tool) {
@@ -222,29 +230,27 @@ double defaultMemoryLimit() {
 
 void printUsage(Tool tool) {
     if (tool == Tool::Mpi) {
-        std::printf(
-            "usage: mpirun -np N+1 velmora-mpi [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
-            "                                  [--progress] [--format text|csv|json] [--trace FILE]\n"
-            "                                  [--chart FILE] [--sugar] [--syzygies]\n"
-            "                                  [--criteria classic|gm] FILE.in\n"
-            "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
-            "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
-            "pairs to idle slaves and accepts their results in queue order, as the\n"
-            "simulated run of velmora-run does; every rank records what it did when, in\n"
-            "microseconds. The report (NAME.mpiN.out beside NAME.in, with the engine's\n"
-            "switches named, e.g. NAME.mpi4.sugar+gm.out; or REPORT) has the same form\n"
-            "as a simulated run's and opens in the desktop program.\n"
-            "Started without mpirun, the one process is the master and reduces every\n"
-            "pair itself. The options are velmora-run's where they mean the same\n"
-            "(--interreduce is not offered: it changes elements the slaves hold).\n"
-            "\n");
+        std::printf("usage: mpirun -np N+1 velmora-mpi [-o REPORT] [--calibrate] [--compare] [--timeout SECONDS]\n"
+                    "                                  [--progress] [--format text|csv|json] [--trace FILE]\n"
+                    "                                  [--chart FILE] [--sugar] [--syzygies]\n"
+                    "                                  [--criteria classic|gm] FILE.in\n"
+                    "Computes a Groebner basis of FILE.in with Buchberger's algorithm on real\n"
+                    "processes: rank 0 is the master, ranks 1..N are the slaves. The master hands\n"
+                    "pairs to idle slaves and accepts their results in queue order, as the\n"
+                    "simulated run of velmora-run does; every rank records what it did when, in\n"
+                    "microseconds. The report (NAME.mpiN.out beside NAME.in, with the engine's\n"
+                    "switches named, e.g. NAME.mpi4.sugar+gm.out; or REPORT) has the same form\n"
+                    "as a simulated run's and opens in the desktop program.\n"
+                    "Started without mpirun, the one process is the master and reduces every\n"
+                    "pair itself. The options are velmora-run's where they mean the same\n"
+                    "(--interreduce is not offered: it changes elements the slaves hold).\n"
+                    "\n");
         printOptions(tool);
-        std::printf(
-            "\n"
-            "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
-            "2 usage error;\n"
-            "255 an input error or a failed run (a slave died, a message could not be\n"
-            "decoded; the run is then aborted).\n");
+        std::printf("\n"
+                    "Exit status: 0 computed; 1 the report, trace or chart could not be written;\n"
+                    "2 usage error;\n"
+                    "255 an input error or a failed run (a slave died, a message could not be\n"
+                    "decoded; the run is then aborted).\n");
         return;
     }
     const char* p = programName(tool);
@@ -291,8 +297,8 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     bool countGiven = false;
-    opterr = 0;   // the messages are ours: one line and the hint
-    optind = 0;   // a fresh scan (also resets getopt's state)
+    opterr = 0; // the messages are ours: one line and the hint
+    optind = 0; // a fresh scan (also resets getopt's state)
     for (;;) {
         const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (c == -1) break;
@@ -392,8 +398,7 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
             opt.testFault = value;
             break;
         }
-        case ':':
-            return usageError(valueMessage(optopt));
+        case ':': return usageError(valueMessage(optopt));
         default: {
             // An unknown option: optopt names a short one; a long one is the word just passed.
             const std::string word =

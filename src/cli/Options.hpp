@@ -20,25 +20,25 @@ enum class Tool { Run, Mpi };
 
 struct RunOptions {
     std::vector<int> slaveCounts{10};
-    bool slaveList = false;              // --slaves: a sweep with a table
-    RunSettings settings;                // -s, --unit, --cost; the slave count comes from the list
-    EngineOptions engine;                // --interreduce, --sugar, --syzygies, --criteria
-    std::string reportPath;              // -o; empty: beside the input
-    double timeLimit = 0;                // --time-limit in seconds; 0: none
-    double memoryLimit = 0;              // --memory-limit in megabytes; 0: defaultMemoryLimit()
+    bool slaveList = false; // --slaves: a sweep with a table
+    RunSettings settings;   // -s, --unit, --cost; the slave count comes from the list
+    EngineOptions engine;   // --interreduce, --sugar, --syzygies, --criteria
+    std::string reportPath; // -o; empty: beside the input
+    double timeLimit = 0;   // --time-limit in seconds; 0: none
+    double memoryLimit = 0; // --memory-limit in megabytes; 0: defaultMemoryLimit()
     std::vector<std::string> files;
     // Outputs besides the report, off unless asked for.
-    SummaryFormat format = SummaryFormat::Text;   // --format
-    std::string tracePath;                        // --trace: one file computed once
-    std::string chartPath;                        // --chart: one file computed once
-    std::string plotPath;                         // --plot: with --slaves, one file
+    SummaryFormat format = SummaryFormat::Text; // --format
+    std::string tracePath;                      // --trace: one file computed once
+    std::string chartPath;                      // --chart: one file computed once
+    std::string plotPath;                       // --plot: with --slaves, one file
 
     // velmora-mpi only.
-    bool calibrate = false;              // --calibrate (and --compare)
-    bool compare = false;                // --compare
-    bool progress = false;               // --progress
-    double timeoutSeconds = 600;         // --timeout
-    std::string testFault;               // --test-fault, for the tests: kill:, garble: or linger:SLAVE
+    bool calibrate = false;      // --calibrate (and --compare)
+    bool compare = false;        // --compare
+    bool progress = false;       // --progress
+    double timeoutSeconds = 600; // --timeout
+    std::string testFault;       // --test-fault, for the tests: kill:, garble: or linger:SLAVE
 };
 
 // The status a run stopped by --time-limit ends with (that of timeout(1)).

@@ -45,7 +45,7 @@ constexpr int kReportStatus = 1;
 struct Outcome {
     SummaryRow row;
     bool reportWritten = false;
-    bool outputsWritten = true;   // the trace and chart, where asked for
+    bool outputsWritten = true; // the trace and chart, where asked for
 };
 
 bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>& write) {
@@ -78,23 +78,24 @@ Outcome computeOnce(const BasisList& input, const std::string& file, int slaves,
     watch.attach(nullptr, nullptr);
 
     Outcome out;
-    out.row = summaryRow(run, file,
-                         opt.reportPath.empty() ? reportFileName(file, settings, opt.engine) : opt.reportPath);
+    out.row =
+        summaryRow(run, file, opt.reportPath.empty() ? reportFileName(file, settings, opt.engine) : opt.reportPath);
 
     const TextForm form = symbolicForm.load() ? TextForm::Symbolic : TextForm::Dense;
     if (const int error =
             writeFileAtomically(out.row.report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
         error != 0)
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, out.row.report.c_str(), std::strerror(error));
-    else
-        out.reportWritten = true;
+    else out.reportWritten = true;
     if (!opt.tracePath.empty())
         out.outputsWritten = writeOutput(opt.tracePath, [&](std::FILE* f) { return writeTrace(f, run, file); });
     if (!opt.chartPath.empty())
-        out.outputsWritten = writeOutput(opt.chartPath, [&](std::FILE* f) {
-            const std::string svg = chart::runChartSvg(run);
-            return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-        }) && out.outputsWritten;
+        out.outputsWritten = writeOutput(opt.chartPath,
+                                         [&](std::FILE* f) {
+                                             const std::string svg = chart::runChartSvg(run);
+                                             return std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+                                         }) &&
+                             out.outputsWritten;
     return out;
 }
 
@@ -189,8 +190,7 @@ int runCommand(int argc, char** argv) {
         for (std::size_t k = 0; k < opt.files.size(); ++k)
             if (k >= computedOrTried) skipped += " " + opt.files[k];
         if (!skipped.empty())
-            std::fprintf(stderr, "%s: stopped %s; not computed:%s\n", kProgram, reason->text.c_str(),
-                         skipped.c_str());
+            std::fprintf(stderr, "%s: stopped %s; not computed:%s\n", kProgram, reason->text.c_str(), skipped.c_str());
         else if (reason->status == kMemoryLimitStatus)
             std::fprintf(stderr, "%s: stopped %s (--memory-limit sets the limit)\n", kProgram, reason->text.c_str());
         return reason->status;

@@ -13,14 +13,13 @@ namespace {
 
 // Limits from half the steady clock's range on (2^62 nanoseconds, about 146
 // years) lie past any deadline it can hold after its own reading.
-constexpr double kLongestLimit =
-    std::chrono::duration<double>(std::chrono::steady_clock::duration::max()).count() / 2;
+constexpr double kLongestLimit = std::chrono::duration<double>(std::chrono::steady_clock::duration::max()).count() / 2;
 
 // The tool's peak resident memory so far, in megabytes.
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 } // namespace

@@ -21,8 +21,8 @@ namespace velmora::cli {
 
 // Why a run was stopped.
 struct StopReason {
-    int status = 0;          // the tool's exit status: 130 SIGINT, 143 SIGTERM, or the time limit's
-    std::string text;        // for the summary: "by SIGINT", "at the time limit of 2 s"
+    int status = 0;   // the tool's exit status: 130 SIGINT, 143 SIGTERM, or the time limit's
+    std::string text; // for the summary: "by SIGINT", "at the time limit of 2 s"
 };
 
 class StopWatch : public ViewNotifier {

@@ -8,15 +8,15 @@
 #include <cstdlib>
 
 #if defined(VELMORA_ASSERTS) && VELMORA_ASSERTS
-#define VELMORA_ASSERT(condition)                                                                        \
-    do {                                                                                                 \
-        if (!(condition)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition);       \
-            std::abort();                                                                                \
-        }                                                                                                \
+#define VELMORA_ASSERT(condition)                                                                                      \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition);                     \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 #else
-#define VELMORA_ASSERT(condition) \
-    do {                          \
+#define VELMORA_ASSERT(condition)                                                                                      \
+    do {                                                                                                               \
     } while (false && (condition))
 #endif

@@ -116,8 +116,7 @@ int writeFileAtomically(const std::string& path, const std::function<void(std::F
         // descriptor under /proc whose file was renamed or deleted) is
         // written in place.
         struct stat followed {};
-        if (stat(file.c_str(), &followed) != 0 || followed.st_dev != target.st_dev ||
-            followed.st_ino != target.st_ino)
+        if (stat(file.c_str(), &followed) != 0 || followed.st_dev != target.st_dev || followed.st_ino != target.st_ino)
             return writeInPlace(path, O_TRUNC, write);
     }
     return replaceAtomically(file, write);

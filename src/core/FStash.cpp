@@ -9,8 +9,7 @@
 
 namespace velmora {
 
-FStash::FStash(int blockSize)
-    : blockSize_(blockSize), chunkSize_(blockSize * kBlocksPerChunk) {
+FStash::FStash(int blockSize) : blockSize_(blockSize), chunkSize_(blockSize * kBlocksPerChunk) {
     VELMORA_ASSERT(blockSize >= static_cast<int>(sizeof(void*)) && blockSize <= 4096);
     newChunk();
 }

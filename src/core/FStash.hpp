@@ -56,10 +56,10 @@ private:
     std::int32_t chunkSize_;
     char* next_ = nullptr;
     std::int32_t inUse_ = 0;
-    void* freeList_ = nullptr;      // most recently released block; each holds the next
+    void* freeList_ = nullptr; // most recently released block; each holds the next
     std::vector<char*> chunks_;
 #ifdef VELMORA_POOL_DEBUG
-    std::unordered_set<void*> live_;   // blocks handed out, released with the pool
+    std::unordered_set<void*> live_; // blocks handed out, released with the pool
 #endif
 };
 

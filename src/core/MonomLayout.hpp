@@ -69,9 +69,9 @@ public:
 private:
     int numVars_;
     bool total_ = true;
-    std::vector<int> varOfWord_;               // variable of an exponent word, -1 for a degree word
-    std::vector<int> degreeFrom_, degreeTo_;   // variable range of each word's degree (degree words)
-    std::vector<bool> reversed_;               // exponent word stored as kTop - exponent
+    std::vector<int> varOfWord_;             // variable of an exponent word, -1 for a degree word
+    std::vector<int> degreeFrom_, degreeTo_; // variable range of each word's degree (degree words)
+    std::vector<bool> reversed_;             // exponent word stored as kTop - exponent
 };
 
 } // namespace velmora

@@ -7,8 +7,7 @@
 
 namespace velmora {
 
-Ring::Ring(int numVars, std::vector<std::string> names, int orderKind, int orderCount,
-           std::vector<int> blockSizes)
+Ring::Ring(int numVars, std::vector<std::string> names, int orderKind, int orderCount, std::vector<int> blockSizes)
     : numVars_(numVars), varNames_(std::move(names)), orderKind_(orderKind), orderCount_(orderCount),
       monoms_(std::make_unique<FStash>(monomBlockSize(numVars))) {
     VELMORA_ASSERT(numVars >= 0 && numVars <= kMaxVars);
@@ -50,8 +49,7 @@ int Ring::compare(const Monom* a, const Monom* b) const {
             if (x[i] != y[i]) return larger(x[i], y[i]);
         return 0;
     case OrderGlex:
-    case OrderDegRevLex:
-        return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
+    case OrderDegRevLex: return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
     case OrderEliminate: {
         const int k = orderCount_;
         std::int64_t dx = degreeOver(x, 0, k), dy = degreeOver(y, 0, k);
@@ -77,8 +75,7 @@ int Ring::compare(const Monom* a, const Monom* b) const {
         }
         return 0;
     }
-    default:
-        return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
+    default: return compare(a, degreeOver(x, 0, n), b, degreeOver(y, 0, n));
     }
 }
 
@@ -93,8 +90,7 @@ int Ring::compare(const Monom* a, std::int64_t degreeA, const Monom* b, std::int
         return 0;
     case OrderLex:
     case OrderEliminate:
-    case OrderProduct:
-        return compare(a, b);
+    case OrderProduct: return compare(a, b);
     default:
         if (degreeA != degreeB) return larger(degreeA, degreeB);
         for (int i = numVars_ - 1; i >= 0; --i)
@@ -113,9 +109,7 @@ bool Ring::divides(const Monom* a, const Monom* b) const {
     return true;
 }
 
-std::int64_t Ring::degree(const Monom* m) const {
-    return degreeOver(m->exps, 0, numVars_);
-}
+std::int64_t Ring::degree(const Monom* m) const { return degreeOver(m->exps, 0, numVars_); }
 
 Monom* Ring::newMonom() {
     Monom* m = initMonom(monoms_->alloc());
@@ -131,8 +125,6 @@ Monom* Ring::copyMonom(const Monom* src) {
 
 void Ring::freeMonom(Monom* m) { monoms_->free(m); }
 
-void failExponentOverflow() {
-    throw VelmoraError(kExponentOverflowText, {}, VelmoraError::Stream::Error, 0);
-}
+void failExponentOverflow() { throw VelmoraError(kExponentOverflowText, {}, VelmoraError::Stream::Error, 0); }
 
 } // namespace velmora

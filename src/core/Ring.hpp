@@ -28,8 +28,7 @@ public:
     // checked by the reader: 0 <= numVars <= 30, names.size() == numVars,
     // 0 <= orderCount <= numVars for OrderEliminate, block sizes >= 0 adding
     // up to at most numVars for OrderProduct (blockSizes.size() is m).
-    Ring(int numVars, std::vector<std::string> names, int orderKind, int orderCount,
-         std::vector<int> blockSizes = {});
+    Ring(int numVars, std::vector<std::string> names, int orderKind, int orderCount, std::vector<int> blockSizes = {});
     ~Ring();
 
     Ring(const Ring&) = delete;
@@ -54,7 +53,7 @@ public:
 
     // Exponent-wise helpers.
     bool sameExponents(const Monom* a, const Monom* b) const;
-    bool divides(const Monom* a, const Monom* b) const;   // a | b
+    bool divides(const Monom* a, const Monom* b) const; // a | b
     // Total degree, in 64 bits: 30 exponents of up to 2^31 - 1 each add up
     // beyond 32 bits.
     std::int64_t degree(const Monom* m) const;

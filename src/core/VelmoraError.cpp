@@ -5,12 +5,10 @@
 namespace velmora {
 
 VelmoraError::VelmoraError(std::string text, std::string where, Stream stream, int systemError)
-    : std::runtime_error(where.empty() ? text : where + ": " + text),
-      text_(std::move(text)), where_(std::move(where)), stream_(stream), systemError_(systemError) {}
+    : std::runtime_error(where.empty() ? text : where + ": " + text), text_(std::move(text)), where_(std::move(where)),
+      stream_(stream), systemError_(systemError) {}
 
-std::string VelmoraError::perrorForm() const {
-    return text_ + ": " + std::strerror(systemError_) + "\n";
-}
+std::string VelmoraError::perrorForm() const { return text_ + ": " + std::strerror(systemError_) + "\n"; }
 
 VelmoraError VelmoraError::located(const std::string& where) const {
     if (!where_.empty()) return *this;

@@ -16,8 +16,8 @@ public:
 
     // text: the exact message (e.g. "CHAR expected\n"); where: "file:line" or
     // empty; systemError: errno at the moment of failure, for the perror form.
-    explicit VelmoraError(std::string text, std::string where = {},
-                          Stream stream = Stream::Error, int systemError = errno);
+    explicit VelmoraError(std::string text, std::string where = {}, Stream stream = Stream::Error,
+                          int systemError = errno);
 
     const std::string& text() const { return text_; }
     const std::string& where() const { return where_; }

@@ -6,12 +6,8 @@
 
 namespace velmora {
 
-const char* version() {
-    return VELMORA_VERSION;
-}
+const char* version() { return VELMORA_VERSION; }
 
-const char* versionLine() {
-    return "Velmora " VELMORA_VERSION;
-}
+const char* versionLine() { return "Velmora " VELMORA_VERSION; }
 
 } // namespace velmora

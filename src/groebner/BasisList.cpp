@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace velmora {
 
 BasisList::BasisList(Algebra* algebra)
@@ -26,9 +25,7 @@ BasisList::~BasisList() {
     elems_.clear();
 }
 
-void BasisList::add(BasisElem* e) {
-    elems_.push_back(e);
-}
+void BasisList::add(BasisElem* e) { elems_.push_back(e); }
 
 void BasisList::adopt(std::vector<SyzPolyPtr>& polys) {
     for (SyzPolyPtr& s : polys) {
@@ -53,8 +50,7 @@ std::vector<BasisElem*> BasisList::takeAll() {
     return all;
 }
 
-void BasisList::putBackFront(std::vector<BasisElem*>::const_iterator from,
-                             std::vector<BasisElem*>::const_iterator to) {
+void BasisList::putBackFront(std::vector<BasisElem*>::const_iterator from, std::vector<BasisElem*>::const_iterator to) {
     elems_.insert(elems_.begin(), from, to);
     forgetLookup();
 }

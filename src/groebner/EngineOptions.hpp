@@ -37,9 +37,7 @@ struct EngineOptions {
 };
 
 // "classic" or "gm": the batch tool's and the report's name of the criteria.
-inline const char* criteriaName(PairCriteria c) {
-    return c == PairCriteria::GebauerMoeller ? "gm" : "classic";
-}
+inline const char* criteriaName(PairCriteria c) { return c == PairCriteria::GebauerMoeller ? "gm" : "classic"; }
 
 // The criteria a name of criteriaName stands for; false for any other text.
 inline bool parseCriteria(const std::string& name, PairCriteria& c) {

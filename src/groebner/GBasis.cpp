@@ -40,15 +40,9 @@ struct Candidate {
 } // namespace
 
 GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options, StopRequest* stop)
-    : algebra_(input.algebra()),
-      options_(options),
-      basisLock_(basisLock),
-      pending_(input.algebra()),
-      queue_(input.algebra()),
-      basis_(input.algebra()),
-      reducer_(makeDefaultReducer(*input.algebra())),
-      lookup_(input.algebra()->ring()),
-      stop_(stop) {
+    : algebra_(input.algebra()), options_(options), basisLock_(basisLock), pending_(input.algebra()),
+      queue_(input.algebra()), basis_(input.algebra()), reducer_(makeDefaultReducer(*input.algebra())),
+      lookup_(input.algebra()->ring()), stop_(stop) {
     basis_.setStop(stop);
     queue_.trackSugar(options_.sugar, true);
     const int order = algebra_->ring().orderKind();
@@ -104,7 +98,8 @@ class Batch {
 public:
     explicit Batch(BasisList& pending) : pending_(pending), elems_(pending.takeAll()) {}
     ~Batch() {
-        if (next_ < elems_.size()) pending_.putBackFront(elems_.begin() + static_cast<std::ptrdiff_t>(next_), elems_.end());
+        if (next_ < elems_.size())
+            pending_.putBackFront(elems_.begin() + static_cast<std::ptrdiff_t>(next_), elems_.end());
     }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -300,9 +295,8 @@ std::int64_t GBasis::installPairs(BasisElem* q) {
     }
     std::vector<std::size_t> order(candidates.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return candidates[x].degree < candidates[y].degree;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return candidates[x].degree < candidates[y].degree; });
     // lcm criterion: a pair whose lcm is divisible by the lcm of an earlier
     // kept pair of the same element adds nothing. Only kept pairs are made.
     std::vector<std::size_t> kept;
@@ -344,8 +338,7 @@ void GBasis::dropGebauerMoeller(SPairs& fresh, const BasisElem* q) {
     // M: a pair whose lcm another new pair's lcm properly divides.
     for (std::size_t j = 0; j < n; ++j)
         for (std::size_t i = 0; i < n && drop[j] == 0; ++i)
-            if (i != j && ring.divides(pairs[i]->lcm, pairs[j]->lcm) &&
-                !sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm))
+            if (i != j && ring.divides(pairs[i]->lcm, pairs[j]->lcm) && !sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm))
                 drop[j] = 1;
     // F: of pairs with equal lcms one stays, none if one of them is coprime.
     std::vector<char> seen(n, 0);
@@ -440,8 +433,7 @@ const std::vector<BasisElem*>& GBasis::distinctLeads() {
     const auto width = static_cast<std::size_t>(algebra_->ring().numVars()) * sizeof(std::int32_t);
     for (; distinctSeen_ < elems.size(); ++distinctSeen_) {
         BasisElem* e = elems[distinctSeen_];
-        if (distinctKeys_.emplace(reinterpret_cast<const char*>(e->lead()->exps), width).second)
-            distinct_.push_back(e);
+        if (distinctKeys_.emplace(reinterpret_cast<const char*>(e->lead()->exps), width).second) distinct_.push_back(e);
     }
     return distinct_;
 }

@@ -62,9 +62,7 @@ SPairs::~SPairs() {
     count_ = 0;
 }
 
-std::int64_t SPairs::degree(const SPair& pair) const {
-    return algebra_->ring().degree(pair.lcm);
-}
+std::int64_t SPairs::degree(const SPair& pair) const { return algebra_->ring().degree(pair.lcm); }
 
 void SPairs::insert(SPair* pair) {
     // The queue is sorted by degree, so the first pair of greater degree is
@@ -161,9 +159,7 @@ void SPairs::releaseAll() {
     count_ = 0;
 }
 
-int SPairs::writeSPoly(const SPair& pair, ByteForm& out) {
-    return velmora::writeSPoly(*algebra_, pair, out);
-}
+int SPairs::writeSPoly(const SPair& pair, ByteForm& out) { return velmora::writeSPoly(*algebra_, pair, out); }
 
 int writeSPoly(Algebra& algebra, const SPair& pair, ByteForm& out) {
     const Multipliers m(algebra, pair);

@@ -14,18 +14,18 @@ struct BasisElem;
 enum PairState : std::int32_t { ReducedToZero = 0, Waiting = 1, HandedOut = 2, Reduced = 3 };
 
 struct SPair {
-    BasisElem* first = nullptr;      // the element that was new when the pair was made
-    BasisElem* second = nullptr;     // the element already in the basis
-    Monom* lcm = nullptr;            // owned, ring's pool
-    ByteForm bytes;                  // current polynomial's byte form; empty = absent
-    Monom* resultLead = nullptr;     // owned, may be null
+    BasisElem* first = nullptr;  // the element that was new when the pair was made
+    BasisElem* second = nullptr; // the element already in the basis
+    Monom* lcm = nullptr;        // owned, ring's pool
+    ByteForm bytes;              // current polynomial's byte form; empty = absent
+    Monom* resultLead = nullptr; // owned, may be null
     std::int32_t state = Waiting;
-    std::int64_t lcmDegree = 0;      // total degree of lcm, noted by SPairs::insert
+    std::int64_t lcmDegree = 0; // total degree of lcm, noted by SPairs::insert
     // Sugar degree of the pair's current polynomial when the queue tracks
     // sugar (the s-polynomial's, then each result's); -1 otherwise. Degrees
     // and sugars are 64-bit: a product of two 32-bit powers passes 2^31.
     std::int64_t sugar = -1;
-    std::int64_t sugarKey = -1;      // sugar when inserted: the queue's order
+    std::int64_t sugarKey = -1; // sugar when inserted: the queue's order
 };
 
 class SPairs {

@@ -18,9 +18,9 @@ struct LineFit {
 LineFit fitLine(const std::vector<double>& x, const std::vector<double>& y);
 
 struct Calibration {
-    double latency = 0;          // seconds, never negative
-    double secondsPerByte = 0;   // never negative
-    int points = 0;              // (size, time) points fitted
+    double latency = 0;        // seconds, never negative
+    double secondsPerByte = 0; // never negative
+    int points = 0;            // (size, time) points fitted
 };
 
 // Collective over comm. The master sends each slave in turn messages of

@@ -76,7 +76,8 @@ Doorbell::~Doorbell() {
 }
 
 bool Doorbell::reaches(int rank) const {
-    return rank >= 0 && static_cast<std::size_t>(rank) < bells_.size() && bells_[static_cast<std::size_t>(rank)] != nullptr;
+    return rank >= 0 && static_cast<std::size_t>(rank) < bells_.size() &&
+           bells_[static_cast<std::size_t>(rank)] != nullptr;
 }
 
 void Doorbell::ring(int rank) {
@@ -88,9 +89,7 @@ void Doorbell::ring(int rank) {
     if (b.sleeping.load() != 0) futexWake(b.count);
 }
 
-std::uint32_t Doorbell::ticket() const {
-    return own_->count.load();
-}
+std::uint32_t Doorbell::ticket() const { return own_->count.load(); }
 
 void Doorbell::sleep(std::uint32_t ticket, double seconds) {
     own_->sleeping.store(1);

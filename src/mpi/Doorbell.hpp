@@ -41,7 +41,7 @@ public:
 private:
     struct Bell;
     Bell* own_ = nullptr;
-    std::vector<Bell*> bells_;   // by rank of comm; null for ranks of other machines
+    std::vector<Bell*> bells_; // by rank of comm; null for ranks of other machines
     MPI_Win window_ = MPI_WIN_NULL;
     MPI_Comm machine_ = MPI_COMM_NULL;
 };

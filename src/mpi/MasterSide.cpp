@@ -49,8 +49,8 @@ bool readRecordWords(const std::vector<std::int64_t>& w, std::vector<RunEvent>& 
     if (w.empty() || w.size() % 8 != 0) return false;
     events.clear();
     for (std::size_t i = 0; i < w.size(); i += 8) {
-        const bool kindKnown =
-            w[i + 2] == Reducing || w[i + 2] == ReceivingData || w[i + 2] == SendingResults || w[i + 2] == ReceivingUpdates;
+        const bool kindKnown = w[i + 2] == Reducing || w[i + 2] == ReceivingData || w[i + 2] == SendingResults ||
+                               w[i + 2] == ReceivingUpdates;
         if (!kindKnown || w[i + 1] < w[i] || w[i + 6] < 0 || w[i + 6] > 2) return false;
         for (std::size_t k : {i + 3, i + 4, i + 5, i + 7})
             if (w[k] < INT32_MIN || w[k] > INT32_MAX) return false;
@@ -66,12 +66,7 @@ bool readRecordWords(const std::vector<std::int64_t>& w, std::vector<RunEvent>& 
 }
 
 MasterSide::MasterSide(Computation& c, ViewNotifier* notifier, SlaveLink& link, MasterSideOptions options)
-    : c_(c),
-      notifier_(notifier),
-      gbasis_(c.gbasis()),
-      link_(link),
-      options_(options),
-      slaves_(link.slaves()),
+    : c_(c), notifier_(notifier), gbasis_(c.gbasis()), link_(link), options_(options), slaves_(link.slaves()),
       master_(gbasis_, std::max(link.slaves(), 1)) {}
 
 void MasterSide::run() {
@@ -103,7 +98,7 @@ void MasterSide::run() {
             handOutAll();
             if (master_.headReady()) continue;
             if (!master_.inFlight().anyHeld()) {
-                if (slaves_ > 0 && master_.inFlight().working() == 0) break;   // reported below
+                if (slaves_ > 0 && master_.inFlight().working() == 0) break; // reported below
                 fail("ZERO OR REDUCED expected");
             }
             receiveAnswer();
@@ -208,7 +203,7 @@ void MasterSide::receiveAnswer() {
         return;
     }
     const std::string who = slaveName(slave);
-    if (slave >= 0 && slave < slaves_ && master_.inFlight().lost(slave)) return;   // too late: given up
+    if (slave >= 0 && slave < slaves_ && master_.inFlight().lost(slave)) return; // too late: given up
     if (slave < 0 || slave >= slaves_ || master_.inFlight().heldBy(slave) == nullptr)
         fail(who + " sent a result it was not asked for");
     const SPair& p = *master_.inFlight().heldBy(slave);

@@ -55,7 +55,7 @@ private:
     std::vector<std::string> lost_;
     // What the record gets at the end, gathered along the way.
     std::vector<MasterEvent> masterEvents_;
-    std::vector<RunEvent> work_;   // the master's own work
+    std::vector<RunEvent> work_; // the master's own work
     std::vector<int> steps_;
     std::vector<std::vector<RunEvent>> timelines_;
 };

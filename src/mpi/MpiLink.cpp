@@ -8,9 +8,9 @@ namespace velmora {
 
 namespace {
 
-constexpr int kWorkTag = 11;     // master to slave
-constexpr int kResultTag = 12;   // slave to master: an answer
-constexpr int kRecordsTag = 13;  // slave to master: its records
+constexpr int kWorkTag = 11;    // master to slave
+constexpr int kResultTag = 12;  // slave to master: an answer
+constexpr int kRecordsTag = 13; // slave to master: its records
 
 // How long a wait polls before it sleeps: about a message's round trip
 // through a busy master, so that a quick answer costs no wake-up.
@@ -30,9 +30,7 @@ MpiLink::MpiLink(MPI_Comm comm) : comm_(comm), bell_(comm) {
     for (int r = 1; r < size_; ++r) allReach_ = allReach_ && bell_.reaches(r);
 }
 
-RunTime MpiLink::now() const {
-    return static_cast<RunTime>(std::llround((MPI_Wtime() - t0_) * 1e6));
-}
+RunTime MpiLink::now() const { return static_cast<RunTime>(std::llround((MPI_Wtime() - t0_) * 1e6)); }
 
 bool MpiLink::probe(int source, int tag, MPI_Status& status) {
     int flag = 0;
@@ -107,8 +105,7 @@ void MpiLink::joinStart(ByteForm& basis, std::int64_t& bytes) {
 void MpiLink::send(int slave, std::shared_ptr<const ByteForm> envelope) {
     outbox_.push_back({MPI_REQUEST_NULL, std::move(envelope)});
     Pending& p = outbox_.back();
-    MPI_Isend(p.words->data(), static_cast<int>(p.words->size()), MPI_INT32_T, slave + 1, kWorkTag, comm_,
-              &p.request);
+    MPI_Isend(p.words->data(), static_cast<int>(p.words->size()), MPI_INT32_T, slave + 1, kWorkTag, comm_, &p.request);
     // The send moves on in MPI's progress: once more before the ring.
     progress();
     bell_.ring(slave + 1);

@@ -39,7 +39,7 @@ void serveMaster(MpiLink& link, Algebra& algebra, const MpiRunOptions& options) 
         if (!answer) continue;
         const bool faulty = options.faultySlave == number && answered == 0;
         if (faulty && options.fault == SlaveFault::KillAfterFirstPair) std::raise(SIGKILL);
-        if (faulty && options.fault == SlaveFault::GarbleFirstResult) (*answer)[4] = 7;   // a size no message has
+        if (faulty && options.fault == SlaveFault::GarbleFirstResult) (*answer)[4] = 7; // a size no message has
         const RunTime start = link.now();
         link.sendAnswer(*answer);
         slave.sent(start, 4 * static_cast<std::int64_t>(answer->size()));
@@ -95,17 +95,13 @@ std::vector<std::string> gatherHostNames(MPI_Comm comm) {
 std::string describeRealRun(const std::vector<std::string>& hosts) {
     const int n = static_cast<int>(hosts.size());
     std::string text = std::to_string(n) + (n == 1 ? " process" : " processes");
-    if (n <= 1)
-        text += " (the master, reducing every pair itself: no slaves)";
-    else
-        text += " (1 master, " + std::to_string(n - 1) + (n == 2 ? " slave)" : " slaves)");
+    if (n <= 1) text += " (the master, reducing every pair itself: no slaves)";
+    else text += " (1 master, " + std::to_string(n - 1) + (n == 2 ? " slave)" : " slaves)");
     std::vector<std::pair<std::string, int>> counts;
     for (const std::string& h : hosts) {
         auto it = std::find_if(counts.begin(), counts.end(), [&h](const auto& p) { return p.first == h; });
-        if (it == counts.end())
-            counts.emplace_back(h, 1);
-        else
-            ++it->second;
+        if (it == counts.end()) counts.emplace_back(h, 1);
+        else ++it->second;
     }
     text += " on ";
     for (std::size_t i = 0; i < counts.size(); ++i) {

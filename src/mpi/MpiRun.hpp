@@ -35,7 +35,7 @@ struct MpiRunOptions {
     // How long the master waits for any answer of a busy slave, in seconds.
     double timeoutSeconds = 600;
     SlaveFault fault = SlaveFault::None;
-    int faultySlave = -1;                 // slave number (rank - 1)
+    int faultySlave = -1; // slave number (rank - 1)
 };
 
 class MpiRun final : public RunDriver {

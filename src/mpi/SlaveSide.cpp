@@ -117,13 +117,12 @@ std::optional<ByteForm> SlaveSide::handle(const std::int32_t* words, std::size_t
     e.kind = Reducing;
     e.steps = answer.steps;
     e.bytes = 0;
-    e.outcome = answer.interrupted ? ReductionOutcome::None
+    e.outcome = answer.interrupted                                   ? ReductionOutcome::None
                 : MessageView(answer.message, ring.numVars()).zero() ? ReductionOutcome::Zero
                                                                      : ReductionOutcome::Nonzero;
     events_.push_back(e);
     ByteForm out;
-    writeAnswerEnvelope(out, w.first, w.second, answer.sugar, answer.interrupted ? -1 : answer.steps,
-                        answer.message);
+    writeAnswerEnvelope(out, w.first, w.second, answer.sugar, answer.interrupted ? -1 : answer.steps, answer.message);
     return out;
 }
 

@@ -47,9 +47,7 @@ void appendJsonReal(std::string& out, double v) {
     out += shortestReal(v);
 }
 
-std::string shortestReal(double v) {
-    return exactNumber(v);
-}
+std::string shortestReal(double v) { return exactNumber(v); }
 
 void appendJsonFixed(std::string& out, double v) {
     if (!std::isfinite(v)) {

@@ -10,9 +10,7 @@ namespace velmora {
 
 namespace {
 
-const char* yesNo(bool on) {
-    return on ? "yes" : "no";
-}
+const char* yesNo(bool on) { return on ? "yes" : "no"; }
 
 // Three numbers separated by tabs, one line: a run has a line per event, and
 // formatting them by hand costs a fraction of fprintf.
@@ -87,8 +85,7 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
         std::fprintf(out, "-- Criteria:    \t%s\n", criteriaName(options.criteria));
     std::fputs(c.settings().parameterLines().c_str(), out);
     // A partial run says so, last in the header: it must not read as a finished one.
-    if (const RunStop stop = c.stop(); stop.stopped())
-        std::fputs(stoppedLine(stop).c_str(), out);
+    if (const RunStop stop = c.stop(); stop.stopped()) std::fputs(stoppedLine(stop).c_str(), out);
     else if (r.started() && !c.finished() && c.gbasis().queueCount() > 0)
         std::fputs(runningLine(static_cast<int>(r.masterTimeline().size()), c.gbasis().queueCount()).c_str(), out);
     std::fprintf(out, "--------------- MAIN RESULTS --------------------------\n");

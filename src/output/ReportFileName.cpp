@@ -34,7 +34,8 @@ std::string reportFileName(const std::string& inputPath, const RunSettings& sett
                            ReportKind kind) {
     if (!isInput(inputPath)) return {};
     const RunSettings defaults;
-    std::string name = inputPath.substr(0, inputPath.size() - kInputSuffix.size()) + (kind == ReportKind::Real ? ".mpi" : ".s") + std::to_string(settings.numSlaves);
+    std::string name = inputPath.substr(0, inputPath.size() - kInputSuffix.size()) +
+                       (kind == ReportKind::Real ? ".mpi" : ".s") + std::to_string(settings.numSlaves);
     if (kind == ReportKind::Simulated) {
         if (settings.timeUnit != defaults.timeUnit) name += std::string(".") + unitName(settings.timeUnit);
         if (settings.costSource == CostSource::Counted) {
@@ -43,7 +44,8 @@ std::string reportFileName(const std::string& inputPath, const RunSettings& sett
         }
         if (settings.secondsPerByte != defaults.secondsPerByte) name += ".spb" + number(settings.secondsPerByte);
         if (settings.latency != defaults.latency) name += ".lat" + number(settings.latency);
-        if (settings.masterCost != MasterCost::Free) name += std::string(".master-") + masterCostName(settings.masterCost);
+        if (settings.masterCost != MasterCost::Free)
+            name += std::string(".master-") + masterCostName(settings.masterCost);
     }
     if (const std::string engine = engineLabel(options); !engine.empty()) name += "." + engine;
     return name + ".out";

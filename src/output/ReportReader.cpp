@@ -138,22 +138,22 @@ ReadReport Reader::read() {
         }
         r.parameters.push_back(p);
         if (p.compare(0, 10, "Time unit:") == 0) {
-            if (value == "us")
-                r.unit = TimeUnit::Microseconds;
-            else if (value != "ms")
-                refuse("a time unit of ms or us");
+            if (value == "us") r.unit = TimeUnit::Microseconds;
+            else if (value != "ms") refuse("a time unit of ms or us");
         } else if (p.compare(0, 9, "Real run:") == 0) {
             r.realRun = value;
         }
     }
     r.basisSize = static_cast<int>(numberThen(line("the basis size"), " -- REDUCED GB SIZE    ", "the basis size"));
     // Counts are whole numbers: a real here (2e92) would not fit the record.
-    r.spairsReduced = countBetween(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced");
+    r.spairsReduced =
+        countBetween(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced");
     r.reductionsMade =
         countBetween(line("the reductions made"), "-- ", " reductions made    ", "the number of reductions made");
     r.wallSeconds = realThen(line("the wall time"), "-- ", " sec of walltime to compute GB    ", "the wall time");
     expect(kStatistics);
-    r.computingSeconds = realThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time");
+    r.computingSeconds =
+        realThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time");
     r.communicationSeconds =
         realThen(line("the communication time"), "-- ", " sec. -- \tcommunication time ", "the communication time");
     r.idlingSeconds = realThen(line("the idling time"), "-- ", " sec. -- \tidling time ", "the idling time");

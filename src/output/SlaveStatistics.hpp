@@ -13,11 +13,11 @@ namespace velmora {
 
 struct SlaveFigures {
     int slave = 0;
-    int pairs = 0;                 // Reducing intervals ending in the range
-    RunTime computing = 0;         // Reducing time inside the range
-    RunTime communication = 0;     // message time inside the range (not the initial broadcast)
-    RunTime idle = 0;              // the rest of the range
-    double busyShare = 0;          // (computing + communication) / range length; NaN for an empty range
+    int pairs = 0;             // Reducing intervals ending in the range
+    RunTime computing = 0;     // Reducing time inside the range
+    RunTime communication = 0; // message time inside the range (not the initial broadcast)
+    RunTime idle = 0;          // the rest of the range
+    double busyShare = 0;      // (computing + communication) / range length; NaN for an empty range
 };
 
 // The figures of every timeline of `record` over [from, to] (times in the

@@ -44,17 +44,11 @@ void printStopped(std::FILE* out, const std::string& stopped) {
         std::fprintf(out, "  stopped             %s; the report shows the state reached\n", stopped.c_str());
 }
 
-std::string yesNo(bool on) {
-    return on ? "yes" : "no";
-}
+std::string yesNo(bool on) { return on ? "yes" : "no"; }
 
-const char* costName(const RunSettings& s) {
-    return s.costSource == CostSource::Counted ? "counted" : "measured";
-}
+const char* costName(const RunSettings& s) { return s.costSource == CostSource::Counted ? "counted" : "measured"; }
 
-std::string shortest(double v) {
-    return shortestReal(v);
-}
+std::string shortest(double v) { return shortestReal(v); }
 
 // Six decimals, as the text prints them; empty when not a number.
 std::string fixed(double v) {
@@ -98,9 +92,7 @@ std::string csvField(const std::string& s) {
 
 } // namespace
 
-std::string slavesText(int n) {
-    return std::to_string(n) + (n == 1 ? " slave" : " slaves");
-}
+std::string slavesText(int n) { return std::to_string(n) + (n == 1 ? " slave" : " slaves"); }
 
 bool parseSummaryFormat(const std::string& name, SummaryFormat& format) {
     if (name == "text") format = SummaryFormat::Text;
@@ -132,9 +124,7 @@ SummaryRow summaryRow(const Computation& c, const std::string& file, const std::
     return row;
 }
 
-double rowSeconds(const SummaryRow& row, RunTime t) {
-    return reportSeconds(t, row.settings.timeUnit);
-}
+double rowSeconds(const SummaryRow& row, RunTime t) { return reportSeconds(t, row.settings.timeUnit); }
 
 const SummaryRow& referenceRow(const std::vector<SummaryRow>& rows) {
     std::vector<int> counts;
@@ -177,8 +167,8 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     const SummaryRow& first = rows.front();
     std::fprintf(out, "%s: %s %d, %s\n", first.file.c_str(), basisSizeName(first.engine), first.basisSize,
                  (settingsText(first.settings) + engineText(first.engine)).c_str());
-    std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)",
-                 "communic. (s)", "idling (s)", "speedup", "measured", "report");
+    std::fprintf(out, "%6s %12s %14s %14s %12s %10s %10s  %s\n", "slaves", "wall (s)", "computing (s)", "communic. (s)",
+                 "idling (s)", "speedup", "measured", "report");
     const SummaryRow& reference = referenceRow(rows);
     for (const SummaryRow& o : rows) {
         const TimeUnit unit = o.settings.timeUnit;
@@ -207,14 +197,13 @@ void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bo
         std::string line = csvField(o.file) + "," + std::to_string(o.slaves) + "," + shortest(s.secondsPerByte) + "," +
                            shortest(s.latency) + "," + unitName(s.timeUnit) + "," + costName(s) + "," +
                            (s.costSource == CostSource::Counted ? shortest(s.nanosPerUnit) : std::string()) + "," +
-                           yesNo(o.engine.interreduce) + "," + yesNo(o.engine.sugar) + "," +
-                           yesNo(o.engine.syzygies) + "," + criteriaName(o.engine.criteria) + "," +
-                           std::to_string(o.basisSize) + "," + std::to_string(o.pairs) + "," +
-                           std::to_string(o.steps) + "," + fixed(rowSeconds(o, o.wall)) + "," +
-                           fixed(rowSeconds(o, o.computing)) + "," + fixed(rowSeconds(o, o.communication)) + "," +
-                           fixed(rowSeconds(o, o.idling)) + "," + fixed(o.speedup) + ",";
-        if (sweep)
-            line += fixed(measuredSpeedup(reference, o)) + "," + std::to_string(reference.slaves) + ",";
+                           yesNo(o.engine.interreduce) + "," + yesNo(o.engine.sugar) + "," + yesNo(o.engine.syzygies) +
+                           "," + criteriaName(o.engine.criteria) + "," + std::to_string(o.basisSize) + "," +
+                           std::to_string(o.pairs) + "," + std::to_string(o.steps) + "," +
+                           fixed(rowSeconds(o, o.wall)) + "," + fixed(rowSeconds(o, o.computing)) + "," +
+                           fixed(rowSeconds(o, o.communication)) + "," + fixed(rowSeconds(o, o.idling)) + "," +
+                           fixed(o.speedup) + ",";
+        if (sweep) line += fixed(measuredSpeedup(reference, o)) + "," + std::to_string(reference.slaves) + ",";
         line += csvField(o.report) + "," + csvField(o.stopped) + "\n";
         std::fputs(line.c_str(), out);
     }
@@ -235,33 +224,75 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
                 o += name;
                 o += "\": ";
             };
-            field("file"); appendJsonString(o, row.file); o += ", ";
-            field("slaves"); appendJsonInt(o, row.slaves); o += ", ";
-            field("seconds_per_byte"); appendJsonReal(o, s.secondsPerByte); o += ", ";
-            field("latency_s"); appendJsonReal(o, s.latency); o += ", ";
-            field("time_unit"); appendJsonString(o, unitName(s.timeUnit)); o += ", ";
-            field("cost"); appendJsonString(o, costName(s)); o += ", ";
+            field("file");
+            appendJsonString(o, row.file);
+            o += ", ";
+            field("slaves");
+            appendJsonInt(o, row.slaves);
+            o += ", ";
+            field("seconds_per_byte");
+            appendJsonReal(o, s.secondsPerByte);
+            o += ", ";
+            field("latency_s");
+            appendJsonReal(o, s.latency);
+            o += ", ";
+            field("time_unit");
+            appendJsonString(o, unitName(s.timeUnit));
+            o += ", ";
+            field("cost");
+            appendJsonString(o, costName(s));
+            o += ", ";
             field("ns_per_unit");
             if (s.costSource == CostSource::Counted) appendJsonReal(o, s.nanosPerUnit);
             else o += "null";
             o += ", ";
-            field("interreduce"); o += row.engine.interreduce ? "true" : "false"; o += ", ";
-            field("sugar"); o += row.engine.sugar ? "true" : "false"; o += ", ";
-            field("syzygies"); o += row.engine.syzygies ? "true" : "false"; o += ", ";
-            field("criteria"); appendJsonString(o, criteriaName(row.engine.criteria)); o += ", ";
-            field("basis_size"); appendJsonInt(o, row.basisSize); o += ", ";
-            field("pairs_reduced"); appendJsonInt(o, row.pairs); o += ", ";
-            field("reduction_steps"); appendJsonInt(o, row.steps); o += ", ";
-            field("wall_time_s"); appendJsonFixed(o, rowSeconds(row, row.wall)); o += ", ";
-            field("computing_time_s"); appendJsonFixed(o, rowSeconds(row, row.computing)); o += ", ";
-            field("communication_time_s"); appendJsonFixed(o, rowSeconds(row, row.communication)); o += ", ";
-            field("idling_time_s"); appendJsonFixed(o, rowSeconds(row, row.idling)); o += ", ";
-            field("estimated_speedup"); appendJsonFixed(o, row.speedup); o += ", ";
+            field("interreduce");
+            o += row.engine.interreduce ? "true" : "false";
+            o += ", ";
+            field("sugar");
+            o += row.engine.sugar ? "true" : "false";
+            o += ", ";
+            field("syzygies");
+            o += row.engine.syzygies ? "true" : "false";
+            o += ", ";
+            field("criteria");
+            appendJsonString(o, criteriaName(row.engine.criteria));
+            o += ", ";
+            field("basis_size");
+            appendJsonInt(o, row.basisSize);
+            o += ", ";
+            field("pairs_reduced");
+            appendJsonInt(o, row.pairs);
+            o += ", ";
+            field("reduction_steps");
+            appendJsonInt(o, row.steps);
+            o += ", ";
+            field("wall_time_s");
+            appendJsonFixed(o, rowSeconds(row, row.wall));
+            o += ", ";
+            field("computing_time_s");
+            appendJsonFixed(o, rowSeconds(row, row.computing));
+            o += ", ";
+            field("communication_time_s");
+            appendJsonFixed(o, rowSeconds(row, row.communication));
+            o += ", ";
+            field("idling_time_s");
+            appendJsonFixed(o, rowSeconds(row, row.idling));
+            o += ", ";
+            field("estimated_speedup");
+            appendJsonFixed(o, row.speedup);
+            o += ", ";
             if (sweep) {
-                field("measured_speedup"); appendJsonFixed(o, measuredSpeedup(reference, row)); o += ", ";
-                field("reference_slaves"); appendJsonInt(o, reference.slaves); o += ", ";
+                field("measured_speedup");
+                appendJsonFixed(o, measuredSpeedup(reference, row));
+                o += ", ";
+                field("reference_slaves");
+                appendJsonInt(o, reference.slaves);
+                o += ", ";
             }
-            field("report"); appendJsonString(o, row.report); o += ", ";
+            field("report");
+            appendJsonString(o, row.report);
+            o += ", ";
             field("stopped");
             if (row.stopped.empty()) o += "null";
             else appendJsonString(o, row.stopped);

@@ -25,7 +25,7 @@ struct SummaryRow {
     std::string file;
     int slaves = 0;
     RunSettings settings;
-    EngineOptions engine;    // the text names the options that are on
+    EngineOptions engine; // the text names the options that are on
     int basisSize = 0;
     int pairs = 0;
     int steps = 0;
@@ -33,9 +33,9 @@ struct SummaryRow {
     RunTime computing = 0;
     RunTime communication = 0;
     RunTime idling = 0;
-    double speedup = 0;      // estimated: computing over wall time
-    std::string report;      // the report's path
-    std::string stopped;     // why the run stopped early; empty when it ended
+    double speedup = 0;  // estimated: computing over wall time
+    std::string report;  // the report's path
+    std::string stopped; // why the run stopped early; empty when it ended
 };
 
 enum class SummaryFormat { Text, Csv, Json };

@@ -76,9 +76,7 @@ void counterEvent(TraceWriter& w, const char* name, const char* argKey, std::int
     w.flushIfFull();
 }
 
-const char* outcomeName(ReductionOutcome o) {
-    return o == ReductionOutcome::Zero ? "reduced to zero" : "new element";
-}
+const char* outcomeName(ReductionOutcome o) { return o == ReductionOutcome::Zero ? "reduced to zero" : "new element"; }
 
 void intervalEvent(TraceWriter& w, const RunEvent& e, bool initial, int tid, std::int64_t scale) {
     std::string& o = w.text;
@@ -219,13 +217,9 @@ void otherData(std::string& o, const RunRecord& r, const TraceInfo& info) {
 
 } // namespace
 
-int traceSlaveThread(int slave) {
-    return slave + 1;
-}
+int traceSlaveThread(int slave) { return slave + 1; }
 
-int traceMasterThread(int slaves) {
-    return slaves + 1;
-}
+int traceMasterThread(int slaves) { return slaves + 1; }
 
 const char* traceEventName(int kind) {
     switch (kind) {
@@ -265,8 +259,7 @@ bool writeTrace(std::FILE* out, const RunRecord& r, const TraceInfo& info) {
     }
     for (int s = 0; s < n; ++s) {
         const auto& events = r.timeline(s).events();
-        for (std::size_t i = 0; i < events.size(); ++i)
-            intervalEvent(w, events[i], i == 0, traceSlaveThread(s), scale);
+        for (std::size_t i = 0; i < events.size(); ++i) intervalEvent(w, events[i], i == 0, traceSlaveThread(s), scale);
     }
     // The master's own work, where the run recorded it.
     for (const RunEvent& e : r.masterWork().events()) intervalEvent(w, e, false, master, scale);

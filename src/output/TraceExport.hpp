@@ -23,7 +23,7 @@ class Computation;
 
 // What a trace says about the run besides its record.
 struct TraceInfo {
-    std::string input;           // the input file's name, as given
+    std::string input; // the input file's name, as given
     std::string driver = "simulated";
     RunSettings settings;
     EngineOptions options;

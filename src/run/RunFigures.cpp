@@ -4,9 +4,7 @@
 
 namespace velmora {
 
-const char* unitLabel(TimeUnit unit) {
-    return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms";
-}
+const char* unitLabel(TimeUnit unit) { return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms"; }
 
 bool computingRoundsToZero(TimeUnit unit, RunTime computing, int reductionSteps) {
     return unit == TimeUnit::Milliseconds && computing == 0 && reductionSteps > 0;
@@ -25,9 +23,7 @@ std::string zeroComputingHint(HintPlace place) {
            "Run settings \u203a Time unit \u00b5s shows them.";
 }
 
-double measuredSpeedup(int refSlaves, double refWall, double wall) {
-    return refSlaves * refWall / wall;
-}
+double measuredSpeedup(int refSlaves, double refWall, double wall) { return refSlaves * refWall / wall; }
 
 int referenceIndex(const std::vector<int>& slaveCounts) {
     if (slaveCounts.empty()) return -1;

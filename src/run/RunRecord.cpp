@@ -18,8 +18,8 @@ void SlaveTimeline::append(const RunEvent& e) {
 
 int SlaveTimeline::firstEndingAtOrAfter(RunTime t) const {
     if (monotone_) {
-        auto it = std::lower_bound(events_.begin(), events_.end(), t,
-                                   [](const RunEvent& e, RunTime v) { return e.end < v; });
+        auto it =
+            std::lower_bound(events_.begin(), events_.end(), t, [](const RunEvent& e, RunTime v) { return e.end < v; });
         return static_cast<int>(it - events_.begin());
     }
     for (int i = 0; i < size(); ++i)
@@ -42,14 +42,12 @@ const char* masterWorkName(const RunEvent& e) {
     if (e.outcome != ReductionOutcome::None) return "taking a result in";
     if (e.second >= 0) return "handing a pair out";
     if (e.first >= 0) return "updating the basis";
-    return "working";   // read back from a report, which keeps no more
+    return "working"; // read back from a report, which keeps no more
 }
 
 // The factor is the single-precision value nearest to 0.001, so 12,345 ms
 // shows as 12.345001 seconds, as it always has.
-double reportSeconds(RunTime ms) {
-    return static_cast<double>(ms) * static_cast<double>(0.001f);
-}
+double reportSeconds(RunTime ms) { return static_cast<double>(ms) * static_cast<double>(0.001f); }
 
 double reportSeconds(RunTime t, TimeUnit unit) {
     return unit == TimeUnit::Microseconds ? static_cast<double>(t) / 1e6 : reportSeconds(t);
@@ -93,16 +91,13 @@ void RunRecord::startWith(const std::vector<RunEvent>& openings, TimeUnit unit) 
 void RunRecord::record(int slave, const RunEvent& e) {
     RunTime length;
     if (__builtin_sub_overflow(e.end, e.start, &length)) fail("simulated time overflow");
-    if (e.kind == Reducing)
-        computingTime_ = checkedAdd(computingTime_, length);
+    if (e.kind == Reducing) computingTime_ = checkedAdd(computingTime_, length);
     else if (e.kind == ReceivingData || e.kind == SendingResults || e.kind == ReceivingUpdates)
         communicationTime_ = checkedAdd(communicationTime_, length);
     slaves_[static_cast<std::size_t>(slave)].append(e);
 }
 
-void RunRecord::recordMaster(const MasterEvent& m) {
-    master_.push_back(m);
-}
+void RunRecord::recordMaster(const MasterEvent& m) { master_.push_back(m); }
 
 void RunRecord::recordMasterWork(const RunEvent& e) {
     RunTime length;

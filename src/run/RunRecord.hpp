@@ -66,7 +66,7 @@ const char* masterWorkName(const RunEvent& e);
 struct MasterEvent {
     RunTime time;
     std::int32_t queueLength;
-    std::int32_t kind;   // always QueueLength
+    std::int32_t kind; // always QueueLength
 };
 
 class SlaveTimeline {

@@ -35,9 +35,7 @@ std::string stopText(const RunStop& stop) {
     return stopCauseText(stop.cause, stop.limit, stop.detail) + ", " + progress(stop.pairsDone, stop.pairsQueued);
 }
 
-std::string stoppedLine(const RunStop& stop) {
-    return "-- Stopped:     \t" + stopText(stop) + "\n";
-}
+std::string stoppedLine(const RunStop& stop) { return "-- Stopped:     \t" + stopText(stop) + "\n"; }
 
 std::string runningLine(int pairsDone, int pairsQueued) {
     return "-- Running:     \tsaved during the run, " + progress(pairsDone, pairsQueued) + "\n";

@@ -8,13 +8,13 @@
 namespace velmora {
 
 enum class StopCause {
-    None,          // the run ended by itself (or has not ended)
-    Request,       // someone asked it to stop: the window's Stop, a study's Stop
-    Interrupt,     // SIGINT
-    Terminate,     // SIGTERM
-    TimeLimit,     // limit: seconds
-    MemoryLimit,   // limit: megabytes of peak resident memory
-    Failure,       // the engine failed; detail holds its message
+    None,        // the run ended by itself (or has not ended)
+    Request,     // someone asked it to stop: the window's Stop, a study's Stop
+    Interrupt,   // SIGINT
+    Terminate,   // SIGTERM
+    TimeLimit,   // limit: seconds
+    MemoryLimit, // limit: megabytes of peak resident memory
+    Failure,     // the engine failed; detail holds its message
 };
 
 struct RunStop {

@@ -89,9 +89,7 @@ void ChartView::setOptions(const chart::ChartOptions& options) {
     update();
 }
 
-bool ChartView::computeEnabled() const {
-    return document_ && document_->computeEnabled();
-}
+bool ChartView::computeEnabled() const { return document_ && document_->computeEnabled(); }
 
 RunTime ChartView::wallTime() const {
     const RunRecord* record = document_ ? document_->record() : nullptr;
@@ -100,9 +98,7 @@ RunTime ChartView::wallTime() const {
     return record->wallTime();
 }
 
-bool ChartView::runEnded() const {
-    return document_ && document_->state() == shell::Document::State::Finished;
-}
+bool ChartView::runEnded() const { return document_ && document_->state() == shell::Document::State::Finished; }
 
 void ChartView::rangeMoved() {
     update();

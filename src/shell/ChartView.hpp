@@ -38,8 +38,7 @@ class ChartView : public QWidget, public RunNoticeReceiver {
 public:
     // Registers with the document (the first view registered receives the
     // run's notices). `clock` gives calendar seconds (tests inject one).
-    explicit ChartView(shell::Document* document, QWidget* parent = nullptr,
-                          RedrawThrottle::Clock clock = {});
+    explicit ChartView(shell::Document* document, QWidget* parent = nullptr, RedrawThrottle::Clock clock = {});
     // Leaves the document first, so that no notice reaches a destroyed view.
     ~ChartView() override;
 

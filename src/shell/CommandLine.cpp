@@ -8,12 +8,14 @@ namespace velmora::shell {
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmora: Buchberger's algorithm on a simulated master and slaves."));
+    parser.setApplicationDescription(
+        QStringLiteral("Velmora: Buchberger's algorithm on a simulated master and slaves."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption compute(QStringLiteral("compute"), QStringLiteral("Compute the opened file at once."));
     parser.addOption(compute);
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The input file (.in) to open."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The input file (.in) to open."),
+                                 QStringLiteral("[file]"));
 
     CommandLine result;
     result.helpText = parser.helpText();

@@ -49,9 +49,7 @@ const RunRecord* Document::record() const {
     return report_ ? &report_->record : nullptr;
 }
 
-std::mutex& Document::recordMutex() const {
-    return computation_ ? computation_->mutex() : reportMutex_;
-}
+std::mutex& Document::recordMutex() const { return computation_ ? computation_->mutex() : reportMutex_; }
 
 void Document::newDocument(const QString& title) {
     title_ = title;
@@ -83,8 +81,9 @@ void Document::setInputText(const QString& text) {
 bool Document::saveInput(const QString& path, QWidget* messageParent) {
     if (!isNewInput()) return false;
     if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) {
-        UserMessages::warn(messageParent, QStringLiteral("An input file's name ends in \".in\": %1 is not one.")
-                                              .arg(QDir::toNativeSeparators(path)));
+        UserMessages::warn(
+            messageParent,
+            QStringLiteral("An input file's name ends in \".in\": %1 is not one.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     const QByteArray bytes = inputText_.toUtf8();
@@ -162,8 +161,7 @@ bool Document::open(const QString& path, QWidget* messageParent) {
 
 QString Document::title() const {
     if (!computation_) return title_;
-    return QString::fromStdString(
-        runLabel(title_.toStdString(), computation_->settings(), computation_->options()));
+    return QString::fromStdString(runLabel(title_.toStdString(), computation_->settings(), computation_->options()));
 }
 
 QString Document::statusText() const {
@@ -171,7 +169,8 @@ QString Document::statusText() const {
         return QStringLiteral("Partial run: %1").arg(QString::fromStdString(report_->partial));
     if (computation_ && state_ == State::Finished) {
         const RunStop stop = computation_->stop();
-        if (stop.stopped()) return QStringLiteral("Partial run: stopped %1").arg(QString::fromStdString(stopText(stop)));
+        if (stop.stopped())
+            return QStringLiteral("Partial run: stopped %1").arg(QString::fromStdString(stopText(stop)));
     }
     if (state_ == State::Finished) {
         const RunRecord* r = record();
@@ -188,9 +187,9 @@ QString Document::reportPath(const QString& inputPath, int slaves) {
 
 QString Document::reportPathFor(const QString& inputPath) const {
     if (!computation_) return {};
-    return QFile::decodeName(reportFileName(QFile::encodeName(inputPath).toStdString(), computation_->settings(),
-                                            computation_->options())
-                                 .c_str());
+    return QFile::decodeName(
+        reportFileName(QFile::encodeName(inputPath).toStdString(), computation_->settings(), computation_->options())
+            .c_str());
 }
 
 bool Document::hasResults() const {
@@ -199,9 +198,7 @@ bool Document::hasResults() const {
     return computation_->record().started();
 }
 
-bool Document::unsavedResults() const {
-    return hasResults() && !savedWhole_;
-}
+bool Document::unsavedResults() const { return hasResults() && !savedWhole_; }
 
 Document::Progress Document::progress() const {
     Progress p;
@@ -264,7 +261,8 @@ void Document::computeThread() {
         failure = engineMessage(e);
     }
     // Dropped with this object if the document is closed first.
-    QMetaObject::invokeMethod(this, [this, failure] { workerEnded(failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failure] { workerEnded(failure); }, Qt::QueuedConnection);
 }
 
 void Document::workerEnded(const QString& failure) {
@@ -282,8 +280,8 @@ bool Document::editSettings(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) return false;
     computation_->setSettings(dialog.settings(computation_->settings()));
     computation_->setOptions(dialog.engineOptions());
-    emit titleChanged();       // the title names the settings
-    emit stateChanged();       // the views show the settings until Compute
+    emit titleChanged(); // the title names the settings
+    emit stateChanged(); // the views show the settings until Compute
     return true;
 }
 

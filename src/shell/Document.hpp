@@ -106,7 +106,7 @@ public:
     struct Progress {
         int pairsDone = 0;
         int pairsQueued = 0;
-        qint64 elapsedMs = 0;   // processor-independent: time since Compute
+        qint64 elapsedMs = 0; // processor-independent: time since Compute
     };
     Progress progress() const;
     // The settings dialog; writes the values back on OK. Only while

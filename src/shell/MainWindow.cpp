@@ -68,8 +68,7 @@ QString elapsedText(qint64 ms) {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent),
-      settings_(QStringLiteral("Velmora"), QStringLiteral("Velmora")),
+    : QMainWindow(parent), settings_(QStringLiteral("Velmora"), QStringLiteral("Velmora")),
       recent_(settings_, kRecentFiles) {
     setWindowTitle(kAppTitle);
     setWindowIcon(ShellIcons::application());
@@ -135,14 +134,14 @@ namespace {
 enum class Check { No, Off, On };
 struct ActionSpec {
     int id;
-    const char* name;                  // the action's object name
-    const char* text;                  // menu text, with its mnemonic
-    const char* prompt;                // status-bar prompt
-    const char* tip;                   // tool tip; null: the prompt
-    const char* keys;                  // portable key text; null: none
-    QIcon (*icon)(const QStyle&);      // null: none
+    const char* name;             // the action's object name
+    const char* text;             // menu text, with its mnemonic
+    const char* prompt;           // status-bar prompt
+    const char* tip;              // tool tip; null: the prompt
+    const char* keys;             // portable key text; null: none
+    QIcon (*icon)(const QStyle&); // null: none
     Check check;
-    void (*triggered)(MainWindow&);    // null: none
+    void (*triggered)(MainWindow&); // null: none
     void (*toggled)(MainWindow&, bool);
 };
 
@@ -212,7 +211,8 @@ void MainWindow::createActions() {
          }},
         {ID_VIEW_SLAVE_STATISTICS, "actionSlaveStatistics", "Slave &statistics",
          "Show each slave's pairs, computing, communication and idle time", "Slave statistics", nullptr, nullptr,
-         Check::Off, [](MainWindow& w) { w.statisticsDock_->setVisible(w.action(ID_VIEW_SLAVE_STATISTICS)->isChecked()); },
+         Check::Off,
+         [](MainWindow& w) { w.statisticsDock_->setVisible(w.action(ID_VIEW_SLAVE_STATISTICS)->isChecked()); },
          nullptr},
         {ID_VIEW_SPEEDUP_STUDY, "actionSpeedupStudy", "Speedup s&tudy...",
          "Compute the file with several numbers of slaves and plot the speedup", "Speedup study", nullptr, nullptr,
@@ -221,8 +221,8 @@ void MainWindow::createActions() {
          nullptr, nullptr, Check::No, [](MainWindow& w) { w.newWindow(w.activeDocument()); }, nullptr},
         {ID_WINDOW_CASCADE, "actionCascade", "&Cascade", "Arrange windows so they overlap", "Cascade Windows", nullptr,
          nullptr, Check::No, [](MainWindow& w) { w.cascade(); }, nullptr},
-        {ID_WINDOW_TILE_HORZ, "actionTile", "&Tile", "Arrange windows as non-overlapping tiles", "Tile Windows", nullptr,
-         nullptr, Check::No, [](MainWindow& w) { w.mdiArea_->tileSubWindows(); }, nullptr},
+        {ID_WINDOW_TILE_HORZ, "actionTile", "&Tile", "Arrange windows as non-overlapping tiles", "Tile Windows",
+         nullptr, nullptr, Check::No, [](MainWindow& w) { w.mdiArea_->tileSubWindows(); }, nullptr},
         {ID_WINDOW_ARRANGE, "actionArrangeIcons", "&Arrange Icons", "Arrange icons at the bottom of the window",
          "Arrange Icons", nullptr, nullptr, Check::No, [](MainWindow& w) { w.arrangeIcons(); }, nullptr},
         {ID_APP_ABOUT, "actionAbout", "&About Velmora...", "Display program information, version number and copyright",
@@ -234,14 +234,16 @@ void MainWindow::createActions() {
         a->setData(spec.id);
         a->setStatusTip(QString::fromUtf8(spec.prompt));
         a->setToolTip(QString::fromUtf8(spec.tip != nullptr ? spec.tip : spec.prompt));
-        if (spec.keys != nullptr) a->setShortcut(QKeySequence(QString::fromLatin1(spec.keys), QKeySequence::PortableText));
+        if (spec.keys != nullptr)
+            a->setShortcut(QKeySequence(QString::fromLatin1(spec.keys), QKeySequence::PortableText));
         if (spec.icon != nullptr) a->setIcon(spec.icon(*style()));
         if (spec.check != Check::No) {
             a->setCheckable(true);
             a->setChecked(spec.check == Check::On);
         }
         if (spec.triggered != nullptr) connect(a, &QAction::triggered, this, [this, f = spec.triggered] { f(*this); });
-        if (spec.toggled != nullptr) connect(a, &QAction::toggled, this, [this, f = spec.toggled](bool on) { f(*this, on); });
+        if (spec.toggled != nullptr)
+            connect(a, &QAction::toggled, this, [this, f = spec.toggled](bool on) { f(*this, on); });
         actions_.insert(spec.id, a);
     }
     // The palette and the labels outlive the window. The labels are on until
@@ -268,7 +270,8 @@ void MainWindow::createMenus() {
     fileMenuDoc_ = new QMenu(QStringLiteral("&File"), this);
     rebuildFileMenus();
     // Files gone since they were opened leave the list before anyone picks them.
-    for (QMenu* m : {fileMenuEmpty_, fileMenuDoc_}) connect(m, &QMenu::aboutToShow, this, &MainWindow::pruneRecentFiles);
+    for (QMenu* m : {fileMenuEmpty_, fileMenuDoc_})
+        connect(m, &QMenu::aboutToShow, this, &MainWindow::pruneRecentFiles);
 
     editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
     editMenu_->addSeparator();
@@ -408,9 +411,7 @@ void MainWindow::createStatusBar() {
     }
 }
 
-QString MainWindow::idleText() const {
-    return idleLabel_->text();
-}
+QString MainWindow::idleText() const { return idleLabel_->text(); }
 
 DocumentWindow* MainWindow::makeFrame(Document* doc) {
     auto* view = new shell::ChartView(doc);
@@ -523,16 +524,12 @@ bool MainWindow::confirmClose(Document* doc) {
         // The run ends where it is, its report marked partial, and is saved whole.
         if (running) doc->stopRun();
         return saveReport(doc, doc->path());
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
+    case QMessageBox::Discard: return true;
+    default: return false;
     }
 }
 
-void MainWindow::note(const QString& text) {
-    statusBar()->showMessage(text, kNoteMs);
-}
+void MainWindow::note(const QString& text) { statusBar()->showMessage(text, kNoteMs); }
 
 void MainWindow::documentClosed(Document* doc) {
     const auto it = std::find(documents_.begin(), documents_.end(), doc);
@@ -578,8 +575,9 @@ bool MainWindow::saveReport(Document* doc, const QString& inputPath) {
     }
     const QString name = QFileInfo(report).fileName();
     if (QFileInfo::exists(report) && report != doc->lastReport() &&
-        UserMessages::ask(this, QStringLiteral("%1 already exists.").arg(name), QStringLiteral("Do you want to replace it?"),
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        UserMessages::ask(this, QStringLiteral("%1 already exists.").arg(name),
+                          QStringLiteral("Do you want to replace it?"), QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) != QMessageBox::Yes) {
         note(QStringLiteral("Not saved: %1 kept as it was.").arg(name));
         return false;
     }
@@ -614,7 +612,7 @@ Document* MainWindow::computeAgain() {
     if (doc == nullptr) return nullptr;
     doc->copySettings(*finished);
     if (!doc->editSettings(this)) {
-        closeDocument(doc);            // Cancel: as if nothing had been chosen
+        closeDocument(doc); // Cancel: as if nothing had been chosen
         return nullptr;
     }
     rememberSettings(doc);
@@ -704,7 +702,8 @@ bool MainWindow::exportChart(const QString& path) {
                 chart::SvgCanvas canvas(
                     v->width(), v->height(),
                     [&metrics](const std::string& text) {
-                        return chart::TextExtent{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+                        return chart::TextExtent{metrics.horizontalAdvance(QString::fromStdString(text)),
+                                                 metrics.height()};
                     },
                     v->font().family().toStdString(), QFontInfo(v->font()).pixelSize());
                 chart::ChartPainter(chart::RecordChartSource(run->record()), v->range(), canvas, options).paint();
@@ -728,8 +727,9 @@ void MainWindow::onExportChart() {
     if (doc == nullptr) return;
     QString suggestion = doc->path().isEmpty() ? doc->title() : doc->path();
     if (suggestion.endsWith(QStringLiteral(".in"))) suggestion.chop(3);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export chart"), suggestion + QStringLiteral(".png"),
-                                                      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export chart"), suggestion + QStringLiteral(".png"),
+                                     QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
     exportChart(path);
 }
 
@@ -754,7 +754,9 @@ bool MainWindow::exportTrace(const QString& path) {
         info.settings.realRun = report.realRun;
         info.basisSize = report.basisSize;
         for (const std::string& line : report.parameters) {
-            const auto on = [&line](const char* name) { return line.rfind(name, 0) == 0 && line.find("yes") != std::string::npos; };
+            const auto on = [&line](const char* name) {
+                return line.rfind(name, 0) == 0 && line.find("yes") != std::string::npos;
+            };
             info.options.interreduce = info.options.interreduce || on("Interreduce:");
             info.options.sugar = info.options.sugar || on("Sugar:");
             info.options.syzygies = info.options.syzygies || on("Syzygies:");
@@ -777,15 +779,17 @@ void MainWindow::onExportTrace() {
     QString suggestion = doc->path();
     for (const char* suffix : {".in", ".out"})
         if (suggestion.endsWith(QLatin1String(suffix))) suggestion.chop(static_cast<int>(std::strlen(suffix)));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export trace"), suggestion + QStringLiteral(".trace.json"),
-                                                      QStringLiteral("Trace files (*.json)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export trace"), suggestion + QStringLiteral(".trace.json"),
+                                     QStringLiteral("Trace files (*.json)"));
     exportTrace(path);
 }
 
 SpeedupStudyWindow* MainWindow::openSpeedupStudy() {
     Document* doc = activeDocument();
     if (doc == nullptr || doc->computation() == nullptr || doc->path().isEmpty()) return nullptr;
-    auto* study = new SpeedupStudyWindow(doc->path(), doc->computation()->settings(), doc->computation()->options(), this);
+    auto* study =
+        new SpeedupStudyWindow(doc->path(), doc->computation()->settings(), doc->computation()->options(), this);
     study->setAttribute(Qt::WA_DeleteOnClose);
     study->show();
     return study;
@@ -801,7 +805,8 @@ void MainWindow::openRecent(const QString& path) {
     if (!QFileInfo::exists(path)) {
         recent_.remove(path);
         rebuildFileMenus();
-        note(QStringLiteral("%1 is no longer there; it has left the recent files.").arg(QDir::toNativeSeparators(path)));
+        note(
+            QStringLiteral("%1 is no longer there; it has left the recent files.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     openDocument(path);
@@ -899,13 +904,17 @@ QString MainWindow::stateText() const {
     const Document::Progress p = doc->progress();
     if (doc->state() == Document::State::Computing) {
         if (doc->stopping()) return QStringLiteral("Stopping: %1 pairs done").arg(p.pairsDone);
-        return QStringLiteral("Computing: %1 pairs done, %2 queued, %3").arg(p.pairsDone).arg(p.pairsQueued).arg(elapsedText(p.elapsedMs));
+        return QStringLiteral("Computing: %1 pairs done, %2 queued, %3")
+            .arg(p.pairsDone)
+            .arg(p.pairsQueued)
+            .arg(elapsedText(p.elapsedMs));
     }
     if (doc->state() == Document::State::Finished) {
         if (const RunStop stop = doc->computation()->stop(); stop.stopped())
             return QStringLiteral("Stopped after %1 pairs, %2 (%3): the run is partial")
                 .arg(p.pairsDone)
-                .arg(elapsedText(p.elapsedMs), QString::fromStdString(stopCauseText(stop.cause, stop.limit, stop.detail)));
+                .arg(elapsedText(p.elapsedMs),
+                     QString::fromStdString(stopCauseText(stop.cause, stop.limit, stop.detail)));
     }
     return status.isEmpty() ? ready : status;
 }

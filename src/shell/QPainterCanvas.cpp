@@ -8,17 +8,14 @@ namespace velmora::shell {
 
 namespace {
 
-QColor toQColor(ChartColor c) {
-    return QColor(c.r, c.g, c.b);
-}
+QColor toQColor(ChartColor c) { return QColor(c.r, c.g, c.b); }
 
 // Margin around the canvas inside which lines are drawn as they are; pen
 // width and caps never reach further.
 constexpr double kMargin = 8.0;
 
 // Liang-Barsky: cuts the segment to the box; false when nothing is left.
-bool clipSegment(double& x0, double& y0, double& x1, double& y1,
-                 double left, double top, double right, double bottom) {
+bool clipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right, double bottom) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     double t0 = 0.0;
@@ -51,8 +48,7 @@ bool clipSegment(double& x0, double& y0, double& x1, double& y1,
 } // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height)
-    : painter_(painter), width_(width), height_(height), metrics_(painter.font()),
-      defaultPen_(QColor(0, 0, 0), 1) {
+    : painter_(painter), width_(width), height_(height), metrics_(painter.font()), defaultPen_(QColor(0, 0, 0), 1) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackgroundMode(Qt::OpaqueMode);
     painter_.setBackground(QColor(255, 255, 255));
@@ -85,9 +81,7 @@ void QPainterCanvas::selectPen(ChartColor c, int width) {
     painter_.setPen(QPen(toQColor(c), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void QPainterCanvas::selectDefaultPen() {
-    painter_.setPen(defaultPen_);
-}
+void QPainterCanvas::selectDefaultPen() { painter_.setPen(defaultPen_); }
 
 void QPainterCanvas::line(ChartPoint from, ChartPoint to) {
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;

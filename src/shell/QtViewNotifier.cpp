@@ -56,9 +56,7 @@ private:
 
 QtViewNotifier::QtViewNotifier() : relay_(std::make_unique<Relay>(*this)) {}
 
-QtViewNotifier::~QtViewNotifier() {
-    cancel();
-}
+QtViewNotifier::~QtViewNotifier() { cancel(); }
 
 void QtViewNotifier::bindView(RunNoticeReceiver* view) {
     std::lock_guard lock(mutex_);

@@ -10,9 +10,7 @@ namespace {
 
 const QString kGroup = QStringLiteral("Recent File List");
 
-QString key(int i) {
-    return QStringLiteral("File%1").arg(i + 1);
-}
+QString key(int i) { return QStringLiteral("File%1").arg(i + 1); }
 
 } // namespace
 

@@ -52,7 +52,8 @@ void RememberedRunSettings::save(QSettings& store) const {
     store.setValue(kSlaves, settings.numSlaves);
     store.setValue(kSecondsPerByte, settings.secondsPerByte);
     store.setValue(kUnit, QString::fromLatin1(unitName(settings.timeUnit)));
-    store.setValue(kCost, settings.costSource == CostSource::Counted ? QStringLiteral("counted") : QStringLiteral("measured"));
+    store.setValue(kCost,
+                   settings.costSource == CostSource::Counted ? QStringLiteral("counted") : QStringLiteral("measured"));
     store.setValue(kNanosPerUnit, settings.nanosPerUnit);
     store.setValue(kInterreduce, options.interreduce);
     store.setValue(kSugar, options.sugar);

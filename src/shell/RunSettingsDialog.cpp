@@ -27,7 +27,7 @@ const QString kNanosRange = QStringLiteral("0 – 1e9");
 
 QLabel* rangeHint(const QString& text, QWidget* parent) {
     auto* hint = new QLabel(text, parent);
-    hint->setEnabled(false);           // drawn greyed: a hint, not a value
+    hint->setEnabled(false); // drawn greyed: a hint, not a value
     return hint;
 }
 
@@ -47,19 +47,15 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, QWidget* paren
     : RunSettingsDialog(settings, EngineOptions{}, parent) {}
 
 RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
-    : QDialog(parent),
-      numSlaves_(settings.numSlaves),
-      secondsPerByte_(settings.secondsPerByte),
-      timeUnit_(settings.timeUnit),
-      costSource_(settings.costSource),
-      nanosPerUnit_(settings.nanosPerUnit),
+    : QDialog(parent), numSlaves_(settings.numSlaves), secondsPerByte_(settings.secondsPerByte),
+      timeUnit_(settings.timeUnit), costSource_(settings.costSource), nanosPerUnit_(settings.nanosPerUnit),
       options_(options) {
     setWindowTitle(QStringLiteral("Run settings"));
     setObjectName(QStringLiteral("RunSettingsDialog"));
 
     // The buttons in the platform's order; OK is the default for Enter.
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults,
-                                    this);
+    buttons_ =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     okButton_ = buttons_->button(QDialogButtonBox::Ok);
     okButton_->setDefault(true);
     cancelButton_ = buttons_->button(QDialogButtonBox::Cancel);
@@ -118,7 +114,8 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     };
     interreduceBox_ = makeSwitch(QStringLiteral("Interreduce"),
                                  QStringLiteral("Keep the basis reduced; the result is the reduced Gröbner basis."));
-    sugarBox_ = makeSwitch(QStringLiteral("Sugar"), QStringLiteral("Hand out pairs by sugar degree, then lcm degree, then age."));
+    sugarBox_ = makeSwitch(QStringLiteral("Sugar"),
+                           QStringLiteral("Hand out pairs by sugar degree, then lcm degree, then age."));
     syzygiesBox_ = makeSwitch(QStringLiteral("Syzygies"),
                               QStringLiteral("Keep each element's representation in the input polynomials."));
     gebauerMoellerBox_ = makeSwitch(QStringLiteral("Gebauer–Möller criteria"),
@@ -224,13 +221,13 @@ RunSettings RunSettingsDialog::settings(RunSettings base) const {
     return base;
 }
 
-QString RunSettingsDialog::formatNumber(double value) {
-    return QString::asprintf("%.15g", value);
-}
+QString RunSettingsDialog::formatNumber(double value) { return QString::asprintf("%.15g", value); }
 
 void RunSettingsDialog::refuse(QLineEdit* field, const QString& message) {
     // The message's own text stays as it is; the line under it names the field.
-    const QLabel* label = field == numSlavesEdit_ ? slavesLabel_ : field == nanosPerUnitEdit_ ? nanosLabel_ : bytesLabel_;
+    const QLabel* label = field == numSlavesEdit_      ? slavesLabel_
+                          : field == nanosPerUnitEdit_ ? nanosLabel_
+                                                       : bytesLabel_;
     UserMessages::warn(this, message, QStringLiteral("Field: %1").arg(label->text()));
     field->setFocus();
     field->selectAll();
@@ -243,7 +240,8 @@ void RunSettingsDialog::accept() {
         return;
     }
     if (*slaves < kMinSlaves || *slaves > kMaxSlaves) {
-        refuse(numSlavesEdit_, QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinSlaves).arg(kMaxSlaves));
+        refuse(numSlavesEdit_,
+               QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinSlaves).arg(kMaxSlaves));
         return;
     }
     const auto seconds = parseNumber(secondsPerByteEdit_->text());

@@ -39,18 +39,16 @@ constexpr int kTimeColumns[] = {SlaveStatisticsView::ComputingColumn, SlaveStati
 } // namespace
 
 SlaveStatisticsView::SlaveStatisticsView(QWidget* parent)
-    : QWidget(parent),
-      rangeOnly_(new QCheckBox(QStringLiteral("Shown &range only"), this)),
-      caption_(new QLabel(this)),
-      table_(new QTableWidget(0, ColumnCount, this)),
-      timer_(new QTimer(this)) {
+    : QWidget(parent), rangeOnly_(new QCheckBox(QStringLiteral("Shown &range only"), this)), caption_(new QLabel(this)),
+      table_(new QTableWidget(0, ColumnCount, this)), timer_(new QTimer(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(rangeOnly_);
     layout->addWidget(caption_);
     layout->addWidget(table_);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Slave"), QStringLiteral("Pairs reduced"), QStringLiteral("Computing"),
-                                       QStringLiteral("Communication"), QStringLiteral("Idle"), QStringLiteral("Busy (%)")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("Slave"), QStringLiteral("Pairs reduced"),
+                                       QStringLiteral("Computing"), QStringLiteral("Communication"),
+                                       QStringLiteral("Idle"), QStringLiteral("Busy (%)")});
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -78,23 +76,18 @@ void SlaveStatisticsView::setView(ChartView* view) {
     if (view_ == view) return;
     if (view_) disconnect(view_, nullptr, this, nullptr);
     view_ = view;
-    if (view_) connect(view_, &ChartView::rangeChanged, this, [this] {
+    if (view_)
+        connect(view_, &ChartView::rangeChanged, this, [this] {
             if (shownRangeOnly()) refresh();
         });
     refresh();
 }
 
-void SlaveStatisticsView::setShownRangeOnly(bool on) {
-    rangeOnly_->setChecked(on);
-}
+void SlaveStatisticsView::setShownRangeOnly(bool on) { rangeOnly_->setChecked(on); }
 
-bool SlaveStatisticsView::shownRangeOnly() const {
-    return rangeOnly_->isChecked();
-}
+bool SlaveStatisticsView::shownRangeOnly() const { return rangeOnly_->isChecked(); }
 
-QString SlaveStatisticsView::caption() const {
-    return caption_->text();
-}
+QString SlaveStatisticsView::caption() const { return caption_->text(); }
 
 void SlaveStatisticsView::refresh() {
     // A hidden table is not kept up to date; it catches up when shown.
@@ -138,12 +131,13 @@ void SlaveStatisticsView::fill() {
         figures = slaveStatistics(r, from, to);
         unit = r.unit() == TimeUnit::Microseconds ? QStringLiteral("\u00b5s") : QStringLiteral("ms");
     }
-    caption_->setText(figures.empty() ? QStringLiteral("The run has not started.")
-                                      : QStringLiteral("%1, %2 to %3 %4")
-                                            .arg(shownRangeOnly() ? QStringLiteral("Shown range") : QStringLiteral("Whole run"))
-                                            .arg(from)
-                                            .arg(to)
-                                            .arg(unit));
+    caption_->setText(figures.empty()
+                          ? QStringLiteral("The run has not started.")
+                          : QStringLiteral("%1, %2 to %3 %4")
+                                .arg(shownRangeOnly() ? QStringLiteral("Shown range") : QStringLiteral("Whole run"))
+                                .arg(from)
+                                .arg(to)
+                                .arg(unit));
     // A run not started yet has no unit to show: it is fixed when the run starts.
     setUnit(figures.empty() ? QString() : unit);
     // Rows are filled unsorted, then sorted once by the column the user chose.
@@ -157,8 +151,9 @@ void SlaveStatisticsView::fill() {
         table_->setItem(row, CommunicationColumn, numberItem(static_cast<qlonglong>(f.communication)));
         table_->setItem(row, IdleColumn, numberItem(static_cast<qlonglong>(f.idle)));
         // Tenths of a percent; an empty range has no share.
-        table_->setItem(row, BusyColumn,
-                        numberItem(std::isfinite(f.busyShare) ? QVariant(std::round(f.busyShare * 1000) / 10) : QVariant()));
+        table_->setItem(
+            row, BusyColumn,
+            numberItem(std::isfinite(f.busyShare) ? QVariant(std::round(f.busyShare * 1000) / 10) : QVariant()));
     }
     table_->setSortingEnabled(true);
 }

@@ -8,9 +8,7 @@
 
 namespace velmora::shell {
 
-SpeedupPlotView::SpeedupPlotView(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(320, 220);
-}
+SpeedupPlotView::SpeedupPlotView(QWidget* parent) : QWidget(parent) { setMinimumSize(320, 220); }
 
 void SpeedupPlotView::setPoints(std::vector<chart::SpeedupPoint> points, const QString& title) {
     points_ = std::move(points);
@@ -31,9 +29,8 @@ QImage SpeedupPlotView::image(QSize size) const {
 bool SpeedupPlotView::save(const QString& path) const {
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         const std::string svg = chart::speedupPlotSvg(points_, title_.toStdString(), width(), height());
-        return writeFileAtomically(path.toStdString(), [&svg](std::FILE* f) {
-                   std::fwrite(svg.data(), 1, svg.size(), f);
-               }) == 0;
+        return writeFileAtomically(path.toStdString(),
+                                   [&svg](std::FILE* f) { std::fwrite(svg.data(), 1, svg.size(), f); }) == 0;
     }
     return image(size()).save(path, "PNG");
 }

@@ -50,25 +50,20 @@ QTableWidgetItem* figureItem(double value) {
 
 SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettings& settings,
                                        const EngineOptions& options, QWidget* parent)
-    : QDialog(parent),
-      path_(inputPath),
-      settings_(settings),
-      options_(options),
+    : QDialog(parent), path_(inputPath), settings_(settings), options_(options),
       counts_(new QLineEdit(QStringLiteral("1,2,4,8"), this)),
       saveReports_(new QCheckBox(QStringLiteral("Save each run's &report"), this)),
       startButton_(new QPushButton(QStringLiteral("&Start"), this)),
       stopButton_(new QPushButton(QStringLiteral("S&top"), this)),
       savePlotButton_(new QPushButton(QStringLiteral("Save &plot..."), this)),
-      saveTableButton_(new QPushButton(QStringLiteral("Save t&able..."), this)),
-      progress_(new QProgressBar(this)),
-      status_(new QLabel(this)),
-      table_(new QTableWidget(0, 7, this)),
-      plot_(new SpeedupPlotView(this)) {
+      saveTableButton_(new QPushButton(QStringLiteral("Save t&able..."), this)), progress_(new QProgressBar(this)),
+      status_(new QLabel(this)), table_(new QTableWidget(0, 7, this)), plot_(new SpeedupPlotView(this)) {
     // The settings the study keeps for every count (the count itself varies).
     RunSettings named = settings;
     named.numSlaves = RunSettings::kDefaultSlaves;
-    setWindowTitle(QStringLiteral("Speedup study - %1")
-                       .arg(QString::fromStdString(runLabel(QFileInfo(inputPath).fileName().toStdString(), named, options))));
+    setWindowTitle(
+        QStringLiteral("Speedup study - %1")
+            .arg(QString::fromStdString(runLabel(QFileInfo(inputPath).fileName().toStdString(), named, options))));
     setModal(false);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Slave &counts:"), this));
@@ -78,9 +73,10 @@ SpeedupStudyWindow::SpeedupStudyWindow(const QString& inputPath, const RunSettin
     top->addWidget(startButton_);
     top->addWidget(stopButton_);
     top->addWidget(progress_, 1);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Slaves"), QStringLiteral("Wall (s)"), QStringLiteral("Computing (s)"),
-                                       QStringLiteral("Communication (s)"), QStringLiteral("Idle (s)"),
-                                       QStringLiteral("Estimated speedup"), QStringLiteral("Measured speedup")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("Slaves"), QStringLiteral("Wall (s)"),
+                                       QStringLiteral("Computing (s)"), QStringLiteral("Communication (s)"),
+                                       QStringLiteral("Idle (s)"), QStringLiteral("Estimated speedup"),
+                                       QStringLiteral("Measured speedup")});
     table_->verticalHeader()->setVisible(false);
     // Rows of one line of text each, so that a study's rows fit under the plot.
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
@@ -143,7 +139,8 @@ bool SpeedupStudyWindow::start() {
     if (running_) return false;
     std::vector<int> counts;
     if (!parseCounts(counts_->text(), counts)) {
-        UserMessages::warn(this, QStringLiteral("Please enter slave counts from 1 to 100, separated by commas, such as 1,2,4,8."));
+        UserMessages::warn(
+            this, QStringLiteral("Please enter slave counts from 1 to 100, separated by commas, such as 1,2,4,8."));
         return false;
     }
     std::vector<std::string> reports;
@@ -166,8 +163,9 @@ bool SpeedupStudyWindow::start() {
             const bool one = existing.size() == 1;
             const QString text = one ? QStringLiteral("%1 already exists.").arg(existing.front())
                                      : QStringLiteral("%1 reports of this study already exist.").arg(existing.size());
-            const QString detail = one ? QStringLiteral("Do you want to replace it?")
-                                       : QStringLiteral("Do you want to replace them (%1)?").arg(existing.join(QStringLiteral(", ")));
+            const QString detail =
+                one ? QStringLiteral("Do you want to replace it?")
+                    : QStringLiteral("Do you want to replace them (%1)?").arg(existing.join(QStringLiteral(", ")));
             if (UserMessages::ask(this, text, detail, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
                 QMessageBox::Yes) {
                 status_->setText(QStringLiteral("Not started: the reports there are kept as they were."));
@@ -224,9 +222,10 @@ void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> 
     const TextForm form = input_->file.symbolic ? TextForm::Symbolic : TextForm::Dense;
     for (std::size_t k = 0; k < counts.size() && !stopRequested_; ++k) {
         const int slaves = counts[k];
-        QMetaObject::invokeMethod(this, [this, slaves, k, n = counts.size()] {
-            runStarted(slaves, static_cast<int>(k), static_cast<int>(n));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, slaves, k, n = counts.size()] { runStarted(slaves, static_cast<int>(k), static_cast<int>(n)); },
+            Qt::QueuedConnection);
         emit runStarting(slaves);
         RunSettings settings = settings_;
         settings.numSlaves = slaves;
@@ -253,7 +252,8 @@ void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> 
             // A run cut short keeps its report (marked partial), like a
             // stopped run in the window.
             if (!report.empty()) {
-                if (const int error = writeFileAtomically(report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
+                if (const int error =
+                        writeFileAtomically(report, [&run, form](std::FILE* f) { writeReport(f, run, form); });
                     error != 0) {
                     failure = QStringLiteral("Cannot write %1.\n%2")
                                   .arg(QDir::toNativeSeparators(QFile::decodeName(report.c_str())),
@@ -264,7 +264,8 @@ void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> 
             // A run cut short is not a point of the study.
             if (run.stopRequested()) break;
             SummaryRow row = summaryRow(run, QFileInfo(path_).fileName().toStdString(), report);
-            QMetaObject::invokeMethod(this, [this, row] { runFinished(row); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row] { runFinished(row); }, Qt::QueuedConnection);
         } catch (const VelmoraError& e) {
             failure = QString::fromStdString(e.what());
             break;
@@ -273,7 +274,8 @@ void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> 
             break;
         }
     }
-    QMetaObject::invokeMethod(this, [this, failure] { ended(failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failure] { ended(failure); }, Qt::QueuedConnection);
 }
 
 void SpeedupStudyWindow::runStarted(int slaves, int index, int total) {
@@ -337,7 +339,8 @@ void SpeedupStudyWindow::ended(const QString& failure) {
         status_->setText(QStringLiteral("Done: %1 runs.").arg(rows_.size()));
     }
     if (failure.isEmpty() && savingReports_)
-        status_->setText(status_->text() + QStringLiteral(" Their reports are beside %1.").arg(QFileInfo(path_).fileName()));
+        status_->setText(status_->text() +
+                         QStringLiteral(" Their reports are beside %1.").arg(QFileInfo(path_).fileName()));
     emit studyEnded();
 }
 
@@ -363,16 +366,17 @@ bool SpeedupStudyWindow::saveTable(const QString& path) {
 void SpeedupStudyWindow::onSavePlot() {
     QString base = path_;
     if (base.endsWith(QStringLiteral(".in"))) base.chop(3);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save plot"), base + QStringLiteral(".speedup.png"),
-                                                      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save plot"), base + QStringLiteral(".speedup.png"),
+                                     QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
     savePlot(path);
 }
 
 void SpeedupStudyWindow::onSaveTable() {
     QString base = path_;
     if (base.endsWith(QStringLiteral(".in"))) base.chop(3);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save table"), base + QStringLiteral(".speedup.csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save table"), base + QStringLiteral(".speedup.csv"), QStringLiteral("CSV files (*.csv)"));
     saveTable(path);
 }
 

@@ -119,7 +119,7 @@ private:
     bool savingReports_ = false;
     std::atomic<bool> stopRequested_{false};
     std::mutex currentMutex_;
-    Computation* current_ = nullptr;   // the run under way, under currentMutex_
+    Computation* current_ = nullptr; // the run under way, under currentMutex_
 };
 
 } // namespace velmora::shell

@@ -18,9 +18,7 @@ UserMessages::Asker& asker() {
 
 } // namespace
 
-void UserMessages::warn(QWidget* parent, const QString& text) {
-    warn(parent, text, QString());
-}
+void UserMessages::warn(QWidget* parent, const QString& text) { warn(parent, text, QString()); }
 
 void UserMessages::warn(QWidget* parent, const QString& text, const QString& detail) {
     if (interceptor()) {
@@ -40,9 +38,7 @@ void UserMessages::setInterceptor(Interceptor i) {
     interceptor() = [i = std::move(i)](const QString& text, const QString&) { i(text); };
 }
 
-void UserMessages::setDetailInterceptor(DetailInterceptor i) {
-    interceptor() = std::move(i);
-}
+void UserMessages::setDetailInterceptor(DetailInterceptor i) { interceptor() = std::move(i); }
 
 QMessageBox::StandardButton UserMessages::ask(QWidget* parent, const QString& text, const QString& detail,
                                               QMessageBox::StandardButtons buttons,
@@ -54,8 +50,6 @@ QMessageBox::StandardButton UserMessages::ask(QWidget* parent, const QString& te
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void UserMessages::setAsker(Asker a) {
-    asker() = std::move(a);
-}
+void UserMessages::setAsker(Asker a) { asker() = std::move(a); }
 
 } // namespace velmora::shell

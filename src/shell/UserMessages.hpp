@@ -36,8 +36,7 @@ public:
     // when one is installed. Returns the button chosen; closing the box
     // counts as its Cancel (or No) button. GUI thread only.
     static QMessageBox::StandardButton ask(QWidget* parent, const QString& text, const QString& detail,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton preferred);
+                                           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preferred);
     // Installs (or, with an empty function, removes) the asker.
     static void setAsker(Asker asker);
 };

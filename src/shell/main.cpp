@@ -27,14 +27,9 @@ void nameTheApplication() {
 std::optional<int> answer(const velmora::shell::CommandLine& commandLine) {
     using velmora::shell::CommandLine;
     switch (commandLine.action) {
-    case CommandLine::Action::ShowHelp:
-        std::fputs(commandLine.helpText.toLocal8Bit().constData(), stdout);
-        return 0;
-    case CommandLine::Action::ShowVersion:
-        std::printf("%s\n", velmora::versionLine());
-        return 0;
-    case CommandLine::Action::Start:
-        break;
+    case CommandLine::Action::ShowHelp: std::fputs(commandLine.helpText.toLocal8Bit().constData(), stdout); return 0;
+    case CommandLine::Action::ShowVersion: std::printf("%s\n", velmora::versionLine()); return 0;
+    case CommandLine::Action::Start: break;
     }
     return std::nullopt;
 }

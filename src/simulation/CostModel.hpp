@@ -15,12 +15,10 @@ namespace velmora {
 class CostModel {
 public:
     explicit CostModel(const RunSettings& settings)
-        : secondsPerByte_(settings.secondsPerByte),
-          latency_(settings.latency),
+        : secondsPerByte_(settings.secondsPerByte), latency_(settings.latency),
           unitsPerSecond_(static_cast<double>(unitsPerSecond(settings.timeUnit))),
           nanosPerUnit_(static_cast<std::int64_t>(1000000000 / unitsPerSecond(settings.timeUnit))),
-          counted_(settings.costSource == CostSource::Counted),
-          nanosPerWork_(settings.nanosPerUnit),
+          counted_(settings.costSource == CostSource::Counted), nanosPerWork_(settings.nanosPerUnit),
           master_(settings.masterCost) {}
 
     // The cost of a message of `bytes` bytes. Throws "simulated time overflow"
@@ -43,9 +41,9 @@ private:
     double secondsPerByte_;
     double latency_;
     double unitsPerSecond_;
-    std::int64_t nanosPerUnit_;   // nanoseconds per time unit
+    std::int64_t nanosPerUnit_; // nanoseconds per time unit
     bool counted_;
-    double nanosPerWork_;         // nanoseconds per unit of counted work
+    double nanosPerWork_; // nanoseconds per unit of counted work
     MasterCost master_;
 };
 

@@ -38,16 +38,10 @@ RunTime later(RunTime t, RunTime d) {
 class Pass {
 public:
     Pass(Computation& c, ViewNotifier* notifier, const SimulatedRun::Seams& seams)
-        : c_(c),
-          gbasis_(c.gbasis()),
-          record_(c.record()),
-          notifier_(notifier),
-          slaves_(std::max(0, c.settings().numSlaves)),
-          cost_(c.settings()),
+        : c_(c), gbasis_(c.gbasis()), record_(c.record()), notifier_(notifier),
+          slaves_(std::max(0, c.settings().numSlaves)), cost_(c.settings()),
           clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
-          slaveWork_(seams.slaveWork),
-          answered_(seams.answered),
-          master_(gbasis_, slaves_) {}
+          slaveWork_(seams.slaveWork), answered_(seams.answered), master_(gbasis_, slaves_) {}
 
     void run();
 
@@ -214,8 +208,8 @@ void Pass::run() {
 void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     const SPair& p = *holding.pair;
     // The master sends the s-polynomial the first time, the stored result after.
-    const int size = holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message)
-                                             : messageSize(holding.message);
+    const int size =
+        holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message) : messageSize(holding.message);
     const RunTime start = now_;
     const RunTime received = later(start, cost_.messageTime(size));
     RunEvent event{start, received, ReceivingData};
@@ -251,7 +245,7 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     master_.resultArrived(slave, std::move(*answer));
     if (answered_) answered_(master_, slave, p);
 
-    event.outcome = interrupted ? ReductionOutcome::None
+    event.outcome = interrupted                ? ReductionOutcome::None
                     : p.state == ReducedToZero ? ReductionOutcome::Zero
                                                : ReductionOutcome::Nonzero;
     event.start = received;
@@ -260,7 +254,7 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     event.steps = steps;
     event.bytes = 0;
     record(slave, event);
-    if (interrupted) return;   // nothing to send back
+    if (interrupted) return; // nothing to send back
     event.start = reduced;
     event.bytes = resultBytes;
     event.end = later(reduced, cost_.messageTime(event.bytes));

@@ -40,7 +40,6 @@ namespace {
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The first `count` blank-separated words of a line.
@@ -160,9 +159,9 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
     if (kind == "ELIMINATE") {
         const std::int32_t k = requiredInteger(tokens, "ORDER");
         if (k < 0 || k > n)
-            fail("ELIMINATE " + std::to_string(k) + ": the first block must have 0 to " +
-                       std::to_string(n) + " variables\n",
-                   where);
+            fail("ELIMINATE " + std::to_string(k) + ": the first block must have 0 to " + std::to_string(n) +
+                     " variables\n",
+                 where);
         return std::make_unique<Ring>(n, std::move(names), OrderEliminate, k);
     }
     if (kind == "PRODUCT") {
@@ -173,14 +172,11 @@ std::unique_ptr<Ring> readRing(LineSource& source, int n, std::vector<std::strin
         for (std::int32_t j = 0; j < m; ++j) {
             const std::int32_t size = requiredInteger(tokens, "ORDER");
             if (size < 0)
-                fail("PRODUCT: block " + std::to_string(j + 1) + " has a negative size " +
-                           std::to_string(size) + "\n",
-                       where);
+                fail("PRODUCT: block " + std::to_string(j + 1) + " has a negative size " + std::to_string(size) + "\n",
+                     where);
             covered += size;
             if (covered > n)
-                fail("PRODUCT: the block sizes add up to more than the " + std::to_string(n) +
-                           " variables\n",
-                       where);
+                fail("PRODUCT: the block sizes add up to more than the " + std::to_string(n) + " variables\n", where);
             sizes.push_back(size);
         }
         // Variables no block covers would be ignored by the order, which would
@@ -228,9 +224,8 @@ std::vector<PolyPtr> readSection(LineSource& source, Algebra& algebra, InputFile
         if (unread++ == 0) first = source.where();
     }
     if (unread > 0)
-        file.warnings.push_back(first + ": warning: " + std::to_string(unread) +
-                                (unread == 1 ? " line" : " lines") + " after the last polynomial (NUMPOLYS " +
-                                std::to_string(m) + ") not read");
+        file.warnings.push_back(first + ": warning: " + std::to_string(unread) + (unread == 1 ? " line" : " lines") +
+                                " after the last polynomial (NUMPOLYS " + std::to_string(m) + ") not read");
     return polys;
 }
 
@@ -245,14 +240,14 @@ std::unique_ptr<Algebra> readAlgebra(LineSource& source) {
     const std::int32_t p = readWordNumber(source, "CHAR");
     if (!isPrime(p))
         fail("CHAR " + std::to_string(p) + ": the characteristic must be a prime from 2 to 2147483647\n",
-               source.where());
+             source.where());
     auto field = std::make_unique<CoeffField>(p);
 
     const std::int32_t n = readWordNumber(source, "NUMVAR");
     if (n < 0 || n > Ring::kMaxVars)
         fail("NUMVAR " + std::to_string(n) + ": the number of variables must be 0 to " +
-                   std::to_string(Ring::kMaxVars) + "\n",
-               source.where());
+                 std::to_string(Ring::kMaxVars) + "\n",
+             source.where());
 
     LineTokens varLine = readTokenLine(source, "VARNAMES");
     std::vector<std::string> names;

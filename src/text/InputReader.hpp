@@ -34,7 +34,7 @@ private:
     std::istream& in_;
     std::string fileName_;
     int lineNumber_ = 0;
-    bool ended_ = false;     // the missing line has been counted once
+    bool ended_ = false; // the missing line has been counted once
 };
 
 // Which text form the file opened last chose: set by every FORMAT line read,
@@ -51,7 +51,7 @@ struct InputFile {
     // polynomials back before their algebra goes.
     std::vector<SyzPolyPtr> polys;
     std::unique_ptr<Algebra> algebra;
-    bool symbolic = false;              // what this file's FORMAT line said
+    bool symbolic = false; // what this file's FORMAT line said
     // What was read but not used, one line each ("f.in:12: warning: ..."),
     // for the front ends to show; the file is read all the same.
     std::vector<std::string> warnings;

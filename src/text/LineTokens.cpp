@@ -12,14 +12,19 @@ LineTokens::LineTokens(std::string line, Separators separators, std::string wher
 
 bool LineTokens::isSeparator(char c, Separators set) {
     switch (c) {
-    case ' ': case '\t': case '\r': case '\n': case '{': case '}': case ',':
-        return true;
-    case '(': case ')':
-        return set != Separators::Header;
-    case '*': case ';': case '^':
-        return set == Separators::Symbolic;
-    default:
-        return false;
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '{':
+    case '}':
+    case ',': return true;
+    case '(':
+    case ')': return set != Separators::Header;
+    case '*':
+    case ';':
+    case '^': return set == Separators::Symbolic;
+    default: return false;
     }
 }
 

@@ -15,8 +15,7 @@ namespace velmora {
 namespace {
 
 [[noreturn]] void malformed(const char* why) {
-    throw VelmoraError(std::string("malformed message: ") + why + "\n", {},
-                       VelmoraError::Stream::Error, 0);
+    throw VelmoraError(std::string("malformed message: ") + why + "\n", {}, VelmoraError::Stream::Error, 0);
 }
 
 // Header words of the envelopes before their message.
@@ -47,9 +46,7 @@ MessageView::MessageView(const std::int32_t* words, std::size_t count, int numVa
     if (pos != size) malformed("words left over after its last polynomial form");
 }
 
-PolyForm MessageView::form(std::size_t at) const {
-    return {std::max<std::int32_t>(words_[at], 0), words_ + at + 1};
-}
+PolyForm MessageView::form(std::size_t at) const { return {std::max<std::int32_t>(words_[at], 0), words_ + at + 1}; }
 
 PolyForm MessageView::companion(std::int32_t k) const {
     std::size_t at = 2;
@@ -69,16 +66,13 @@ void MessageWriter::poly(const Algebra& A, const Poly* P) {
 
 int MessageWriter::finish(ByteForm& out) {
     if (scratch_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
-        throw VelmoraError("message too large: more than 2^31 bytes\n", {},
-                           VelmoraError::Stream::Error, 0);
+        throw VelmoraError("message too large: more than 2^31 bytes\n", {}, VelmoraError::Stream::Error, 0);
     scratch_[0] = static_cast<std::int32_t>(4 * scratch_.size());
     ByteForm(scratch_.begin(), scratch_.end()).swap(out);
     return out[0];
 }
 
-void checkMessageForm(const ByteForm& message, int numVars) {
-    MessageView(message, numVars);
-}
+void checkMessageForm(const ByteForm& message, int numVars) { MessageView(message, numVars); }
 
 int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {
     const std::size_t start = out.size();
@@ -95,9 +89,7 @@ Poly* readPolyBytes(Algebra& A, const std::int32_t* words, int& bytesRead) {
     return P;
 }
 
-Poly* readPolyForm(Algebra& A, PolyForm form) {
-    return A.polyFromTerms(form.words, form.terms);
-}
+Poly* readPolyForm(Algebra& A, PolyForm form) { return A.polyFromTerms(form.words, form.terms); }
 
 int writeSyzPoly(const Algebra& A, ByteForm& out, const SyzPoly& s) {
     // Written once into a scratch buffer of this thread, which keeps its room
@@ -151,12 +143,10 @@ void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, s
     if (again) out.insert(out.end(), stored->begin(), stored->end());
 }
 
-void writeStopEnvelope(ByteForm& out) {
-    out.assign(1, static_cast<std::int32_t>(EnvelopeKind::Stop));
-}
+void writeStopEnvelope(ByteForm& out) { out.assign(1, static_cast<std::int32_t>(EnvelopeKind::Stop)); }
 
-void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
-                         std::int32_t steps, const ByteForm& message) {
+void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar, std::int32_t steps,
+                         const ByteForm& message) {
     out.clear();
     out.reserve(kAnswerHeader + message.size());
     out.insert(out.end(), {first, second, sugar, steps});
@@ -189,8 +179,7 @@ WorkEnvelope readWorkEnvelope(const std::int32_t* words, std::size_t count) {
             w.messageWords = count - kPairHeader;
         }
         return w;
-    default:
-        malformed("an envelope of unknown kind");
+    default: malformed("an envelope of unknown kind");
     }
 }
 

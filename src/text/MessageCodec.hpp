@@ -21,8 +21,8 @@ namespace velmora {
 // One polynomial form inside a message: its terms as words (per term the
 // coefficient, then the exponents).
 struct PolyForm {
-    std::int32_t terms = 0;                // never negative
-    const std::int32_t* words = nullptr;   // terms * (numVars + 1) words
+    std::int32_t terms = 0;              // never negative
+    const std::int32_t* words = nullptr; // terms * (numVars + 1) words
 };
 
 // A checked, read-only view of one message held elsewhere (which must
@@ -147,8 +147,8 @@ void writeUpdateEnvelope(ByteForm& out, const ByteForm& message);
 void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
                        const ByteForm* stored);
 void writeStopEnvelope(ByteForm& out);
-void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
-                         std::int32_t steps, const ByteForm& message);
+void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar, std::int32_t steps,
+                         const ByteForm& message);
 // Read an envelope of `count` words; throw "malformed message: ..." when its
 // kind is unknown or its fixed words are missing. The message inside is not
 // checked here: read it through a MessageView.

@@ -33,9 +33,13 @@ void checkSymbolicLine(const std::string& line, const std::string& where) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         switch (c) {
-        case '(': case ')': case '{': case '}':
+        case '(':
+        case ')':
+        case '{':
+        case '}':
             fail(std::string("\"") + c + "\" in a symbolic line: brackets are not part of the symbolic form\n", where);
-        case ',': case ';':
+        case ',':
+        case ';':
             if (std::find_if_not(line.begin() + static_cast<std::ptrdiff_t>(i), line.end(), separator) != line.end())
                 fail(std::string("\"") + c + "\" inside a symbolic line: one polynomial per line\n", where);
             break;
@@ -46,8 +50,7 @@ void checkSymbolicLine(const std::string& line, const std::string& where) {
             if (j == line.size() || !isDigit(line[j])) fail("exponent expected after \"^\"\n", where);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -71,8 +74,7 @@ Poly* linkTerms(Algebra& A, std::vector<Term*>& terms) {
     std::sort(terms.begin(), terms.end(), [&ring, n](const Term* a, const Term* b) {
         const int c = ring.compare(a->monom, b->monom);
         if (c != 0) return c > 0;
-        return std::lexicographical_compare(b->monom->exps, b->monom->exps + n, a->monom->exps,
-                                            a->monom->exps + n);
+        return std::lexicographical_compare(b->monom->exps, b->monom->exps + n, a->monom->exps, a->monom->exps + n);
     });
 
     Poly* P = A.newPoly();
@@ -169,8 +171,8 @@ Monom* readMonomSymbolic(Ring& ring, LineTokens& tokens) {
                 continue;
             }
             if (found == varNames.end())
-                throw VelmoraError(std::string(kNoSuchVariable) + *token, tokens.where(),
-                                   VelmoraError::Stream::Output, 0);
+                throw VelmoraError(std::string(kNoSuchVariable) + *token, tokens.where(), VelmoraError::Stream::Output,
+                                   0);
             const auto var = static_cast<std::size_t>(found - varNames.begin());
             std::int64_t e = 1;
             if (auto exponent = tokens.peekToken(); exponent && isDigit(exponent->front())) {
@@ -196,9 +198,8 @@ Monom* readMonomDense(Ring& ring, LineTokens& tokens) {
         for (int i = 0; i < numVars; ++i) {
             auto token = tokens.nextToken();
             if (!token)
-                fail("incomplete term: " + std::to_string(numVars) +
-                           " exponents and a coefficient expected\n",
-                       tokens.where());
+                fail("incomplete term: " + std::to_string(numVars) + " exponents and a coefficient expected\n",
+                     tokens.where());
             const std::int32_t e = integerOf(*token, tokens);
             if (e < 0) fail("negative exponent: " + *token + "\n", tokens.where());
             m->exps[i] = e;
@@ -234,8 +235,7 @@ Coeff* readCoeffSymbolic(CoeffField& field, LineTokens& tokens) {
         token = tokens.peekToken();
     }
     if (!token) {
-        fail(std::string("term expected after \"") + (signTaken ? signTaken : "") + "\"\n",
-               tokens.where());
+        fail(std::string("term expected after \"") + (signTaken ? signTaken : "") + "\"\n", tokens.where());
     }
     const std::string& t = *token;
     if (isLetter(t[0])) return field.newCoeffReduced(sign);

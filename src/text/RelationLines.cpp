@@ -26,8 +26,7 @@ std::vector<int> readRelationList(LineTokens& tokens, int n, const std::string& 
     for (int v = 0; v < n; ++v) {
         const std::optional<std::string> token = tokens.nextToken();
         if (!token)
-            fail("relation list: " + std::to_string(n) + " integers expected, " + std::to_string(v) +
-                     " found\n",
+            fail("relation list: " + std::to_string(n) + " integers expected, " + std::to_string(v) + " found\n",
                  where);
         bool overflow = false;
         const long long entry = wholeInteger(*token, where, &overflow);
@@ -72,8 +71,7 @@ std::unique_ptr<Algebra> readNonCommutativeAlgebra(const std::string& kindToken,
         std::vector<int> shiftList = readRelationLine(source, n);
         std::vector<int> shiftPartner = partnerArray(shiftList);
         return std::make_unique<PBW_Algebra>(std::move(ring), std::move(field), std::move(weylList),
-                                             std::move(weylPartner), std::move(shiftList),
-                                             std::move(shiftPartner));
+                                             std::move(weylPartner), std::move(shiftList), std::move(shiftPartner));
     }
     fail("RING " + kindToken + ": no relation lists belong to this kind\n", ringLine.where());
 }

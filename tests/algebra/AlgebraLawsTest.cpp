@@ -33,12 +33,23 @@ struct AlgebraCase {
 };
 
 const AlgebraCase kAlgebras[] = {
-    {"CommutativeDegRevLex", [](std::int32_t p) { return makeAlgebra({"x", "y", "z"}, OrderDegRevLex, p); }},
-    {"CommutativeLex", [](std::int32_t p) { return makeAlgebra({"x", "y", "z"}, OrderLex, p); }},
-    {"CommutativeGlex", [](std::int32_t p) { return makeAlgebra({"x", "y", "z"}, OrderGlex, p); }},
+    {"CommutativeDegRevLex",
+     [](std::int32_t p) {
+         return makeAlgebra({"x", "y", "z"}, OrderDegRevLex, p);
+     }},
+    {"CommutativeLex",
+     [](std::int32_t p) {
+         return makeAlgebra({"x", "y", "z"}, OrderLex, p);
+     }},
+    {"CommutativeGlex",
+     [](std::int32_t p) {
+         return makeAlgebra({"x", "y", "z"}, OrderGlex, p);
+     }},
     // Two Weyl pairs: d1 acts on x1, d2 on x2.
     {"Weyl2Pairs",
-     [](std::int32_t p) { return makeWeyl({"x1", "x2", "d1", "d2"}, {2, 3, -1, -1}, OrderGlex, p); }},
+     [](std::int32_t p) {
+         return makeWeyl({"x1", "x2", "d1", "d2"}, {2, 3, -1, -1}, OrderGlex, p);
+     }},
     // A Weyl-type pair (D on x) and a shift-type pair (S on y), under LEX.
     {"PBWWeylAndShift",
      [](std::int32_t p) {
@@ -88,8 +99,8 @@ std::vector<Triple> triples(Algebra& A, int maxExp) {
         PolyPtr a(A, randomPoly(A, rng, 6, 3));
         PolyPtr b(A, randomPoly(A, rng, 5, 3));
         PolyPtr c(A, randomPoly(A, rng, 4, 3));
-        out.push_back({"seed " + std::to_string(seed) + " round " + std::to_string(round), std::move(a),
-                       std::move(b), std::move(c)});
+        out.push_back({"seed " + std::to_string(seed) + " round " + std::to_string(round), std::move(a), std::move(b),
+                       std::move(c)});
     }
     return out;
 }

@@ -21,7 +21,7 @@ TEST_F(Commutative, InsertTermKeepsOrderAndMerges) {
     A->insertTerm(makeTerm(*A, 2, {0, 1}), *P);
     EXPECT_EQ(show(*P), "2*[0,1]");
     A->insertTerm(makeTerm(*A, 1, {1, 0}), *P);
-    A->insertTerm(makeTerm(*A, 5, {0, 0}), *P);   // smaller than every term: appended
+    A->insertTerm(makeTerm(*A, 5, {0, 0}), *P); // smaller than every term: appended
     EXPECT_EQ(show(*P), "1*[1,0] + 2*[0,1] + 5*[0,0]");
     A->insertTerm(makeTerm(*A, 3, {0, 1}), *P);
     EXPECT_EQ(show(*P), "1*[1,0] + 5*[0,1] + 5*[0,0]");
@@ -52,9 +52,9 @@ TEST_F(Commutative, AddPolyTable) {
         std::string expected;
     };
     const Row rows[] = {
-        {{{1, {1, 0}}, {3, {0, 1}}}, {{6, {1, 0}}, {4, {0, 1}}}, "0"},       // negatives cancel completely
-        {{}, {{2, {1, 0}}}, "2*[1,0]"},                                     // adding zero
-        {{{2, {1, 0}}, {1, {0, 0}}}, {}, "2*[1,0] + 1*[0,0]"},              // into zero: a copy
+        {{{1, {1, 0}}, {3, {0, 1}}}, {{6, {1, 0}}, {4, {0, 1}}}, "0"}, // negatives cancel completely
+        {{}, {{2, {1, 0}}}, "2*[1,0]"},                                // adding zero
+        {{{2, {1, 0}}, {1, {0, 0}}}, {}, "2*[1,0] + 1*[0,0]"},         // into zero: a copy
         {{{1, {2, 0}}, {1, {0, 1}}}, {{1, {1, 1}}, {1, {0, 0}}}, "1*[2,0] + 1*[1,1] + 1*[0,1] + 1*[0,0]"},
         {{{1, {1, 0}}, {2, {0, 0}}}, {{6, {1, 0}}, {1, {0, 1}}, {5, {0, 0}}}, "1*[0,1]"},
     };
@@ -80,7 +80,7 @@ TEST_F(Commutative, MulTermAndProducts) {
     PolyPtr g(*A, makePoly(*A, {{1, {1, 0}}, {6, {0, 1}}}));
     PolyPtr out(*A, makePoly(*A, {{5, {3, 3}}}));
     A->product(*f, *g, *out);
-    EXPECT_EQ(show(*out), "1*[2,0] + 6*[0,2]");   // (x+y)(x-y)
+    EXPECT_EQ(show(*out), "1*[2,0] + 6*[0,2]"); // (x+y)(x-y)
     PolyPtr zero(*A, A->newPoly());
     A->product(*zero, *g, *out);
     EXPECT_EQ(show(*out), "0");
@@ -156,11 +156,11 @@ TEST_F(Commutative, ReduceStepTable) {
         std::string expected;
     };
     const Row rows[] = {
-        {{{1, {2, 0}}, {1, {0, 1}}}, {{2, {1, 0}}, {1, {0, 0}}}, "3*[1,0] + 1*[0,1]"},  // worked step
-        {{{1, {1, 1}}}, {{1, {0, 2}}}, "1*[1,1]"},                                   // lead does not divide
-        {{}, {{1, {1, 0}}}, "0"},                                                    // a zero
-        {{{2, {1, 0}}}, {}, "2*[1,0]"},                                              // b zero
-        {{{3, {1, 1}}, {2, {0, 0}}}, {{3, {1, 1}}, {2, {0, 0}}}, "0"},               // a equals b
+        {{{1, {2, 0}}, {1, {0, 1}}}, {{2, {1, 0}}, {1, {0, 0}}}, "3*[1,0] + 1*[0,1]"}, // worked step
+        {{{1, {1, 1}}}, {{1, {0, 2}}}, "1*[1,1]"},                                     // lead does not divide
+        {{}, {{1, {1, 0}}}, "0"},                                                      // a zero
+        {{{2, {1, 0}}}, {}, "2*[1,0]"},                                                // b zero
+        {{{3, {1, 1}}, {2, {0, 0}}}, {{3, {1, 1}}, {2, {0, 0}}}, "0"},                 // a equals b
     };
     for (const Row& r : rows) {
         PolyPtr a(*A, makePoly(*A, r.a));
@@ -176,7 +176,7 @@ TEST_F(Commutative, ReduceCarriesComponents) {
     a->comps[0] = makePoly(*A, {{1, {0, 0}}});
     SyzPoly* b = A->newSyzPoly(makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}), 1);
     b->comps[0] = makePoly(*A, {{1, {0, 1}}});
-    A->reduce(*a, *b);   // a -= x*b
+    A->reduce(*a, *b); // a -= x*b
     EXPECT_EQ(show(*a->poly), "6*[1,1]");
     EXPECT_EQ(show(*a->comps[0]), "6*[1,1] + 1*[0,0]");
     A->freeSyzPoly(a);

@@ -21,7 +21,10 @@ struct Cell {
 
 TEST(CoeffField, NewCoeffStoresTheResidue) {
     CoeffField f(7);
-    struct Row { long long v; int expected; };
+    struct Row {
+        long long v;
+        int expected;
+    };
     for (Row r : {Row{-3, 4}, Row{7, 0}, Row{0, 0}, Row{6, 6}, Row{-7, 0}}) {
         Cell c(f, r.v);
         EXPECT_EQ(*c, r.expected) << r.v;
@@ -103,7 +106,10 @@ TEST(CoeffField, InversesExistForEveryNonZeroResidue) {
 }
 
 TEST(CoeffField, IsPrimeBounds) {
-    struct Row { long long p; bool prime; };
+    struct Row {
+        long long p;
+        bool prime;
+    };
     for (Row r : {Row{1, false}, Row{2, true}, Row{4, false}, Row{32003, true}, Row{46341, false},
                   Row{2147483647, true}, Row{2147483659LL, false}, Row{-7, false}, Row{0, false}})
         EXPECT_EQ(isPrime(r.p), r.prime) << r.p;

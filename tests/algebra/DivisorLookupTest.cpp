@@ -18,8 +18,7 @@ TEST(DivisorLookup, FindsTheEarliestDividingLeadLikeAScan) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> e(0, 5);
     std::vector<SyzPoly*> polys;
-    for (int k = 0; k < 40; ++k)
-        polys.push_back(A->newSyzPoly(makePoly(*A, {{1, {e(rng), e(rng), e(rng)}}}), 0));
+    for (int k = 0; k < 40; ++k) polys.push_back(A->newSyzPoly(makePoly(*A, {{1, {e(rng), e(rng), e(rng)}}}), 0));
     DivisorLookup lookup(A->ring());
     for (std::size_t k = 0; k < polys.size(); ++k) lookup.sync(static_cast<int>(k), polys[k]);
     for (int trial = 0; trial < 500; ++trial) {

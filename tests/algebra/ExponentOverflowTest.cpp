@@ -39,9 +39,16 @@ struct AlgebraCase {
 };
 
 const AlgebraCase kAlgebras[] = {
-    {"commutative", [] { return testing::makeAlgebra({"x", "D", "y"}, OrderLex); }},
-    {"Weyl", [] { return std::unique_ptr<Algebra>(makeWeyl({"x", "D", "y"}, {1, -1, -1}, OrderLex)); }},
-    {"PBW shift", [] {
+    {"commutative",
+     [] {
+         return testing::makeAlgebra({"x", "D", "y"}, OrderLex);
+     }},
+    {"Weyl",
+     [] {
+         return std::unique_ptr<Algebra>(makeWeyl({"x", "D", "y"}, {1, -1, -1}, OrderLex));
+     }},
+    {"PBW shift",
+     [] {
          return std::unique_ptr<Algebra>(makePBW({"x", "D", "y"}, {-1, -1, -1}, {1, -1, -1}, OrderLex));
      }},
 };

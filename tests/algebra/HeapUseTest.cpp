@@ -46,7 +46,8 @@ TEST(HeapUse, ArithmeticOnWarmPoolsMakesNoHeapCallBesidesPolyObjects) {
     A->clearPoly(*work);
     Term* t = makeTerm(*A, 5, {1, 0, 2});
     const long before = heapCalls.load();
-    const std::size_t chunks = A->terms().chunkCount() + A->ring().monoms().chunkCount() + A->field().cells().chunkCount();
+    const std::size_t chunks =
+        A->terms().chunkCount() + A->ring().monoms().chunkCount() + A->field().cells().chunkCount();
     for (int i = 0; i < 100; ++i) {
         A->assignPoly(*work, *b);
         A->addPoly(*a, *work);

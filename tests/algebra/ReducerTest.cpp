@@ -115,7 +115,7 @@ Outcome reduceTermsWith(Reducer& reducer, Algebra& A, const Poly& p, const Divis
     Outcome o;
     std::vector<std::int32_t> in;
     const std::int32_t count = A.appendTerms(p, in);
-    std::vector<std::int32_t> out = {-7};   // appended to, not replaced
+    std::vector<std::int32_t> out = {-7}; // appended to, not replaced
     std::int32_t outCount = -1;
     try {
         o.steps = reducer.topReduceTerms(in.data(), count, out, outCount, basis, &o.work);
@@ -145,11 +145,20 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
         const char* prime = nullptr;
     } cases[] = {
         // Coefficients below 2^15 are summed unreduced; larger primes are not.
-        {"katsura5", nullptr, "65521"}, {"cyclic5", "GLEX", "2147483647"}, {"weyl3", nullptr, "1000003"},
-        {"cyclic5", nullptr},         {"katsura5", nullptr},   {"eco6", nullptr},
-        {"noon4", nullptr},           {"cyclic4", "LEX"},      {"katsura4", "GLEX"},
-        {"eco5", "ELIMINATE 2"},      {"noon3", "PRODUCT 2 1 2"}, {"weyl3", nullptr},
-        {"pbw3", nullptr},            {"weyl2", "LEX"},
+        {"katsura5", nullptr, "65521"},
+        {"cyclic5", "GLEX", "2147483647"},
+        {"weyl3", nullptr, "1000003"},
+        {"cyclic5", nullptr},
+        {"katsura5", nullptr},
+        {"eco6", nullptr},
+        {"noon4", nullptr},
+        {"cyclic4", "LEX"},
+        {"katsura4", "GLEX"},
+        {"eco5", "ELIMINATE 2"},
+        {"noon3", "PRODUCT 2 1 2"},
+        {"weyl3", nullptr},
+        {"pbw3", nullptr},
+        {"weyl2", "LEX"},
         // Blocks that leave z out: monomials that differ in z compare equal,
         // which the classic merge treats as one monomial; the fast reducers
         // leave such an order to it.
@@ -163,8 +172,8 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
         for (const FastReducer& fast : kFastReducers) {
             auto reducer = fast.make(A);
             for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-                SCOPED_TRACE(std::string(c.file) + " " + (c.order ? c.order : "") + " " + (c.prime ? c.prime : "") + " " + fast.name + " seed " +
-                             std::to_string(seed));
+                SCOPED_TRACE(std::string(c.file) + " " + (c.order ? c.order : "") + " " + (c.prime ? c.prime : "") +
+                             " " + fast.name + " seed " + std::to_string(seed));
                 std::mt19937 rng(seed);
                 const PolyPtr p(A, randomCombination(A, file.polys, rng));
                 const int blocks = A.terms().inUse();
@@ -205,8 +214,15 @@ TEST(Reducers, OneReducerFollowsItsLookupThroughEveryChange) {
         const char* what;
         std::function<void()> change;
     } stages[] = {
-        {"the first two", [&] { basis.sync(0, polys[0]); basis.sync(1, polys[1]); }},
-        {"all appended", [&] { for (std::size_t i = 2; i < polys.size(); ++i) basis.sync(static_cast<int>(i), polys[i]); }},
+        {"the first two",
+         [&] {
+             basis.sync(0, polys[0]);
+             basis.sync(1, polys[1]);
+         }},
+        {"all appended",
+         [&] {
+             for (std::size_t i = 2; i < polys.size(); ++i) basis.sync(static_cast<int>(i), polys[i]);
+         }},
         {"first replaced by the last", [&] { basis.sync(0, polys.back()); }},
         {"cut to three", [&] { basis.truncate(3); }},
         {"first back", [&] { basis.sync(0, polys[0]); }},
@@ -357,8 +373,9 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
         const char* order;
         const char* prime = nullptr;
     } files[] = {
-        {"katsura5", nullptr}, {"cyclic5", "GLEX", "2147483647"}, {"cyclic4", "LEX"},
-        {"eco5", "ELIMINATE 2"}, {"weyl3", nullptr}, {"pbw3", nullptr},
+        {"katsura5", nullptr}, {"cyclic5", "GLEX", "2147483647"},
+        {"cyclic4", "LEX"},    {"eco5", "ELIMINATE 2"},
+        {"weyl3", nullptr},    {"pbw3", nullptr},
     };
     const Request requests[] = {
         {"top", false, false, false, 0},
@@ -418,7 +435,7 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
                         return steps;
                     };
                     const ReduceFn byForms = [&](SyzPoly& s, const ReduceRequest& how) {
-                        std::vector<std::int32_t> in, out = {-7};   // appended to, not replaced
+                        std::vector<std::int32_t> in, out = {-7}; // appended to, not replaced
                         auto appendForm = [&](const Poly* P, std::vector<std::int32_t>& to) {
                             const std::size_t at = to.size();
                             to.push_back(0);

@@ -70,17 +70,18 @@ TEST_P(WeylTypeProduct, RewritesToStandardMonomials) {
         {"D*x", OrderLex, {1, {0, 1}}, {{1, {1, 0}}}, "1*[1,1] + 1*[0,0]"},
         {"x*D needs no rewriting", OrderLex, {1, {1, 0}}, {{1, {0, 1}}}, "1*[1,1]"},
         {"D*(x^2+1) under LEX", OrderLex, {1, {0, 1}}, {{1, {2, 0}}, {1, {0, 0}}}, "1*[2,1] + 2*[1,0] + 1*[0,1]"},
-        {"D*(x^2+1) under GLEX", OrderGlex, {1, {0, 1}}, {{1, {2, 0}}, {1, {0, 0}}},
-         "1*[2,1] + 2*[1,0] + 1*[0,1]"},
+        {"D*(x^2+1) under GLEX", OrderGlex, {1, {0, 1}}, {{1, {2, 0}}, {1, {0, 0}}}, "1*[2,1] + 2*[1,0] + 1*[0,1]"},
         {"D^2*x^2", OrderGlex, {1, {0, 2}}, {{1, {2, 0}}}, "1*[2,2] + 4*[1,1] + 2*[0,0]"},
         {"D^3*x^2 stops at j = f", OrderGlex, {1, {0, 3}}, {{1, {2, 0}}}, "1*[2,3] + 6*[1,2] + 6*[0,1]"},
         {"D*x*D", OrderGlex, {1, {0, 1}}, {{1, {1, 1}}}, "1*[1,2] + 1*[0,1]"},
         {"5*x*D * x: the coordinate goes on last", OrderGlex, {5, {1, 1}}, {{1, {1, 0}}}, "5*[2,1] + 5*[1,0]"},
-        {"constant left factor only scales", OrderGlex, {3, {0, 0}}, {{2, {1, 0}}, {1, {0, 1}}},
-         "6*[1,0] + 3*[0,1]"},
+        {"constant left factor only scales", OrderGlex, {3, {0, 0}}, {{2, {1, 0}}, {1, {0, 1}}}, "6*[1,0] + 3*[0,1]"},
         {"zero left factor gives zero", OrderGlex, {0, {0, 1}}, {{1, {1, 0}}, {1, {0, 0}}}, "0"},
         {"zero polynomial stays zero", OrderGlex, {1, {0, 2}}, {}, "0"},
-        {"a correction cancels a main term", OrderLex, {1, {0, 1}}, {{1, {2, 1}}, {32001, {1, 0}}},
+        {"a correction cancels a main term",
+         OrderLex,
+         {1, {0, 1}},
+         {{1, {2, 1}}, {32001, {1, 0}}},
          "1*[2,2] + 32001*[0,0]"},
         {"D^51 * D needs no table", OrderGlex, {1, {0, 51}}, {{1, {0, 1}}}, "1*[0,52]"},
         {"x^60 * D: x has no partner", OrderGlex, {1, {60, 0}}, {{1, {0, 1}}}, "1*[60,1]"},
@@ -126,10 +127,8 @@ TEST_P(WeylTypeProduct, LeftFactorMayBeATermOfTheProductItself) {
     // Variables D (index 0) and x (index 1), D first under LEX: P = D + x and
     // t = P's own leading term D, so D * (D + x) = D^2 + x D + 1.
     std::unique_ptr<Algebra> A;
-    if (GetParam() == Flavour::Weyl)
-        A = makeWeyl({"D", "x"}, {-1, 0}, OrderLex);
-    else
-        A = makePBW({"D", "x"}, {-1, 0}, {-1, -1}, OrderLex);
+    if (GetParam() == Flavour::Weyl) A = makeWeyl({"D", "x"}, {-1, 0}, OrderLex);
+    else A = makePBW({"D", "x"}, {-1, 0}, {-1, -1}, OrderLex);
     PolyPtr P(*A, makePoly(*A, {{1, {1, 0}}, {1, {0, 1}}}));
     A->mulTerm(P->first, *P);
     EXPECT_EQ(dump(*A, *P), "1*[2,0] + 1*[1,1] + 1*[0,0]");
@@ -181,8 +180,7 @@ TEST_P(WeylTypeProduct, ReductionUsesTheLeftProduct) {
     EXPECT_EQ(dump(*C, *c), "1*[0,0]");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothAlgebras, WeylTypeProduct, ::testing::Values(Flavour::Weyl, Flavour::PBW),
-                         flavourName);
+INSTANTIATE_TEST_SUITE_P(BothAlgebras, WeylTypeProduct, ::testing::Values(Flavour::Weyl, Flavour::PBW), flavourName);
 
 TEST(ShiftTypeProduct, RewritesWithPowersOfThePartnerExponent) {
     // D * x = x * D + x, so D^e * x^f = x^f (D + f)^e.
@@ -192,7 +190,10 @@ TEST(ShiftTypeProduct, RewritesWithPowersOfThePartnerExponent) {
         {"D*x^2", OrderGlex, {1, {0, 1}}, {{1, {2, 0}}}, "1*[2,1] + 2*[2,0]"},
         {"D^2*x^3", OrderGlex, {1, {0, 2}}, {{1, {3, 0}}}, "1*[3,2] + 6*[3,1] + 9*[3,0]"},
         {"x*D needs no rewriting", OrderGlex, {1, {1, 0}}, {{1, {0, 1}}}, "1*[1,1]"},
-        {"D*(x+1): the constant commutes", OrderGlex, {1, {0, 1}}, {{1, {1, 0}}, {1, {0, 0}}},
+        {"D*(x+1): the constant commutes",
+         OrderGlex,
+         {1, {0, 1}},
+         {{1, {1, 0}}, {1, {0, 0}}},
          "1*[1,1] + 1*[1,0] + 1*[0,1]"},
     };
     for (const ProductCase& c : cases) {
@@ -297,7 +298,8 @@ TEST_P(RewritingTables, EveryReadEntryMatchesItsFormula) {
     for (int k = 0; k < 50; ++k)
         for (int j = 0; j < 50; ++j)
             for (int l = 1; l <= k + 1; ++l) {
-                const std::int64_t b = static_cast<std::int64_t>(exactBinomial(k + 1, l) % static_cast<std::uint64_t>(p));
+                const std::int64_t b =
+                    static_cast<std::int64_t>(exactBinomial(k + 1, l) % static_cast<std::uint64_t>(p));
                 const std::int64_t weyl = l > j + 1 ? 0 : b * fallingFactorialMod(j + 1, l, p) % p;
                 const std::int64_t shift = b * powerMod(j + 1, l, p) % p;
                 ASSERT_EQ(T.weylEntry(k, j, l), weyl) << k << "," << j << "," << l;

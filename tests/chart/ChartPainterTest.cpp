@@ -36,8 +36,8 @@ FakeChartSource randomRun(unsigned seed, int slaves, int events) {
         std::vector<RunEvent> v{{0, 7, ReceivingUpdates}};
         int t = 7;
         for (int i = 0; i < events; ++i) {
-            t += static_cast<int>(rng() % 3);                       // sometimes a gap
-            const int len = static_cast<int>(rng() % 6);            // sometimes zero
+            t += static_cast<int>(rng() % 3);            // sometimes a gap
+            const int len = static_cast<int>(rng() % 6); // sometimes zero
             v.push_back({t, t + len, kinds[rng() % 4]});
             t += len;
         }
@@ -47,9 +47,9 @@ FakeChartSource randomRun(unsigned seed, int slaves, int events) {
 }
 
 TEST(ChartPainter, ColoursByKind) {
-    const std::pair<int, ChartColor> cases[] = {
-        {Reducing, {0, 0, 255}}, {ReceivingData, {255, 0, 0}}, {SendingResults, {0, 255, 0}},
-        {ReceivingUpdates, {255, 255, 0}}, {2, {255, 255, 255}}, {QueueLength, {255, 255, 255}}};
+    const std::pair<int, ChartColor> cases[] = {{Reducing, {0, 0, 255}},       {ReceivingData, {255, 0, 0}},
+                                                {SendingResults, {0, 255, 0}}, {ReceivingUpdates, {255, 255, 0}},
+                                                {2, {255, 255, 255}},          {QueueLength, {255, 255, 255}}};
     for (const auto& [kind, color] : cases) EXPECT_EQ(ChartPainter::colorForKind(kind), color) << kind;
 }
 
@@ -84,8 +84,8 @@ TEST(ChartPainter, BusyCountsMatchABruteForceCount) {
 
 TEST(ChartPainter, QueueCurveTakesRecordsInAndNextToTheRange) {
     FakeChartSource run;
-    run.master = {{10, 5, QueueLength}, {50, 3, QueueLength}, {60, 9, 2},  {90, 2, QueueLength},
-                  {200, 1, QueueLength}, {300, 0, QueueLength}};
+    run.master = {{10, 5, QueueLength}, {50, 3, QueueLength},  {60, 9, 2},
+                  {90, 2, QueueLength}, {200, 1, QueueLength}, {300, 0, QueueLength}};
     const ChartRect plot{0, 5, 800, 88};
     const auto segments = ChartPainter::queueSegments(run, rangeOf(20, 100), plot, 800, 5);
     // (10,5) lies left of the chart and only starts the curve; (60,9,2) is no queue
@@ -140,12 +140,12 @@ TEST(ChartPainter, LanesAndBandWhereTheLayoutPutsThem) {
     }
     EXPECT_EQ(lanes, 10);
     // All ten busy: the red curve runs along the top of the plot area.
-    ASSERT_EQ(canvas.polylines.size(), 3u);    // busy curve, then the two scale brackets
+    ASSERT_EQ(canvas.polylines.size(), 3u); // busy curve, then the two scale brackets
     EXPECT_EQ(canvas.polylines[0].size(), static_cast<std::size_t>(ChartPainter::kSamples));
     for (const ChartPoint& p : canvas.polylines[0]) ASSERT_EQ(p.y, 5);
     EXPECT_TRUE(canvas.hasText("Legend:   "));
-    EXPECT_TRUE(canvas.hasText("10"));             // busy scale
-    EXPECT_TRUE(canvas.hasText("3"));              // queue scale
+    EXPECT_TRUE(canvas.hasText("10")); // busy scale
+    EXPECT_TRUE(canvas.hasText("3"));  // queue scale
     EXPECT_TRUE(canvas.hasText("<<<(0)"));
     EXPECT_TRUE(canvas.hasText("(80)>>>"));
     EXPECT_TRUE(canvas.hasText("(48)"));
@@ -174,7 +174,7 @@ TEST(ChartPainter, VisitsOnlyTheEventsOfTheShownRange) {
         run.slaves.push_back(v);
     }
     RecordingCanvas canvas(1000, 700);
-    const ChartRange narrow = rangeOf(100000, 101000);   // about 100 events per slave
+    const ChartRange narrow = rangeOf(100000, 101000); // about 100 events per slave
     ChartPainter(run, narrow, canvas).paint();
     EXPECT_LE(run.fetched, 2L * slaves * 103);
     EXPECT_GE(run.fetched, 2L * slaves * 100);
@@ -186,10 +186,15 @@ TEST(ChartPainter, VisitsOnlyTheEventsOfTheShownRange) {
 }
 
 TEST(ChartPainter, LabelsNameTheLanesTheUnitAndOnlyTheSidesWithMore) {
-    const FakeChartSource run = tenLanes();            // wall time 200
+    const FakeChartSource run = tenLanes(); // wall time 200
     chart::ChartOptions labels;
     labels.labels = true;
-    struct Case { int start; int end; const char* left; const char* right; };
+    struct Case {
+        int start;
+        int end;
+        const char* left;
+        const char* right;
+    };
     const Case cases[] = {{0, 80, "(0)", "(80)>>>"}, {60, 140, "<<<(60)", "(140)>>>"}, {120, 200, "<<<(120)", "(200)"}};
     for (const Case& c : cases) {
         RecordingCanvas canvas(800, 500 + 3 * RecordingCanvas::kLineHeight + 26);
@@ -240,7 +245,10 @@ TEST(ChartPainter, RoomyStatisticsFrameEveryTextWithTheIdleTimeInAnyFont) {
     FakeChartSource run = tenLanes();
     run.slaves[0].push_back({200, 260, Reducing});      // 60 ms computing, wall time 260
     run.slaves[1].push_back({200, 230, ReceivingData}); // 30 ms communication
-    struct Font { int charWidth; int lineHeight; };
+    struct Font {
+        int charWidth;
+        int lineHeight;
+    };
     for (const Font f : {Font{7, 13}, Font{5, 22}, Font{12, 30}}) {
         RecordingCanvas canvas(2000, 900, f.charWidth, f.lineHeight);
         const ChartRange r;
@@ -287,22 +295,24 @@ chart::ChartOptions viewAids() {
     return o;
 }
 
-bool inside(const ChartRect& r, int w, int h) {
-    return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h;
-}
+bool inside(const ChartRect& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
 
 // The axis numbers never run into each other: where a window is too narrow
 // for the numbers of a long run, the parts' numbers are left out rather than
 // written over each other and over the range's ends.
 TEST(ChartPainter, AxisNumbersNeverOverlap) {
     const FakeChartSource run = tenLanes();
-    struct Case { int width; long start; long end; bool labels; int parts; };
+    struct Case {
+        int width;
+        long start;
+        long end;
+        bool labels;
+        int parts;
+    };
     const Case cases[] = {
-        {800, 0, 200, false, 4},          // room for every number
-        {800, 0, 200, true, 4},
-        {350, 0, 740094, true, 2},        // a tiled window of a microsecond run
-        {350, 0, 740094, false, 2},
-        {200, 1000000, 1740094, true, 0}, // only the ends fit
+        {800, 0, 200, false, 4},                                            // room for every number
+        {800, 0, 200, true, 4},           {350, 0, 740094, true, 2},        // a tiled window of a microsecond run
+        {350, 0, 740094, false, 2},       {200, 1000000, 1740094, true, 0}, // only the ends fit
         {1400, 979064, 1383212, true, 4},
     };
     for (const Case& c : cases) {
@@ -338,7 +348,11 @@ TEST(ChartPainter, AWrappedLegendKeepsTheStatisticsWholeAtAnyWidth) {
     FakeChartSource run = tenLanes();
     run.slaves[0].push_back({200, 260, Reducing});
     const int height = 700;
-    struct Case { int width; int shelves; bool narrow; };
+    struct Case {
+        int width;
+        int shelves;
+        bool narrow;
+    };
     // 7 pixels a character: the key's columns are 211, 197 and 253 wide
     // after the 70 of "Legend:   ", the wide statistics 304 with their margin
     // and one figure a line 143.
@@ -376,7 +390,7 @@ TEST(ChartPainter, AWrappedLegendKeepsTheStatisticsWholeAtAnyWidth) {
             EXPECT_LE((*found)->at.x + 7 * static_cast<int>((*found)->text.size()), box.right) << figure;
         }
         const auto extent = [](const RecordingCanvas::Text* t) {
-            const std::size_t used = t->text.find_last_not_of(' ') + 1;   // trailing spaces are room, not ink
+            const std::size_t used = t->text.find_last_not_of(' ') + 1; // trailing spaces are room, not ink
             return ChartRect{t->at.x, t->at.y, t->at.x + 7 * static_cast<int>(used), t->at.y + 13};
         };
         for (std::size_t i = 0; i < legend.size(); ++i) {
@@ -430,10 +444,10 @@ TEST(ChartPainter, TheBusyCurveIsDrawnLastAndClearOfTheScalesBrackets) {
     // All ten busy: the busy curve runs along the top of the plot area (rows 5 to 88).
     FakeChartSource run = tenLanes();
     run.master = {{0, 1, QueueLength}, {40, 3, QueueLength}, {70, 2, QueueLength}};
-    RecordingCanvas canvas(1200, 500 + 3 * RecordingCanvas::kLineHeight + 26);   // a legend of one shelf
+    RecordingCanvas canvas(1200, 500 + 3 * RecordingCanvas::kLineHeight + 26); // a legend of one shelf
     const ChartRange r;
     ChartPainter(run, r, canvas, viewAids()).paint();
-    ASSERT_EQ(canvas.polylines.size(), 3u);    // busy curve, then the two scale brackets
+    ASSERT_EQ(canvas.polylines.size(), 3u); // busy curve, then the two scale brackets
     for (const ChartPoint& p : canvas.polylines[0]) ASSERT_EQ(p.y, 5);
     // The queue curve's lines come before it.
     int queueLines = 0;
@@ -451,7 +465,7 @@ TEST(ChartPainter, TheBusyCurveIsDrawnLastAndClearOfTheScalesBrackets) {
         EXPECT_EQ(bracket.front().y, 2);
         EXPECT_EQ(bracket.back().y, 91);
     }
-    EXPECT_EQ(canvas.findText("10")->at.y, 5 - 13 / 2);   // the number stays where it was
+    EXPECT_EQ(canvas.findText("10")->at.y, 5 - 13 / 2); // the number stays where it was
 }
 
 // What a viewer without red-green vision sees (Machado, Oliveira and Fernandes
@@ -473,10 +487,10 @@ ChartColor simulate(const double m[3][3], ChartColor c) {
 
 // The smallest distance between two of the colours as seen without red or without green vision.
 double closestPair(const std::vector<ChartColor>& colours) {
-    static const double protan[3][3] = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                                        {-0.003882, -0.048116, 1.051998}};
-    static const double deutan[3][3] = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                        {-0.011820, 0.042940, 0.968881}};
+    static const double protan[3][3] = {
+        {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+    static const double deutan[3][3] = {
+        {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
     double best = 1e9;
     for (const auto* m : {protan, deutan})
         for (std::size_t i = 0; i < colours.size(); ++i)
@@ -490,7 +504,8 @@ double closestPair(const std::vector<ChartColor>& colours) {
 
 TEST(ChartPainter, ColourBlindPaletteKeepsLanesAndCurvesApart) {
     const auto laneColours = [](const chart::ChartPalette& p) {
-        return std::vector<ChartColor>{p.reducing, p.receivingData, p.sendingResults, p.receivingUpdates, ChartPainter::kWhite};
+        return std::vector<ChartColor>{p.reducing, p.receivingData, p.sendingResults, p.receivingUpdates,
+                                       ChartPainter::kWhite};
     };
     const auto curves = [](const chart::ChartPalette& p) {
         return std::vector<ChartColor>{p.busyCurve, p.queueCurve, ChartPainter::kBlack};
@@ -561,9 +576,10 @@ TEST(ChartPainter, AnEmptyLookingRunSaysWhyInsideTheLanes) {
         const auto* line = canvas.findText(hint);
         ASSERT_EQ(line != nullptr, c.hint);
         if (line == nullptr) continue;
-        const ChartRect plot = chart::ChartLayout(canvas.width(), canvas.height(), 10, RecordingCanvas::kLineHeight).plot();
+        const ChartRect plot =
+            chart::ChartLayout(canvas.width(), canvas.height(), 10, RecordingCanvas::kLineHeight).plot();
         const int width = RecordingCanvas::kCharWidth * static_cast<int>(hint.size());
-        EXPECT_GE(line->at.x, plot.left + 30);   // clear of the scales
+        EXPECT_GE(line->at.x, plot.left + 30); // clear of the scales
         EXPECT_LE(line->at.x + width, plot.right - 30);
         EXPECT_GE(line->at.y, plot.top);
         EXPECT_LE(line->at.y + RecordingCanvas::kLineHeight, plot.bottom);

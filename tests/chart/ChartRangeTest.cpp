@@ -36,12 +36,14 @@ TEST(ChartRange, ZoomInHalvesAroundThePointerUntilWidthFive) {
 }
 
 TEST(ChartRange, ZoomOutDoublesAndIsClampedOrRefused) {
-    struct Case { int wall; bool done; int start; int end; };
+    struct Case {
+        int wall;
+        bool done;
+        int start;
+        int end;
+    };
     const Case cases[] = {
-        {70, true, 30, 70},
-        {1000, true, 30, 70},
-        {60, true, 20, 60},
-        {19, false, 30, 50},   // the width exceeds the run
+        {70, true, 30, 70}, {1000, true, 30, 70}, {60, true, 20, 60}, {19, false, 30, 50}, // the width exceeds the run
     };
     for (const Case& c : cases) {
         ChartRange r = rangeOf(30, 50);
@@ -65,16 +67,21 @@ TEST(ChartRange, BeforeTheRunEverythingStaysAtZero) {
 }
 
 TEST(ChartRange, KeysMoveTheRangeTheirOwnWay) {
-    struct Case { int start; int end; Key key; int repeat; int newStart; int newEnd; };
+    struct Case {
+        int start;
+        int end;
+        Key key;
+        int repeat;
+        int newStart;
+        int newEnd;
+    };
     const int wall = 1000;
     const Case cases[] = {
-        {300, 340, Key::End, 1, 960, 1000},
-        {300, 340, Key::Home, 1, 0, 1000},     // Home shows the whole run
-        {100, 150, Key::Left, 1, 90, 140},     // Left shows earlier times
+        {300, 340, Key::End, 1, 960, 1000},    {300, 340, Key::Home, 1, 0, 1000}, // Home shows the whole run
+        {100, 150, Key::Left, 1, 90, 140},                                        // Left shows earlier times
         {100, 150, Key::Right, 2, 120, 170},   // Right shows later times, a fifth per repeat
         {950, 1000, Key::Right, 1, 950, 1000}, // already at the end
-        {950, 1000, Key::Left, 1, 940, 990},
-        {5, 55, Key::Left, 1, 0, 50},          // clamped at the start
+        {950, 1000, Key::Left, 1, 940, 990},   {5, 55, Key::Left, 1, 0, 50}, // clamped at the start
     };
     for (const Case& c : cases) {
         ChartRange r = rangeOf(c.start, c.end);
@@ -98,7 +105,11 @@ TEST(ChartRange, HomeShowsTheWholeRunAndEndItsEndWithTheWidthKept) {
 }
 
 TEST(ChartRange, FollowEndsAtTheRunOrShowsItsStart) {
-    struct Case { int wall; int start; int end; };
+    struct Case {
+        int wall;
+        int start;
+        int end;
+    };
     for (const Case& c : {Case{500, 420, 500}, Case{30, 0, 80}, Case{80, 0, 80}}) {
         ChartRange r = rangeOf(100, 180);
         r.follow(c.wall);
@@ -108,12 +119,18 @@ TEST(ChartRange, FollowEndsAtTheRunOrShowsItsStart) {
 }
 
 TEST(ChartRange, TimeToXUsesWideIntermediates) {
-    struct Case { int start; int end; int t; int cw; int x; };
+    struct Case {
+        int start;
+        int end;
+        int t;
+        int cw;
+        int x;
+    };
     const Case cases[] = {
         {0, 80, 40, 1000, 500},
         {0, 80, -8, 1000, -100},
         {20, 60, 20, 1000, 0},
-        {0, 1000000, 1000000, 4000, 4000},   // 4e9 in between: beyond 32 bits
+        {0, 1000000, 1000000, 4000, 4000}, // 4e9 in between: beyond 32 bits
         {0, 2000000000, 1500000000, 3000, 2250},
         {-1000000000, 1000000000, 1000000000, 1000, 1000},
     };
@@ -142,12 +159,18 @@ TEST(ChartRange, ZoomOutBeyondThirtyTwoBitsAndNearTheTimeLimitKeepsTimesValid) {
 }
 
 TEST(ChartRange, WholeRunShowsZeroToTheWallTimeAndTellsWhereMoreIs) {
-    struct Case { int start; int end; int wall; bool done; int newEnd; };
+    struct Case {
+        int start;
+        int end;
+        int wall;
+        bool done;
+        int newEnd;
+    };
     const Case cases[] = {
-        {30, 50, 1234, true, 1234},      // zoomed in: widens to the whole run
-        {0, 80, 60, true, 60},           // wider than the run: narrows to it
-        {0, 80, 2, true, 3},             // never narrower than 3
-        {0, 80, 0, false, 80},           // nothing recorded yet: unchanged
+        {30, 50, 1234, true, 1234}, // zoomed in: widens to the whole run
+        {0, 80, 60, true, 60},      // wider than the run: narrows to it
+        {0, 80, 2, true, 3},        // never narrower than 3
+        {0, 80, 0, false, 80},      // nothing recorded yet: unchanged
     };
     for (const Case& c : cases) {
         ChartRange r = rangeOf(c.start, c.end);
@@ -166,20 +189,29 @@ TEST(ChartRange, WholeRunShowsZeroToTheWallTimeAndTellsWhereMoreIs) {
 }
 
 TEST(ChartRange, ZoomByKeepsTheTimeUnderThePointer) {
-    struct Case { int start; int end; double factor; int x; int wall; bool done; int newStart; int newEnd; };
+    struct Case {
+        int start;
+        int end;
+        double factor;
+        int x;
+        int wall;
+        bool done;
+        int newStart;
+        int newEnd;
+    };
     const Case cases[] = {
-        {0, 80, 2, 500, 1000, true, 20, 60},          // in, around the middle
-        {0, 80, 2, 0, 1000, true, 0, 40},             // around the left edge
-        {0, 80, 2, 1000, 1000, true, 40, 80},         // around the right edge
-        {100, 200, 1.25, 250, 1000, true, 105, 185},  // one wheel step in
-        {100, 200, 0.5, 750, 1000, true, 25, 225},    // out
-        {100, 200, 0.1, 500, 300, true, 0, 300},      // out no further than the whole run
+        {0, 80, 2, 500, 1000, true, 20, 60},         // in, around the middle
+        {0, 80, 2, 0, 1000, true, 0, 40},            // around the left edge
+        {0, 80, 2, 1000, 1000, true, 40, 80},        // around the right edge
+        {100, 200, 1.25, 250, 1000, true, 105, 185}, // one wheel step in
+        {100, 200, 0.5, 750, 1000, true, 25, 225},   // out
+        {100, 200, 0.1, 500, 300, true, 0, 300},     // out no further than the whole run
         {900, 1000, 0.5, 1000, 1000, true, 800, 1000},
-        {0, 4, 1.01, 500, 1000, true, 1, 4},          // a small step still moves, down to 3
+        {0, 4, 1.01, 500, 1000, true, 1, 4}, // a small step still moves, down to 3
         {0, 3, 0.99, 500, 1000, true, 0, 4},
-        {10, 13, 2, 500, 1000, false, 10, 13},        // in no further than 3
-        {0, 300, 0.5, 500, 300, false, 0, 300},       // the whole run is shown already
-        {0, 80, 0.5, 500, 0, false, 0, 80},           // nothing recorded yet
+        {10, 13, 2, 500, 1000, false, 10, 13},  // in no further than 3
+        {0, 300, 0.5, 500, 300, false, 0, 300}, // the whole run is shown already
+        {0, 80, 0.5, 500, 0, false, 0, 80},     // nothing recorded yet
         {0, 80, 1, 500, 1000, false, 0, 80},
     };
     for (const Case& c : cases) {
@@ -196,12 +228,16 @@ TEST(ChartRange, ZoomByKeepsTheTimeUnderThePointer) {
 }
 
 TEST(ChartRange, ScrollByMovesByPartsOfTheWidthInsideTheRun) {
-    struct Case { int start; int end; double widths; bool done; int newStart; };
+    struct Case {
+        int start;
+        int end;
+        double widths;
+        bool done;
+        int newStart;
+    };
     const Case cases[] = {
-        {100, 200, 0.1, true, 110},
-        {100, 200, -0.25, true, 75},
-        {100, 200, -3, true, 0},      // stops at the start
-        {900, 1000, 0.1, false, 900}, // already at the end
+        {100, 200, 0.1, true, 110},   {100, 200, -0.25, true, 75}, {100, 200, -3, true, 0}, // stops at the start
+        {900, 1000, 0.1, false, 900},                                                       // already at the end
         {0, 100, -0.1, false, 0},
     };
     for (const Case& c : cases) {
@@ -213,7 +249,12 @@ TEST(ChartRange, ScrollByMovesByPartsOfTheWidthInsideTheRun) {
 }
 
 TEST(ChartRange, ZoomToShowsTheDraggedBand) {
-    struct Case { int a; int b; int newStart; int newEnd; };
+    struct Case {
+        int a;
+        int b;
+        int newStart;
+        int newEnd;
+    };
     const Case cases[] = {
         {300, 100, 100, 300},   // dragged right to left
         {50, 51, 49, 52},       // widened around its middle to 3
@@ -229,7 +270,12 @@ TEST(ChartRange, ZoomToShowsTheDraggedBand) {
 }
 
 TEST(ChartRange, XToTimeInvertsTimeToX) {
-    struct Case { int start; int end; int x; int t; };
+    struct Case {
+        int start;
+        int end;
+        int x;
+        int t;
+    };
     const Case cases[] = {
         {0, 80, 500, 40}, {20, 60, 0, 20}, {20, 60, 1000, 60}, {20, 60, -10, 19}, {0, 2000000000, 999, 1998000000},
     };
@@ -238,7 +284,7 @@ TEST(ChartRange, XToTimeInvertsTimeToX) {
     for (int x = -5; x <= 1005; ++x) {
         const velmora::RunTime t = r.xToTime(x, 1000);
         EXPECT_LE(r.timeToX(t, 1000), x) << x;
-        EXPECT_GE(r.timeToX(t + 1, 1000), x) << x;   // within a pixel
+        EXPECT_GE(r.timeToX(t + 1, 1000), x) << x; // within a pixel
     }
 }
 

@@ -15,7 +15,7 @@ using chart::ChartRect;
 using chart::RecordChartSource;
 using velmora::testing::RecordingCanvas;
 
-constexpr RunTime kG = 1000000000;   // 10^9 us
+constexpr RunTime kG = 1000000000; // 10^9 us
 
 // Two slaves; slave 1 reduces from 4 * 10^9 to 4.05 * 10^9 us, far past 2^31.
 RunRecord longRun() {
@@ -45,7 +45,7 @@ TEST(LongRun, ChartDrawsTheIntervalsWhereTheyAre) {
     const RunRecord r = longRun();
     const RecordChartSource source(r);
     ChartRange range;
-    range.set(3 * kG + kG / 2, 4 * kG + kG / 2);   // 10^9 us wide, around slave 1's reduction
+    range.set(3 * kG + kG / 2, 4 * kG + kG / 2); // 10^9 us wide, around slave 1's reduction
     RecordingCanvas canvas(1000, 700);
     const ChartRect lanes = ChartPainter(source, range, canvas).paint();
     ASSERT_GT(lanes.right, lanes.left);

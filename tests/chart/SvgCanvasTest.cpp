@@ -25,8 +25,14 @@ namespace {
 // Two slaves and a queue: the worked example's timelines.
 FakeChartSource smallRun() {
     FakeChartSource run;
-    run.slaves = {{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4}, {137, 173, 3}, {173, 183, 1},
-                   {183, 195, 4}, {195, 255, 5}},
+    run.slaves = {{{0, 100, 5},
+                   {100, 120, 3},
+                   {120, 125, 1},
+                   {125, 137, 4},
+                   {137, 173, 3},
+                   {173, 183, 1},
+                   {183, 195, 4},
+                   {195, 255, 5}},
                   {{0, 100, 5}, {100, 128, 3}, {128, 178, 1}, {178, 238, 4}, {238, 298, 5}}};
     run.master = {{137, 2, QueueLength}, {298, 1, QueueLength}, {298, 0, QueueLength}};
     return run;
@@ -156,7 +162,7 @@ TEST(SpeedupPlot, AxesTicksAndSeries) {
     EXPECT_EQ(plot.wallMax(), 0.8);
     RecordingCanvas c(800, 500);
     const ChartRect p = plot.paint(c);
-    ASSERT_EQ(c.polylines.size(), 2u);   // wall time, then the estimated speedup
+    ASSERT_EQ(c.polylines.size(), 2u); // wall time, then the estimated speedup
     const auto& wall = c.polylines[0];
     const auto& speedup = c.polylines[1];
     EXPECT_EQ(c.polylineColors[1], SpeedupPlot::kEstimated);
@@ -172,8 +178,8 @@ TEST(SpeedupPlot, AxesTicksAndSeries) {
     // The ideal line leaves the origin and ends at the top of the speedup axis (2.5 slaves).
     bool ideal = false;
     for (const auto& l : c.lines)
-        if (l.color == SpeedupPlot::kIdeal && l.from == ChartPoint{p.left, p.bottom} &&
-            l.to.y == p.top && std::abs(l.to.x - (p.left + pw * 2.5 / 8)) <= 1)
+        if (l.color == SpeedupPlot::kIdeal && l.from == ChartPoint{p.left, p.bottom} && l.to.y == p.top &&
+            std::abs(l.to.x - (p.left + pw * 2.5 / 8)) <= 1)
             ideal = true;
     EXPECT_TRUE(ideal);
     for (const char* t : {"katsura6.in", "slaves", "estimated speedup", "wall time (s)", "0.8", "2.5"})
@@ -223,12 +229,12 @@ TEST(SpeedupPlot, EveryLineStaysInsideTheFrameOfTheSvg) {
         if (e.name == "line" && parseColor(e.attr("stroke")) == SpeedupPlot::kIdeal) {
             const ChartPoint from{static_cast<int>(e.number("x1")), static_cast<int>(e.number("y1"))};
             const ChartPoint to{static_cast<int>(e.number("x2")), static_cast<int>(e.number("y2"))};
-            if (!inside(from) && !inside(to)) continue;   // the key's sample of the line
+            if (!inside(from) && !inside(to)) continue; // the key's sample of the line
             ++ideal;
             EXPECT_TRUE(inside(from) && inside(to));
         }
     }
-    EXPECT_EQ(series, 3);   // wall time, estimated and measured speedup
+    EXPECT_EQ(series, 3); // wall time, estimated and measured speedup
     EXPECT_EQ(ideal, 1);
     for (const char* key : {"estimated speedup", "measured speedup", "ideal (= slaves)"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), key), texts.end()) << key;

@@ -13,9 +13,8 @@ using testing::readWholeFile;
 using testing::runTool;
 using testing::writeWholeFile;
 
-const std::string kSample =
-    "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
-    "NUMPOLYS 2\nFORMAT SYMBOLIC\nx^2*y - 3*z + 1\ny*z^2 + 2*x\n";
+const std::string kSample = "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
+                            "NUMPOLYS 2\nFORMAT SYMBOLIC\nx^2*y - 3*z + 1\ny*z^2 + 2*x\n";
 
 // The sample with line `number` (1-based) replaced, or, with cut set, the
 // sample up to and including that replaced line.
@@ -33,10 +32,16 @@ std::string sampleWith(int number, const std::string& line, bool cut = false) {
 
 std::string echoOf(const std::string& name, const std::string& format, const std::string& symbolic1,
                    const std::string& symbolic2) {
-    return "file " + name + "\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
-           "NUMPOLYS 2\nFORMAT " + format + "\n"
-           "poly 1 symbolic: " + symbolic1 + "\npoly 1 dense: {({2,1,0},1),({0,0,1},32000),({0,0,0},1)}\n"
-           "poly 2 symbolic: " + symbolic2 + "\npoly 2 dense: {({0,1,2},1),({1,0,0},2)}\n";
+    return "file " + name +
+           "\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
+           "NUMPOLYS 2\nFORMAT " +
+           format +
+           "\n"
+           "poly 1 symbolic: " +
+           symbolic1 +
+           "\npoly 1 dense: {({2,1,0},1),({0,0,1},32000),({0,0,0},1)}\n"
+           "poly 2 symbolic: " +
+           symbolic2 + "\npoly 2 dense: {({0,1,2},1),({1,0,0},2)}\n";
 }
 
 TEST(CheckCommand, EchoesRingAndPolynomialsInBothForms) {
@@ -94,9 +99,9 @@ TEST(CheckCommand, EchoesTheRelationListsOfWeylAndPbwAlgebras) {
 
 struct Failure {
     const char* what;
-    std::string file;        // contents of bad.in
-    std::string out;         // expected standard output
-    std::string err;         // expected error stream
+    std::string file; // contents of bad.in
+    std::string out;  // expected standard output
+    std::string err;  // expected error stream
 };
 
 TEST(CheckCommand, FailuresGiveTheirTextPlaceAndStatus255) {
@@ -116,7 +121,8 @@ TEST(CheckCommand, FailuresGiveTheirTextPlaceAndStatus255) {
         {"unknown variable", sampleWith(10, "y*z^2 + 2*w"), "", expected(10, "no such variable 'w'")},
         {"not a prime", sampleWith(2, "CHAR 32004"), "",
          expected(2, "CHAR 32004: the characteristic must be a prime from 2 to 2147483647")},
-        {"file ends early", sampleWith(9, "x^2*y - 3*z + 1", true), "", expected(10, "the file ends before polynomial 2 of 2")},
+        {"file ends early", sampleWith(9, "x^2*y - 3*z + 1", true), "",
+         expected(10, "the file ends before polynomial 2 of 2")},
         // A division by zero cannot come from any file: the readers drop every
         // coefficient that is 0 mod p, so the leading coefficient reduction
         // divides by is never 0. The reader tests check both halves of that.

@@ -28,8 +28,7 @@ std::string timingFreePart(const std::string& report) {
     while (std::getline(in, line)) {
         if (line.rfind("{--BASIS--", 0) == 0) inBasis = true;
         if (inBasis || line.find("REDUCED GB SIZE") != std::string::npos ||
-            line.find("s-pairs reduced") != std::string::npos ||
-            line.find("reductions made") != std::string::npos ||
+            line.find("s-pairs reduced") != std::string::npos || line.find("reductions made") != std::string::npos ||
             line.find("communication time") != std::string::npos)
             kept += line + "\n";
         if (inBasis && line == "}") break;

@@ -35,7 +35,7 @@ TEST(OutputPaths, LinksAreFollowedAndFifosWrittenThrough) {
     const std::vector<std::string> counted = {"--cost=counted", "--unit=us"};
     const struct {
         const char* what;
-        std::vector<std::string> args;   // the output's option comes last, its value follows
+        std::vector<std::string> args; // the output's option comes last, its value follows
         const char* option;
         const char* starts;
     } cases[] = {

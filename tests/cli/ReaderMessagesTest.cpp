@@ -42,8 +42,8 @@ TEST(ReaderMessages, MisreadLinesAreRefusedAndExtraLinesWarned) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeWholeFile(dir + "/f.in", c.text);
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"--check", "f.in"},
-                                                     std::vector<std::string>{"-n", "2", "f.in"}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--check", "f.in"}, std::vector<std::string>{"-n", "2", "f.in"}}) {
             const auto r = runTool(args, dir);
             EXPECT_EQ(r.status, c.status) << args[0];
             EXPECT_EQ(r.err, c.err) << args[0];

@@ -15,9 +15,8 @@ using testing::readWholeFile;
 using testing::runTool;
 using testing::writeWholeFile;
 
-const std::string kSample =
-    "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
-    "NUMPOLYS 2\nFORMAT SYMBOLIC\nx^2*y - 3*z + 1\ny*z^2 + 2*x\n";
+const std::string kSample = "COEFFRING Zp\nCHAR 32003\nNUMVAR 3\nVARNAMES x y z\nORDER GLEX\nRING COMMUTATIVE\n"
+                            "NUMPOLYS 2\nFORMAT SYMBOLIC\nx^2*y - 3*z + 1\ny*z^2 + 2*x\n";
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -82,14 +81,12 @@ int checkReportFormat(const std::string& text, int slaves) {
     for (int k = 0; k < master; ++k, ++i) EXPECT_TRUE(matches(l.at(i), "[0-9]+\t[0-9]+\t6")) << l.at(i);
     int sections = 0;
     while (i < l.size()) {
-        EXPECT_TRUE(std::regex_match(l[i], m, std::regex("([0-9]+) -- number of events for slave #([0-9]+)")))
-            << l[i];
+        EXPECT_TRUE(std::regex_match(l[i], m, std::regex("([0-9]+) -- number of events for slave #([0-9]+)"))) << l[i];
         EXPECT_EQ(std::stoi(m[2]), sections);
         const int events = std::stoi(m[1]);
         EXPECT_GE(events, 1);
         ++i;
-        for (int k = 0; k < events; ++k, ++i)
-            EXPECT_TRUE(matches(l.at(i), "[0-9]+\t[0-9]+\t[1345]")) << l.at(i);
+        for (int k = 0; k < events; ++k, ++i) EXPECT_TRUE(matches(l.at(i), "[0-9]+\t[0-9]+\t[1345]")) << l.at(i);
         ++sections;
     }
     return sections;
@@ -100,14 +97,14 @@ TEST(RunCommand, WritesTheReportBesideTheInputAndASummary) {
     writeWholeFile(dir + "/sample.in", kSample);
     const auto r = runTool({"-n", "3", "-s", "0.0001", "sample.in"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");   // no progress line: the error stream is no terminal here
+    EXPECT_EQ(r.err, ""); // no progress line: the error stream is no terminal here
     const std::vector<std::string> out = linesOf(r.out);
     ASSERT_EQ(out.size(), 10u) << r.out;
     EXPECT_EQ(out[0], "sample.in: 3 slaves, 0.0001 s per byte");
     EXPECT_TRUE(matches(out[1], "  basis size          [0-9]+")) << out[1];
     // Whole milliseconds, in seconds without a float's noise.
     EXPECT_TRUE(matches(out[4], "  wall time           [0-9]+\\.[0-9]{3} s")) << out[4];
-    EXPECT_EQ(out[9], "  report              sample.s3.spb0.0001.out");   // named after its settings
+    EXPECT_EQ(out[9], "  report              sample.s3.spb0.0001.out"); // named after its settings
     const std::string report = readWholeFile(dir + "/sample.s3.spb0.0001.out");
     EXPECT_EQ(checkReportFormat(report, 3), 3);
     // The summary and the report tell the same numbers; the report's
@@ -169,8 +166,9 @@ TEST(RunCommand, SlaveListPrintsASpeedupTableAndOneReportPerCount) {
     for (int k = 0; k < 3; ++k) {
         const std::string name = "k.s" + std::to_string(counts[k]) + ".spb1e-05.out";
         EXPECT_TRUE(matches(out[static_cast<std::size_t>(k + 2)],
-                            " +" + std::to_string(counts[k]) + "( +-?[0-9]+\\.[0-9]{3}){4}( +(n/a|[0-9]+\\.[0-9]{6})){2}  " +
-                                "k\\.s" + std::to_string(counts[k]) + "\\.spb1e-05\\.out"))
+                            " +" + std::to_string(counts[k]) +
+                                "( +-?[0-9]+\\.[0-9]{3}){4}( +(n/a|[0-9]+\\.[0-9]{6})){2}  " + "k\\.s" +
+                                std::to_string(counts[k]) + "\\.spb1e-05\\.out"))
             << out[static_cast<std::size_t>(k + 2)];
         EXPECT_EQ(checkReportFormat(readWholeFile(dir + "/" + name), counts[k]), counts[k]);
     }
@@ -226,11 +224,10 @@ TEST(RunCommand, BadArgumentsGiveUsageAndStatus2) {
             << shown << r.err;
         EXPECT_EQ(r.out, "") << shown;
     }
-    EXPECT_EQ(runTool({"-s", "-1", "s.in"}, dir).err,
-              "velmora-run: -s -1: Seconds per byte must not be negative.\n"
-              "Try 'velmora-run --help' for more information.\n");
+    EXPECT_EQ(runTool({"-s", "-1", "s.in"}, dir).err, "velmora-run: -s -1: Seconds per byte must not be negative.\n"
+                                                      "Try 'velmora-run --help' for more information.\n");
     EXPECT_EQ(runTool({"--bogus=1", "s.in"}, dir).err.substr(0, 35), "velmora-run: unknown option --bogus");
-    EXPECT_EQ(readWholeFile(dir + "/s.s10.out"), "");   // nothing was computed
+    EXPECT_EQ(readWholeFile(dir + "/s.s10.out"), ""); // nothing was computed
 }
 
 // Two inputs that fail: header.in on its header ("char" for CHAR), unknown.in
@@ -249,7 +246,10 @@ TEST(RunCommand, EngineFailuresGiveTheTextAndStatus255) {
     writeFailingInputs(dir);
 
     // One line on the error stream each, nothing on standard output.
-    struct Case { const char* file; const char* err; };
+    struct Case {
+        const char* file;
+        const char* err;
+    };
     for (const Case& c : {Case{"header.in", "velmora-run: header.in:2: CHAR expected\n"},
                           Case{"unknown.in", "velmora-run: unknown.in:10: no such variable 'w'\n"},
                           Case{"missing.in", "velmora-run: missing.in: No such file or directory\n"}}) {
@@ -285,10 +285,9 @@ TEST(RunCommand, AFailingFileDoesNotStopTheOthers) {
     const auto r = runTool({"good.in", "header.in", "missing.in", "unknown.in", "later.in"}, dir);
     EXPECT_EQ(r.status, 255);
     // Each failure with its place, in file order.
-    EXPECT_EQ(r.err,
-              "velmora-run: header.in:2: CHAR expected\n"
-              "velmora-run: missing.in: No such file or directory\n"
-              "velmora-run: unknown.in:10: no such variable 'w'\n");
+    EXPECT_EQ(r.err, "velmora-run: header.in:2: CHAR expected\n"
+                     "velmora-run: missing.in: No such file or directory\n"
+                     "velmora-run: unknown.in:10: no such variable 'w'\n");
     const std::vector<std::string> out = linesOf(r.out);
     ASSERT_EQ(out.size(), 20u) << r.out;
     EXPECT_EQ(out[0], "good.in: 10 slaves, 3e-07 s per byte");
@@ -332,7 +331,7 @@ TEST(RunCommand, GnuOptionForms) {
     }
     auto r = runTool({"--version"}, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(matches(r.out, "Velmora [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out;   // as every program says it
+    EXPECT_TRUE(matches(r.out, "Velmora [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out; // as every program says it
     r = runTool({"--help"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("usage: velmora-run", 0), 0u);
@@ -425,11 +424,12 @@ TEST(RunCommand, EngineSwitches) {
     auto r = runTool({"--interreduce", "--sugar", "--syzygies", "--criteria", "gm", "-n2", "k.in"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(linesOf(r.out)[0], "k.in: 2 slaves, 3e-07 s per byte, interreduce, sugar, syzygies, criteria gm");
-    EXPECT_EQ(linesOf(r.out)[1], "  reduced basis size  13");   // Interreduce made it reduced
+    EXPECT_EQ(linesOf(r.out)[1], "  reduced basis size  13"); // Interreduce made it reduced
     std::vector<std::string> rl = linesOf(readWholeFile(dir + "/k.s2.interreduce+sugar+syzygies+gm.out"));
-    EXPECT_EQ(std::vector<std::string>(rl.begin() + 1, rl.begin() + 6),
-              (std::vector<std::string>{"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes",
-                                        "-- Criteria:    \tgm", "--------------- MAIN RESULTS --------------------------"}));
+    EXPECT_EQ(
+        std::vector<std::string>(rl.begin() + 1, rl.begin() + 6),
+        (std::vector<std::string>{"-- Interreduce: \tyes", "-- Sugar:       \tyes", "-- Syzygies:    \tyes",
+                                  "-- Criteria:    \tgm", "--------------- MAIN RESULTS --------------------------"}));
     // The classic criteria named explicitly are the default: no line of their own.
     r = runTool({"--criteria=classic", "--sugar", "-n2", "k.in"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -458,12 +458,13 @@ TEST(RunCommand, ARunThatLooksEmptyNamesTheUnitFix) {
     struct Case {
         std::vector<std::string> args;
         bool onComputingLine;
-        std::string note;   // expected on the error stream; empty for none
+        std::string note; // expected on the error stream; empty for none
     };
     const std::string fix = "each reduction took under 1 ms: --unit us shows them";
     const Case cases[] = {
         {{"-n", "2", "--cost", "counted", "k.in"}, true, ""},
-        {{"--slaves", "1,2", "--cost", "counted", "k.in"}, false,
+        {{"--slaves", "1,2", "--cost", "counted", "k.in"},
+         false,
          "velmora-run: k.in: computing time rounds to 0 ms with 1, 2 slaves; " + fix + "\n"},
         {{"-n", "2", "--format=csv", "--cost", "counted", "k.in"}, false, ""},
         {{"-n", "2", "--unit", "us", "--cost", "counted:1000", "k.in"}, false, ""},

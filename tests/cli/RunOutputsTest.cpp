@@ -71,8 +71,8 @@ TEST(RunOutputs, SweepAsCsvAndJsonHoldsTheTextTablesFigures) {
     const Json doc = JsonReader::parse(json.out);
     ASSERT_EQ(doc["runs"].array.size(), 3u);
 
-    const char* names[] = {"slaves", "wall_time_s", "computing_time_s", "communication_time_s", "idling_time_s",
-                           "estimated_speedup", "measured_speedup", "report"};
+    const char* names[] = {"slaves",        "wall_time_s",       "computing_time_s", "communication_time_s",
+                           "idling_time_s", "estimated_speedup", "measured_speedup", "report"};
     for (std::size_t row = 0; row < 3; ++row) {
         const std::vector<std::string> t = words(textLines[row + 2]);
         const std::vector<std::string> c = split(csvLines[row + 1], ',');
@@ -117,7 +117,7 @@ TEST(RunOutputs, SummaryAsCsvAndJsonForSeveralFiles) {
         figures[name] = w.back();
     }
     const std::vector<std::string> lines = split(csv.out, '\n');
-    ASSERT_EQ(lines.size(), 3u) << csv.out;   // one header, then a row per file
+    ASSERT_EQ(lines.size(), 3u) << csv.out; // one header, then a row per file
     EXPECT_EQ(lines[0].find("measured_speedup"), std::string::npos);
     EXPECT_EQ(lines[2].rfind("\"with,comma.in\",3,", 0), 0u) << lines[2];
     const std::vector<std::string> header = split(lines[0], ',');
@@ -133,7 +133,7 @@ TEST(RunOutputs, SummaryAsCsvAndJsonForSeveralFiles) {
     EXPECT_EQ(csvFigures["computing_time_s"], figures["computing time"]);
     EXPECT_EQ(csvFigures["communication_time_s"], figures["communication time"]);
     EXPECT_EQ(csvFigures["estimated_speedup"], figures["speedup"]);
-    EXPECT_EQ(csvFigures["report"], "k.s3.us.counted.spb1e-06.out");   // named after its settings
+    EXPECT_EQ(csvFigures["report"], "k.s3.us.counted.spb1e-06.out"); // named after its settings
 
     const Json doc = JsonReader::parse(json.out);
     ASSERT_EQ(doc["runs"].array.size(), 2u);
@@ -168,7 +168,7 @@ TEST(RunOutputs, TraceMatchesTheReportsEvents) {
         for (int k = 0; k < count; ++k) {
             const auto f = words(report[i++]);
             const Json& x = *bySlave[s][static_cast<std::size_t>(k)];
-            EXPECT_EQ(x["ts"].number, std::stod(f[0]));   // microseconds already
+            EXPECT_EQ(x["ts"].number, std::stod(f[0])); // microseconds already
             EXPECT_EQ(x["dur"].number, std::stod(f[1]) - std::stod(f[0]));
             EXPECT_EQ(x["name"].string, names[std::stoi(f[2])]);
         }
@@ -189,7 +189,7 @@ TEST(RunOutputs, ChartAndPlotAreSvgDocuments) {
         polylines += e.name == "polyline";
         stats = stats || (e.name == "text" && e.text.rfind("t(WALL) = ", 0) == 0);
     }
-    EXPECT_EQ(polylines, 3);   // the busy curve and the two scales
+    EXPECT_EQ(polylines, 3); // the busy curve and the two scales
     EXPECT_TRUE(stats);
 
     r = runTool(with(kCounted, {"--slaves", "1,2,4", "--plot", "plot.svg", "k.in"}), dir);
@@ -204,7 +204,7 @@ TEST(RunOutputs, ChartAndPlotAreSvgDocuments) {
         }
         title = title || (e.name == "text" && e.text == "k.in");
     }
-    EXPECT_EQ(series, 3);   // wall time, estimated and measured speedup
+    EXPECT_EQ(series, 3); // wall time, estimated and measured speedup
     EXPECT_TRUE(title);
 }
 

@@ -104,7 +104,7 @@ int stopWithSignal(const std::vector<std::string>& args, const std::string& dir,
     using namespace std::chrono;
     const auto give_up = steady_clock::now() + seconds(60);
     while (!catchesStopSignals(pid) && steady_clock::now() < give_up) std::this_thread::sleep_for(milliseconds(1));
-    std::this_thread::sleep_for(milliseconds(100));   // well into the run
+    std::this_thread::sleep_for(milliseconds(100)); // well into the run
     kill(pid, signal);
     return waitForTool(pid, give_up);
 }
@@ -130,7 +130,8 @@ std::string hugeInterreduction() {
 constexpr int kSetupInputs = 20000;
 std::string longSetup() {
     std::string text = "COEFFRING Zp\nCHAR 32003\nNUMVAR 2\nVARNAMES x y\nORDER DEGREVLEX\nRING COMMUTATIVE\n"
-                       "NUMPOLYS " + std::to_string(kSetupInputs) + "\nFORMAT SYMBOLIC\n";
+                       "NUMPOLYS " +
+                       std::to_string(kSetupInputs) + "\nFORMAT SYMBOLIC\n";
     for (int i = 1; i <= kSetupInputs; ++i)
         text += "x^" + std::to_string(i) + "*y^" + std::to_string(kSetupInputs + 1 - i) + " - 1\n";
     return text;
@@ -154,7 +155,7 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
         std::string text;
         std::vector<std::string> options;
         const char* report;
-        int inputs;   // > 0: the stop comes before the setup has taken all of them
+        int inputs; // > 0: the stop comes before the setup has taken all of them
     } inputs[] = {
         {"in the setup", "setup", longSetup(), {}, "setup.s3.out", kSetupInputs},
         {"between pairs", "c7", cyclic7(), {}, "c7.s3.out", 0},
@@ -164,7 +165,7 @@ TEST(Stops, SignalsAndTheTimeLimitLeaveAWholeReport) {
     writeWholeFile(dir + "/next.in", cyclic7());
     const struct {
         const char* what;
-        int signal;            // 0: the time limit
+        int signal; // 0: the time limit
         int status;
         const char* stopped;
     } cases[] = {
@@ -235,8 +236,8 @@ TEST(Stops, AFailedReportWriteLeavesTheEarlierReportIntact) {
     writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in"));
     const std::string earlier = "an earlier report, to be kept\n";
     writeWholeFile(dir + "/k.s3.out", earlier);
-    const std::string command = "cd '" + dir + "' && (trap '' XFSZ; ulimit -f 1; exec '" VELMORA_CLI_PATH
-                                "' -n 3 k.in) >tool.out 2>tool.err";
+    const std::string command =
+        "cd '" + dir + "' && (trap '' XFSZ; ulimit -f 1; exec '" VELMORA_CLI_PATH "' -n 3 k.in) >tool.out 2>tool.err";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
@@ -262,11 +263,11 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
     writeWholeFile(plainDir + "/k.in", katsura);
     ASSERT_EQ(runTool(with(counted, {"k.in"}), plainDir).status, 0);
     const std::string whole = readWholeFile(plainDir + "/k.s2.us.counted.out");
-    ASSERT_GT(whole.size(), 6000u);   // more than the pipe below holds
+    ASSERT_GT(whole.size(), 6000u); // more than the pipe below holds
 
     const struct {
         const char* what;
-        int signal;   // 0: the time limit
+        int signal; // 0: the time limit
         int status;
         const char* stopped;
     } cases[] = {
@@ -284,8 +285,7 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
         const auto giveUp = started + seconds(60);
         // The run itself takes milliseconds (a second with sanitizers on a
         // loaded machine): well within the limit.
-        const pid_t pid =
-            startTool(with(counted, {"--time-limit", c.signal ? "600" : "3", "k.in", "next.in"}), dir);
+        const pid_t pid = startTool(with(counted, {"--time-limit", c.signal ? "600" : "3", "k.in", "next.in"}), dir);
         // The writer waits once the pipe is full.
         while (report.pending() < 4096 && steady_clock::now() < started + seconds(20))
             std::this_thread::sleep_for(milliseconds(2));
@@ -297,8 +297,9 @@ TEST(Stops, AStopWhileTheReportIsWrittenLeavesItWhole) {
         report.startDraining();
         EXPECT_EQ(waitForTool(pid, giveUp), c.status);
         EXPECT_TRUE(report.finish() == whole) << report.finish().size() << " of " << whole.size() << " bytes";
-        EXPECT_NE(readWholeFile(dir + "/tool.err").find("stopped " + std::string(c.stopped) + "; not computed: next.in"),
-                  std::string::npos)
+        EXPECT_NE(
+            readWholeFile(dir + "/tool.err").find("stopped " + std::string(c.stopped) + "; not computed: next.in"),
+            std::string::npos)
             << readWholeFile(dir + "/tool.err");
         EXPECT_FALSE(std::ifstream(dir + "/next.s2.us.counted.out").good());
     }

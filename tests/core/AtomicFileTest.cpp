@@ -83,9 +83,9 @@ TEST(AtomicFile, SymbolicLinksAreFollowedAndStay) {
     ASSERT_EQ(chmod((dir + "/sub/target.txt").c_str(), 0600), 0);
     const struct {
         const char* what;
-        const char* link;     // in dir
-        const char* to;       // what the link says
-        const char* file;     // the file that gets the text, in dir
+        const char* link; // in dir
+        const char* to;   // what the link says
+        const char* file; // the file that gets the text, in dir
     } cases[] = {
         {"relative link into a folder", "rel.out", "sub/target.txt", "sub/target.txt"},
         {"absolute link", "abs.out", "", "sub/target.txt"},
@@ -119,7 +119,7 @@ TEST(AtomicFile, SymbolicLinksAreFollowedAndStay) {
 
 TEST(AtomicFile, AFifoIsWrittenThroughAndStaysAFifo) {
     const std::string dir = freshTempDir();
-    std::string big(200000, 'v');   // more than a pipe holds at once
+    std::string big(200000, 'v'); // more than a pipe holds at once
     big += "\n";
     for (const std::string& text : {std::string("a short text\n"), big}) {
         const std::string fifo = dir + "/out.fifo";
@@ -145,7 +145,8 @@ TEST(AtomicFile, AFailedWriteThroughIsReported) {
     // (as a full device's would) instead of being lost.
     const std::string dir = freshTempDir();
     FifoReader reader(dir + "/gone.fifo");
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     const int error = writeFileAtomically(dir + "/gone.fifo", [&reader](std::FILE* f) {

@@ -54,9 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrderCase{"Lex", OrderLex, 0, {}, {{1, 0, 0}, {0, 5, 0}, {0, 1, 1}, {0, 0, 9}, {0, 0, 0}}},
         OrderCase{"Glex", OrderGlex, 0, {}, {{0, 3, 0}, {2, 0, 0}, {1, 0, 1}, {0, 2, 0}, {0, 0, 1}, {0, 0, 0}}},
-        OrderCase{"DegRevLex", OrderDegRevLex, 0, {}, {{1, 1, 0}, {0, 2, 0}, {1, 0, 1}, {0, 1, 1}, {0, 0, 2}, {0, 0, 0}}},
-        OrderCase{"Eliminate1", OrderEliminate, 1, {}, {{1, 0, 2}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 10, 10}, {0, 0, 0}}},
-        OrderCase{"Product12", OrderProduct, 2, {1, 2}, {{1, 1, 2}, {1, 2, 0}, {1, 1, 0}, {1, 0, 1}, {0, 5, 5}, {0, 0, 0}}}),
+        OrderCase{
+            "DegRevLex", OrderDegRevLex, 0, {}, {{1, 1, 0}, {0, 2, 0}, {1, 0, 1}, {0, 1, 1}, {0, 0, 2}, {0, 0, 0}}},
+        OrderCase{
+            "Eliminate1", OrderEliminate, 1, {}, {{1, 0, 2}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 10, 10}, {0, 0, 0}}},
+        OrderCase{
+            "Product12", OrderProduct, 2, {1, 2}, {{1, 1, 2}, {1, 2, 0}, {1, 1, 0}, {1, 0, 1}, {0, 5, 5}, {0, 0, 0}}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 TEST(Ring, ProductBlocksShorterThanTheRingIgnoreTheRest) {

@@ -65,7 +65,7 @@ TEST(FailureTexts, EngineFailuresEndLikeInputTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            errno = ENOTTY;   // a stale value from an earlier, unrelated call
+            errno = ENOTTY; // a stale value from an earlier, unrelated call
             c.raise();
             ADD_FAILURE() << "no failure";
         } catch (const VelmoraError& e) {

@@ -13,9 +13,7 @@ namespace {
 class BasisListTest : public ::testing::Test {
 protected:
     std::unique_ptr<Algebra> A = makeAlgebra({"x", "y"}, OrderLex, 7);
-    int blocksInUse() const {
-        return A->terms().inUse() + A->field().cells().inUse() + A->ring().monoms().inUse();
-    }
+    int blocksInUse() const { return A->terms().inUse() + A->field().cells().inUse() + A->ring().monoms().inUse(); }
 };
 
 TEST_F(BasisListTest, CopyIsIndependentAndKeepsOrder) {
@@ -76,7 +74,10 @@ TEST_F(BasisListTest, TopReduceTable) {
         // x*y by x (earliest) gives 0 in one step; by x + y (later) it would not.
         {"earliest element is used", {{{1, {1, 0}}}, {{1, {1, 0}}, {1, {0, 1}}}}, {{1, {1, 1}}}, 1, {}},
         // x*y by x + y (earliest) leaves -y^2, which x does not divide.
-        {"earliest element is used, other order", {{{1, {1, 0}}, {1, {0, 1}}}, {{1, {1, 0}}}}, {{1, {1, 1}}}, 1,
+        {"earliest element is used, other order",
+         {{{1, {1, 0}}, {1, {0, 1}}}, {{1, {1, 0}}}},
+         {{1, {1, 1}}},
+         1,
          {{-1, {0, 2}}}},
         // Reduces to zero after three steps: x^2 by x - y ... y^2 by y.
         {"to zero", {{{1, {1, 0}}, {-1, {0, 1}}}, {{1, {0, 1}}}}, {{1, {2, 0}}}, 3, {}},

@@ -27,7 +27,6 @@ namespace {
 
 using namespace velmora::testing;
 
-
 struct BasisCase {
     std::string name;
     std::function<Input()> make;
@@ -77,12 +76,12 @@ std::vector<BasisCase> basisCases() {
                   {"Eliminate1", OrderEliminate, 1, {}},
                   {"Product1x2", OrderProduct, 2, {1, 2}}};
     for (const auto& o : orders)
-        cases.push_back({std::string("Order") + o.name,
-                         [o, threeVariables] {
-                             return built(makeAlgebra({"x", "y", "z"}, o.order, 32003, o.count, o.blocks),
-                                          threeVariables);
-                         },
-                         3, KindCommutative, std::nullopt});
+        cases.push_back(
+            {std::string("Order") + o.name,
+             [o, threeVariables] {
+                 return built(makeAlgebra({"x", "y", "z"}, o.order, 32003, o.count, o.blocks), threeVariables);
+             },
+             3, KindCommutative, std::nullopt});
 
     using Maker = std::function<std::unique_ptr<Algebra>(std::int32_t p)>;
     const Maker weyl = [](std::int32_t p) { return makeWeyl({"x1", "x2", "d1", "d2"}, {2, 3, -1, -1}, OrderGlex, p); };
@@ -96,11 +95,20 @@ std::vector<BasisCase> basisCases() {
         Polys polys;
     } ideals[] = {
         // d1^2 - x2, x1*d2 - 1
-        {"WeylTwoOperators", weyl, KindWeyl, {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 0}}}, {{1, {1, 0, 0, 1}}, {-1, {0, 0, 0, 0}}}}},
+        {"WeylTwoOperators",
+         weyl,
+         KindWeyl,
+         {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 0}}}, {{1, {1, 0, 0, 1}}, {-1, {0, 0, 0, 0}}}}},
         // x1*d1 + x2*d2 - 3 (Euler), d1*d2
-        {"WeylEulerOperator", weyl, KindWeyl, {{{1, {1, 0, 1, 0}}, {1, {0, 1, 0, 1}}, {-3, {0, 0, 0, 0}}}, {{1, {0, 0, 1, 1}}}}},
+        {"WeylEulerOperator",
+         weyl,
+         KindWeyl,
+         {{{1, {1, 0, 1, 0}}, {1, {0, 1, 0, 1}}, {-3, {0, 0, 0, 0}}}, {{1, {0, 0, 1, 1}}}}},
         // D^2 - y*S, x*S + y
-        {"PBWBothKinds", pbw, KindPBW, {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 1}}}, {{1, {1, 0, 0, 1}}, {1, {0, 1, 0, 0}}}}},
+        {"PBWBothKinds",
+         pbw,
+         KindPBW,
+         {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 1}}}, {{1, {1, 0, 0, 1}}, {1, {0, 1, 0, 0}}}}},
         // S*y - 2*y, D^2*x
         {"PBWShiftEigenvector", pbw, KindPBW, {{{1, {0, 1, 0, 1}}, {-2, {0, 1, 0, 0}}}, {{1, {1, 0, 2, 0}}}}},
     };
@@ -112,16 +120,20 @@ std::vector<BasisCase> basisCases() {
 
     // D*x - x*D = 1 lies in the left ideal of x and D; commutatively it does not.
     const Polys xAndD = {{{1, {1, 0}}}, {{1, {0, 1}}}};
-    cases.push_back({"WeylXAndD", [xAndD] { return built(makeWeyl({"x", "D"}, {1, -1}, OrderGlex), xAndD); }, 2,
-                     KindWeyl, true});
-    cases.push_back({"CommutativeXAndD", [xAndD] { return built(makeAlgebra({"x", "D"}, OrderGlex), xAndD); }, 2,
-                     KindCommutative, false});
+    cases.push_back({"WeylXAndD",
+                     [xAndD] {
+                         return built(makeWeyl({"x", "D"}, {1, -1}, OrderGlex), xAndD);
+                     },
+                     2, KindWeyl, true});
+    cases.push_back({"CommutativeXAndD",
+                     [xAndD] {
+                         return built(makeAlgebra({"x", "D"}, OrderGlex), xAndD);
+                     },
+                     2, KindCommutative, false});
     return cases;
 }
 
-int blocksInUse(const Algebra& A) {
-    return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse();
-}
+int blocksInUse(const Algebra& A) { return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse(); }
 
 class CompleteBasis : public ::testing::TestWithParam<BasisCase> {};
 
@@ -152,9 +164,8 @@ TEST_P(CompleteBasis, ComputedBasisIsAGroebnerBasis) {
             EXPECT_GE(r.reductionsMade(), g.basis().size() - input.size());
         }
         if (bc.wholeAlgebra.has_value()) {
-            const bool holdsConstant = std::any_of(basis.begin(), basis.end(), [&](const Poly* p) {
-                return A.ring().degree(p->first->monom) == 0;
-            });
+            const bool holdsConstant = std::any_of(
+                basis.begin(), basis.end(), [&](const Poly* p) { return A.ring().degree(p->first->monom) == 0; });
             EXPECT_EQ(holdsConstant, *bc.wholeAlgebra);
         }
     }
@@ -201,9 +212,11 @@ TEST(CompleteBasisOrders, ProductBlocksShortOfTheVariablesStillGiveATotalOrder) 
         EXPECT_TRUE(isGroebnerBasis(A, basis));
         EXPECT_TRUE(reducesToZero(A, polysOf(*in.list), basis));
         for (const Poly* P : basis)
-            EXPECT_FALSE(P->first->next == nullptr && A.ring().degree(P->first->monom) == 0) << "a constant in the basis";
+            EXPECT_FALSE(P->first->next == nullptr && A.ring().degree(P->first->monom) == 0)
+                << "a constant in the basis";
         std::vector<PolyPtr> reduced;
-        for (const char* line : {"x*y + y^2 + 1", "x^2 + y", "y^3 + y^2 - x + y"}) reduced.emplace_back(A, readPoly(A, line));
+        for (const char* line : {"x*y + y^2 + 1", "x^2 + y", "y^3 + y^2 - x + y"})
+            reduced.emplace_back(A, readPoly(A, line));
         std::vector<const Poly*> expected;
         for (const PolyPtr& P : reduced) expected.push_back(P.get());
         EXPECT_TRUE(reducesToZero(A, expected, basis));

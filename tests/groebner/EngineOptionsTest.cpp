@@ -30,7 +30,6 @@ namespace {
 
 using namespace velmora::testing;
 
-
 Input built(std::unique_ptr<Algebra> algebra, std::initializer_list<PolySpec> polys) {
     Input in;
     in.algebra = std::move(algebra);
@@ -71,9 +70,7 @@ std::vector<EngineOptions> everyCombination() {
     return out;
 }
 
-int blocksInUse(const Algebra& A) {
-    return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse();
-}
+int blocksInUse(const Algebra& A) { return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse(); }
 
 // The leading ideal's minimal generators, as sorted exponent lists.
 std::vector<std::vector<int>> minimalLeads(const Algebra& A, const BasisList& basis) {
@@ -138,8 +135,8 @@ std::vector<std::vector<int>> minimalLeads(const Algebra& A, const BasisList& ba
         A.deletePoly(product);
         A.deletePoly(negated);
         if (!zero)
-            return ::testing::AssertionFailure() << "element " << polyText(A, *s.poly)
-                                                 << ": its companions differ from it by " << rest;
+            return ::testing::AssertionFailure()
+                   << "element " << polyText(A, *s.poly) << ": its companions differ from it by " << rest;
     }
     return ::testing::AssertionSuccess();
 }
@@ -159,14 +156,15 @@ std::vector<InputCase> inputCases() {
                      }});
     // D^2 - y*S, x*S + y in a PBW algebra with both kinds of relation.
     cases.push_back({"PBWBothKinds", [] {
-                         return built(makePBW({"x", "y", "D", "S"}, {2, -1, -1, -1}, {-1, 3, -1, -1}, OrderDegRevLex),
-                                      {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 1}}}, {{1, {1, 0, 0, 1}}, {1, {0, 1, 0, 0}}}});
+                         return built(
+                             makePBW({"x", "y", "D", "S"}, {2, -1, -1, -1}, {-1, 3, -1, -1}, OrderDegRevLex),
+                             {{{1, {0, 0, 2, 0}}, {-1, {0, 1, 0, 1}}}, {{1, {1, 0, 0, 1}}, {1, {0, 1, 0, 0}}}});
                      }});
     // A zero input is dropped: companions count the inputs that remain.
-    cases.push_back({"ZeroInputDropped", [] {
-                         return built(makeAlgebra({"x", "y"}),
-                                      {{{2, {2, 0}}, {1, {0, 1}}}, {}, {{3, {1, 1}}, {-1, {0, 0}}}});
-                     }});
+    cases.push_back(
+        {"ZeroInputDropped", [] {
+             return built(makeAlgebra({"x", "y"}), {{{2, {2, 0}}, {1, {0, 1}}}, {}, {{3, {1, 1}}, {-1, {0, 0}}}});
+         }});
     return cases;
 }
 
@@ -232,8 +230,8 @@ TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
     const struct {
         const char* data;
         const char* example;
-        const char* order;   // null: the example's own
-        bool syzygies;       // also with companions (katsura4's under LEX take seconds)
+        const char* order; // null: the example's own
+        bool syzygies;     // also with companions (katsura4's under LEX take seconds)
     } cases[] = {
         {"cyclic4", "cyclic4", nullptr, true},       {"katsura4", "katsura4", nullptr, true},
         {"noon3", "noon3", nullptr, true},           {"sample", "sample", nullptr, true},
@@ -276,11 +274,11 @@ TEST(InterreducedBasis, EqualsTheReducedBasisComputedIndependently) {
 TEST(InterreducedBasis, EveryExampleGivesAReducedGroebnerBasis) {
     const struct {
         const char* name;
-        int reducedSize;   // 0: not known independently
-    } examples[] = {{"cyclic4.in", 7},   {"cyclic5.in", 20},  {"cyclic6.in", 45},   {"eco5.in", 11},
-                    {"eco6.in", 18},     {"katsura4.in", 13}, {"katsura5.in", 22}, {"katsura6.in", 41},
-                    {"noon3.in", 11},    {"noon4.in", 28},    {"pbw2.in", 0},      {"pbw3.in", 0},
-                    {"sample.in", 3},    {"sample-dense.in", 0}, {"weyl2.in", 0},  {"weyl3.in", 0}};
+        int reducedSize; // 0: not known independently
+    } examples[] = {{"cyclic4.in", 7}, {"cyclic5.in", 20},     {"cyclic6.in", 45},  {"eco5.in", 11},
+                    {"eco6.in", 18},   {"katsura4.in", 13},    {"katsura5.in", 22}, {"katsura6.in", 41},
+                    {"noon3.in", 11},  {"noon4.in", 28},       {"pbw2.in", 0},      {"pbw3.in", 0},
+                    {"sample.in", 3},  {"sample-dense.in", 0}, {"weyl2.in", 0},     {"weyl3.in", 0}};
     for (const auto& example : examples) {
         SCOPED_TRACE(example.name);
         Input in = fromFile(example.name);
@@ -356,9 +354,9 @@ TEST(SugarQueue, EqualSugarsGoByLcmDegree) {
     e[2]->sugar = 3;
     SPairs queue(A.get());
     queue.trackSugar(true, true);
-    SPair* high = queue.makePair(e[1], e[0]);   // lcm x^2*y: sugar max(1+5, 1+6) = 7, degree 3
-    SPair* low = queue.makePair(e[2], e[0]);    // lcm x^2*y^3: sugar max(2+3, 3+6) = 9, degree 5
-    SPair* tie = queue.makePair(e[2], e[1]);    // lcm x*y^3: sugar max(1+3, 2+5) = 7, degree 4
+    SPair* high = queue.makePair(e[1], e[0]); // lcm x^2*y: sugar max(1+5, 1+6) = 7, degree 3
+    SPair* low = queue.makePair(e[2], e[0]);  // lcm x^2*y^3: sugar max(2+3, 3+6) = 9, degree 5
+    SPair* tie = queue.makePair(e[2], e[1]);  // lcm x*y^3: sugar max(1+3, 2+5) = 7, degree 4
     EXPECT_EQ(high->sugar, 7);
     EXPECT_EQ(low->sugar, 9);
     EXPECT_EQ(tie->sugar, 7);
@@ -372,7 +370,8 @@ TEST(SugarQueue, EqualSugarsGoByLcmDegree) {
 TEST(SugarQueue, DegreesAndSugarsBeyond32Bits) {
     auto A = makeAlgebra({"x0", "x1"}, OrderDegRevLex);
     BasisList owner(A.get());
-    fill(owner, {{{1, {1100000000, 1}}, {-1, {0, 0}}}, {{1, {0, 1100000000}}, {-1, {1, 0}}}, {{1, {1, 1}}}, {{1, {2, 0}}}});
+    fill(owner,
+         {{{1, {1100000000, 1}}, {-1, {0, 0}}}, {{1, {0, 1100000000}}, {-1, {1, 0}}}, {{1, {1, 1}}}, {{1, {2, 0}}}});
     const auto& e = owner.elems();
     for (BasisElem* x : e) x->sugar = A->ring().degree(x->lead());
     EXPECT_EQ(e[0]->sugar, 1100000001);
@@ -487,7 +486,8 @@ TEST(GebauerMoeller, EqualLcmsKeepOnePair) {
     // one with y is coprime, so neither is formed; the classic criteria keep
     // the pair with x*y.
     BasisList coprime(C.get());
-    fill(coprime, {{{1, {0, 1, 0}}, {1, {0, 0, 0}}}, {{1, {1, 1, 0}}, {1, {0, 0, 0}}}, {{1, {1, 0, 0}}, {1, {0, 0, 0}}}});
+    fill(coprime,
+         {{{1, {0, 1, 0}}, {1, {0, 0, 0}}}, {{1, {1, 1, 0}}, {1, {0, 0, 0}}}, {{1, {1, 0, 0}}, {1, {0, 0, 0}}}});
     EXPECT_EQ(GBasis(coprime, nullptr, gmOnly).queue().count(), 1);
     EXPECT_EQ(GBasis(coprime).queue().count(), 2);
 }

@@ -131,8 +131,8 @@ TEST_F(GBasisUpdate, LeadsCoprimeTable) {
         bool coprime;
     };
     const Row rows[] = {
-        {{1, 0, 0}, {0, 1, 0}, true},   {{1, 0, 0}, {2, 0, 0}, false}, {{0, 0, 0}, {3, 1, 2}, true},
-        {{1, 1, 0}, {0, 0, 5}, true},   {{1, 1, 0}, {0, 1, 1}, false},
+        {{1, 0, 0}, {0, 1, 0}, true}, {{1, 0, 0}, {2, 0, 0}, false}, {{0, 0, 0}, {3, 1, 2}, true},
+        {{1, 1, 0}, {0, 0, 5}, true}, {{1, 1, 0}, {0, 1, 1}, false},
     };
     for (const Row& r : rows) {
         BasisElem* a = makeElem(*A, makePoly(*A, {{1, r.a}}));
@@ -256,7 +256,7 @@ TEST_F(GBasisStops, InTheTailsReducedAtTheEnd) {
         for (const BasisElem* e : g.basis().elems()) {
             const Poly& p = *e->syz->poly;
             EXPECT_TRUE(A->isCanonical(p));
-            if (e->lead()->exps[2] == 1) continue;   // z - 1
+            if (e->lead()->exps[2] == 1) continue; // z - 1
             if (Algebra::length(p) == 2) {
                 EXPECT_EQ(A->ring().degree(p.first->next->monom), 0);
                 EXPECT_EQ(*p.first->next->coeff, m);

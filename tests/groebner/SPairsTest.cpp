@@ -35,10 +35,10 @@ TEST_F(SPairsTest, EqualDegreesLeaveFirstInFirstOut) {
     BasisElem* y = add({{1, {0, 1, 0}}});
     BasisElem* z = add({{1, {0, 0, 1}}});
     SPairs q(A.get());
-    SPair* d3a = q.makePair(xx, xy);   // x^2*y
-    SPair* d2a = q.makePair(y, z);     // y*z
-    SPair* d3b = q.makePair(xx, y);    // x^2*y
-    SPair* d2b = q.makePair(xy, y);    // x*y
+    SPair* d3a = q.makePair(xx, xy); // x^2*y
+    SPair* d2a = q.makePair(y, z);   // y*z
+    SPair* d3b = q.makePair(xx, y);  // x^2*y
+    SPair* d2b = q.makePair(xy, y);  // x*y
     EXPECT_EQ(order(q), (std::vector<SPair*>{d2a, d2b, d3a, d3b}));
     EXPECT_EQ(q.count(), 4);
     EXPECT_EQ(q.degree(*d3a), 3);
@@ -141,10 +141,14 @@ struct SPolyCase {
 TEST_F(SPairsTest, SPolynomialTable) {
     const SPolyCase cases[] = {
         // L = x*y: -3*y*(2x + z) + 2*x*(3y + 1) = -3yz + 2x  (p = 7)
-        {"different leads", {{2, {1, 0, 0}}, {1, {0, 0, 1}}}, {{3, {0, 1, 0}}, {1, {0, 0, 0}}},
+        {"different leads",
+         {{2, {1, 0, 0}}, {1, {0, 0, 1}}},
+         {{3, {0, 1, 0}}, {1, {0, 0, 0}}},
          {{2, {1, 0, 0}}, {-3, {0, 1, 1}}}},
         // Equal leads, L = x^2: -LC(B)*A + LC(A)*B = -3(2x^2 + y) + 2(3x^2 + z)
-        {"equal leads", {{2, {2, 0, 0}}, {1, {0, 1, 0}}}, {{3, {2, 0, 0}}, {1, {0, 0, 1}}},
+        {"equal leads",
+         {{2, {2, 0, 0}}, {1, {0, 1, 0}}},
+         {{3, {2, 0, 0}}, {1, {0, 0, 1}}},
          {{-3, {0, 1, 0}}, {2, {0, 0, 1}}}},
         // B = 2A: the s-polynomial is zero.
         {"proportional", {{1, {1, 1, 0}}, {1, {0, 0, 1}}}, {{2, {1, 1, 0}}, {2, {0, 0, 1}}}, {}},

@@ -43,8 +43,7 @@ ToolResult runMpi(int ranks, const std::vector<std::string>& args, const std::st
     command += " >tool.out 2>tool.err";
     const auto start = std::chrono::steady_clock::now();
     const int raw = std::system(command.c_str());
-    if (seconds != nullptr)
-        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds != nullptr) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ToolResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = readWholeFile(dir + "/tool.out");
@@ -52,9 +51,7 @@ ToolResult runMpi(int ranks, const std::vector<std::string>& args, const std::st
     return r;
 }
 
-std::string example(const std::string& name) {
-    return std::string(VELMORA_SOURCE_DIR) + "/examples/" + name;
-}
+std::string example(const std::string& name) { return std::string(VELMORA_SOURCE_DIR) + "/examples/" + name; }
 
 // The basis of the report is a Groebner basis of the input's ideal: it is a
 // Groebner basis, and it and the simulated run's basis reduce each other to 0.
@@ -92,7 +89,7 @@ void expectConsistentRecords(const ReadReport& report, int slaves) {
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events[0].kind, ReceivingUpdates) << "slave " << s;
         EXPECT_EQ(events[0].start, 0) << "slave " << s;
-        int expectNext = 0;   // 0: a pair or an update may come; else the kind that must
+        int expectNext = 0; // 0: a pair or an update may come; else the kind that must
         for (std::size_t i = 0; i < events.size(); ++i) {
             const RunEvent& e = events[i];
             EXPECT_LE(e.start, e.end) << "slave " << s << " event " << i;
@@ -128,9 +125,7 @@ struct RunCase {
     int ranks;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) {
-    *os << c.file << " on " << c.ranks << " ranks";
-}
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.file << " on " << c.ranks << " ranks"; }
 
 class RealRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -151,9 +146,8 @@ TEST_P(RealRun, GivesAGroebnerBasisAndConsistentRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RealRun,
-                         ::testing::Values(RunCase{"katsura4.in", 3}, RunCase{"katsura4.in", 5},
-                                           RunCase{"weyl2.in", 3}, RunCase{"weyl2.in", 5}, RunCase{"pbw2.in", 3},
-                                           RunCase{"pbw2.in", 5}),
+                         ::testing::Values(RunCase{"katsura4.in", 3}, RunCase{"katsura4.in", 5}, RunCase{"weyl2.in", 3},
+                                           RunCase{"weyl2.in", 5}, RunCase{"pbw2.in", 3}, RunCase{"pbw2.in", 5}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
@@ -241,9 +235,9 @@ TEST(RealRunFaults, ADeadOrGarblingSlaveEndsTheRunWithAnError) {
         const char* option;
         const char* message;
     };
-    for (const Fault f : {Fault{"--test-fault=kill:1", "velmora-mpi: the run was ended from outside"},
-                          Fault{"--test-fault=garble:0",
-                                "velmora-mpi: slave #0 (rank 1) sent a message that cannot be decoded"}}) {
+    for (const Fault f :
+         {Fault{"--test-fault=kill:1", "velmora-mpi: the run was ended from outside"},
+          Fault{"--test-fault=garble:0", "velmora-mpi: slave #0 (rank 1) sent a message that cannot be decoded"}}) {
         const std::string dir = freshTempDir();
         double seconds = 0;
         const ToolResult r = runMpi(3, {f.option, "-o", dir + "/x.out", example("katsura5.in")}, dir, &seconds);
@@ -272,7 +266,8 @@ std::map<int, pid_t> ranksOf(pid_t mpirun) {
         const std::string env = readWholeFile(entry.path().string() + "/environ");
         const std::string key = std::string("OMPI_COMM_WORLD_RANK=");
         for (std::size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
-            if (env.compare(at, key.size(), key) == 0) ranks[std::atoi(env.c_str() + at + key.size())] = std::stoi(name);
+            if (env.compare(at, key.size(), key) == 0)
+                ranks[std::atoi(env.c_str() + at + key.size())] = std::stoi(name);
             if (env.find('\0', at) == std::string::npos) break;
         }
     }
@@ -298,10 +293,12 @@ TEST(RealRunFaults, EndedAfterItsReportTheMasterSaysTheReportWasWritten) {
     ASSERT_TRUE(waitFor([&] { return !readWholeFile(dir + "/pid").empty(); }));
     const pid_t mpirun = static_cast<pid_t>(std::stol(readWholeFile(dir + "/pid")));
     // The summary, printed after the report, says the run is done.
-    const bool summarized = waitFor([&] { return readWholeFile(dir + "/tool.out").find("  report ") != std::string::npos; });
+    const bool summarized =
+        waitFor([&] { return readWholeFile(dir + "/tool.out").find("  report ") != std::string::npos; });
     const std::map<int, pid_t> ranks = ranksOf(mpirun);
     if (ranks.count(0) != 0) kill(ranks.at(0), SIGTERM);
-    const bool said = waitFor([&] { return readWholeFile(dir + "/tool.err").find("velmora-mpi: the run was ended") != std::string::npos; });
+    const bool said = waitFor(
+        [&] { return readWholeFile(dir + "/tool.err").find("velmora-mpi: the run was ended") != std::string::npos; });
     // Whatever happened, nothing of the run stays behind.
     if (!waitFor([&] { return !readWholeFile(dir + "/status").empty(); })) {
         for (const auto& [rank, pid] : ranks) kill(pid, SIGKILL);
@@ -312,8 +309,9 @@ TEST(RealRunFaults, EndedAfterItsReportTheMasterSaysTheReportWasWritten) {
     ASSERT_TRUE(said) << readWholeFile(dir + "/tool.err");
     const std::string err = readWholeFile(dir + "/tool.err");
     EXPECT_EQ(err.find("no report was written"), std::string::npos) << err;
-    EXPECT_NE(err.find("velmora-mpi: the run was ended from outside after it had finished; its report r.out was written"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("velmora-mpi: the run was ended from outside after it had finished; its report r.out was written"),
+        std::string::npos)
         << err;
     EXPECT_EQ(readReportFile(dir + "/r.out").slaves, 2);
 }
@@ -323,7 +321,7 @@ TEST(RealRunInput, AnInputErrorIsReportedOnceByTheMaster) {
     writeWholeFile(dir + "/bad.in", "COEFFRING Zp\nCHAR 32003\nNUMVAR x\n");
     const ToolResult r = runMpi(3, {"bad.in"}, dir);
     EXPECT_EQ(r.status, 255);
-    const std::string where = "velmora-mpi: bad.in:3: ";   // one line, the text after the place
+    const std::string where = "velmora-mpi: bad.in:3: "; // one line, the text after the place
     const auto first = r.err.find(where);
     ASSERT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(where, first + 1), std::string::npos) << "reported twice:\n" << r.err;
@@ -339,8 +337,8 @@ TEST(RealRunCompare, PrintsThePredictionBesideTheRealRun) {
     const ToolResult r = runMpi(3, {"--compare", "-o", dir + "/c.out", example("katsura4.in")}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("calibration         latency"), std::string::npos) << r.out;
-    for (const char* row : {"predicted", "wall time (s)", "computing (s)", "communication (s)", "idling (s)",
-                            "speedup"})
+    for (const char* row :
+         {"predicted", "wall time (s)", "computing (s)", "communication (s)", "idling (s)", "speedup"})
         EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
 }
 
@@ -348,9 +346,9 @@ TEST(RealRunCompare, PrintsThePredictionBesideTheRealRun) {
 // thread per slave), the chart as SVG, the summary as CSV and JSON.
 TEST(RealRunOutputs, TraceChartAndSummaries) {
     const std::string dir = freshTempDir();
-    const ToolResult csv = runMpi(3, {"--trace", "run.json", "--chart", "run.svg", "--format", "csv", "-o", "run.out",
-                                      example("katsura4.in")},
-                                  dir);
+    const ToolResult csv = runMpi(
+        3, {"--trace", "run.json", "--chart", "run.svg", "--format", "csv", "-o", "run.out", example("katsura4.in")},
+        dir);
     ASSERT_EQ(csv.status, 0) << csv.err;
     const std::string trace = readWholeFile(dir + "/run.json");
     EXPECT_NE(trace.find("\"driver\":\"mpi\""), std::string::npos) << trace.substr(0, 400);

@@ -65,7 +65,7 @@ bool applyFault(Fault fault, SlaveAnswer& answer) {
 struct Outcome {
     std::vector<Outgoing> outgoing;
     Seen seen;
-    ByteForm realFirstAnswer;   // what the first slave really answered
+    ByteForm realFirstAnswer; // what the first slave really answered
 };
 
 Seen see(const Master& m, int slave, const SPair& p) {
@@ -147,14 +147,13 @@ public:
                 silent_[static_cast<std::size_t>(slave)] = true;
                 return;
             }
-            writeAnswerEnvelope(*answer, a.first, a.second, a.sugar, real.interrupted ? -1 : real.steps,
-                                real.message);
+            writeAnswerEnvelope(*answer, a.first, a.second, a.sugar, real.interrupted ? -1 : real.steps, real.message);
         }
         sides_[static_cast<std::size_t>(slave)]->sent(clock_, 4 * static_cast<std::int64_t>(answer->size()));
         answers_.push_back({slave, std::move(*answer)});
     }
     bool receiveAnswer(double, int& slave, ByteForm& envelope) override {
-        if (answers_.empty()) return false;   // only silent slaves hold pairs
+        if (answers_.empty()) return false; // only silent slaves hold pairs
         slave = answers_.front().first;
         envelope = std::move(answers_.front().second);
         answers_.pop_front();
@@ -286,13 +285,14 @@ TEST_P(PairsInFlightTest, FirstAnswerIsBookedAndTheRunGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothDrivers, PairsInFlightTest,
-    ::testing::Combine(::testing::Values(Row{"result", Fault::None}, Row{"zero", Fault::Zero},
-                                         Row{"interruption", Fault::Interrupt}, Row{"slaveLost", Fault::Lose}),
-                       ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_real" : "_simulated");
-    });
+INSTANTIATE_TEST_SUITE_P(BothDrivers, PairsInFlightTest,
+                         ::testing::Combine(::testing::Values(Row{"result", Fault::None}, Row{"zero", Fault::Zero},
+                                                              Row{"interruption", Fault::Interrupt},
+                                                              Row{"slaveLost", Fault::Lose}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_real" : "_simulated");
+                         });
 
 } // namespace

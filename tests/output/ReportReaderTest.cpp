@@ -79,8 +79,8 @@ TEST(ReportReader, GivesBackEveryEventTheStatisticsAndTheBasis) {
 TEST(ReportReader, KeepsTheTimeUnitAndTheRealRunLine) {
     auto run = workedExample();
     std::vector<std::string> l = lines(reportText(*run->g));
-    l.insert(l.begin() + 4, {"-- Real run:    \tMPI, 3 processes (1 master, 2 slaves) on vm",
-                             "-- Time unit:   \tus", "-- Some option:   \tyes"});
+    l.insert(l.begin() + 4, {"-- Real run:    \tMPI, 3 processes (1 master, 2 slaves) on vm", "-- Time unit:   \tus",
+                             "-- Some option:   \tyes"});
     const ReadReport r = readText(joined(l));
     EXPECT_EQ(r.unit, TimeUnit::Microseconds);
     EXPECT_EQ(r.record.unit(), TimeUnit::Microseconds);
@@ -147,8 +147,8 @@ TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
     };
     struct Case {
         const char* name;
-        int line;              // 0-based index of the line replaced
-        std::string text;      // replacement
+        int line;         // 0-based index of the line replaced
+        std::string text; // replacement
     };
     const int events = find("3 -- number of events for MASTER");
     const std::vector<Case> cases = {
@@ -163,7 +163,8 @@ TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
         {"unknown kind", events + 6, "100\t120\t2"},
         {"event ending before it starts", events + 6, "120\t100\t3"},
         {"pairs reduced beyond any count", find("-- 3 s-pairs reduced    "), "-- 2e92 s-pairs reduced    "},
-        {"negative reductions", find("-- " + std::to_string(run->g->record().reductionsMade()) + " reductions made    "),
+        {"negative reductions",
+         find("-- " + std::to_string(run->g->record().reductionsMade()) + " reductions made    "),
          "-- -3 reductions made    "},
         {"second slave's number", find("5 -- number of events for slave #1"), "5 -- number of events for slave #0"},
     };
@@ -183,7 +184,6 @@ TEST(ReportReader, RefusesAMalformedReportNamingTheLine) {
     EXPECT_THROW(readText(joined(cut)), VelmoraError);
 }
 
-
 // Counts no file of that size can hold are refused at their own line, before
 // anything is made for them (2147483647 slaves once asked for 50 GB, 200
 // million for 4.8 GB; a box then said only "std::bad_alloc").
@@ -196,7 +196,7 @@ TEST(ReportReader, RefusesCountsTheFileCannotHold) {
         return static_cast<std::size_t>(at - good.begin());
     };
     const struct {
-        std::string line;   // replaced
+        std::string line; // replaced
         std::string by;
         std::string text;
     } cases[] = {
@@ -296,7 +296,8 @@ TEST(ReportReader, RunningOutOfMemorySaysSoAndNamesTheFile) {
     close(pipeEnds[1]);
     std::string said;
     char buffer[256];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -69,31 +69,43 @@ TEST(Report, WorkedExampleLineByLine) {
     // The example charges 0.001 s per byte: the parameters say so.
     std::vector<std::string> expected(kHead.begin(), kHead.end() - 1);
     expected = concat(expected, {
-        "-- Byte cost:   \t0.001 s per byte",
-        "--------------- MAIN RESULTS --------------------------",
-        "4 -- REDUCED GB SIZE    ",
-        "-- 3 s-pairs reduced    ",
-        "-- 0 reductions made    ",
-        "-- 0.298000 sec of walltime to compute GB    ",
-        "--------------- SLAVES STATISTICS ---------------------",
-        "-- 0.065000 sec. -- \tcomputing time ",
-        "-- 0.288000 sec. -- \tcommunication time ",
-        "-- 0.243000 sec. -- \tidling time ",
-        "-- 0.218121 -- \testimated speedup ",
-        "2 -- no of slaves",
-        "--------------- BASIS ELEMENTS ------------------------",
-    });
+                                    "-- Byte cost:   \t0.001 s per byte",
+                                    "--------------- MAIN RESULTS --------------------------",
+                                    "4 -- REDUCED GB SIZE    ",
+                                    "-- 3 s-pairs reduced    ",
+                                    "-- 0 reductions made    ",
+                                    "-- 0.298000 sec of walltime to compute GB    ",
+                                    "--------------- SLAVES STATISTICS ---------------------",
+                                    "-- 0.065000 sec. -- \tcomputing time ",
+                                    "-- 0.288000 sec. -- \tcommunication time ",
+                                    "-- 0.243000 sec. -- \tidling time ",
+                                    "-- 0.218121 -- \testimated speedup ",
+                                    "2 -- no of slaves",
+                                    "--------------- BASIS ELEMENTS ------------------------",
+                                });
     expected = concat(expected, basisSection(*run.g));
     expected = concat(expected, {
-        "--------------- PARALLEL COMPUTATION EVENTS -----------",
-        "3 -- number of events for MASTER",
-        "137\t2\t6", "298\t1\t6", "298\t0\t6",
-        "8 -- number of events for slave #0",
-        "0\t100\t5", "100\t120\t3", "120\t125\t1", "125\t137\t4",
-        "137\t173\t3", "173\t183\t1", "183\t195\t4", "195\t255\t5",
-        "5 -- number of events for slave #1",
-        "0\t100\t5", "100\t128\t3", "128\t178\t1", "178\t238\t4", "238\t298\t5",
-    });
+                                    "--------------- PARALLEL COMPUTATION EVENTS -----------",
+                                    "3 -- number of events for MASTER",
+                                    "137\t2\t6",
+                                    "298\t1\t6",
+                                    "298\t0\t6",
+                                    "8 -- number of events for slave #0",
+                                    "0\t100\t5",
+                                    "100\t120\t3",
+                                    "120\t125\t1",
+                                    "125\t137\t4",
+                                    "137\t173\t3",
+                                    "173\t183\t1",
+                                    "183\t195\t4",
+                                    "195\t255\t5",
+                                    "5 -- number of events for slave #1",
+                                    "0\t100\t5",
+                                    "100\t128\t3",
+                                    "128\t178\t1",
+                                    "178\t238\t4",
+                                    "238\t298\t5",
+                                });
     EXPECT_EQ(lines(reportText(*run.g)), expected);
     // A setting changed after the run does not change what the run shows.
     run.setSlaves(5);
@@ -105,8 +117,8 @@ TEST(Report, BasisSectionIsPrintedInTheFormGiven) {
     const std::vector<std::string> l = exampleLines(*run.g, TextForm::Dense);
     // x, y, z + 1 in the dense form.
     const std::vector<std::string> basis(l.begin() + 16, l.begin() + 16 + 11);
-    EXPECT_EQ(basis, (std::vector<std::string>{"{--BASIS--", " (", " {({1,0,0},1)}", " )", ",", " (",
-                                               " {({0,1,0},1)}", " )", ",", " (", " {({0,0,1},1),({0,0,0},1)}"}));
+    EXPECT_EQ(basis, (std::vector<std::string>{"{--BASIS--", " (", " {({1,0,0},1)}", " )", ",", " (", " {({0,1,0},1)}",
+                                               " )", ",", " (", " {({0,0,1},1),({0,0,0},1)}"}));
     const std::vector<std::string> s = exampleLines(*run.g, TextForm::Symbolic);
     EXPECT_EQ(s[18], basisSection(*run.g)[2]);
 }
@@ -118,16 +130,16 @@ TEST(Report, BeforeTheRunEverySlaveHasNoEvents) {
     EXPECT_EQ(l[8], "-- 0.000000 sec of walltime to compute GB    ");
     EXPECT_EQ(l[14], "3 -- no of slaves");
     const std::vector<std::string> events(l.end() - 4, l.end());
-    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER", "0 -- number of events for slave #0",
-                                                "0 -- number of events for slave #1",
-                                                "0 -- number of events for slave #2"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"0 -- number of events for MASTER", "0 -- number of events for slave #0",
+                                        "0 -- number of events for slave #1", "0 -- number of events for slave #2"}));
     // Without slaves the events section is only its heading.
     run.setSlaves(0);
     EXPECT_EQ(exampleLines(*run.g).back(), "--------------- PARALLEL COMPUTATION EVENTS -----------");
 }
 
 TEST(Report, RunWithoutPairs) {
-    ScriptedRun run(3);   // x, y, z + 1: coprime leads, no pair
+    ScriptedRun run(3); // x, y, z + 1: coprime leads, no pair
     run.simulate();
     const std::vector<std::string> l = exampleLines(*run.g);
     EXPECT_EQ(l[8], "-- 0.100000 sec of walltime to compute GB    ");
@@ -136,15 +148,15 @@ TEST(Report, RunWithoutPairs) {
     EXPECT_EQ(l[12], "-- 0.300000 sec. -- \tidling time ");
     EXPECT_EQ(l[13], "-- 0.000000 -- \testimated speedup ");
     const std::vector<std::string> events(l.end() - 7, l.end());
-    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER",
-                                                "1 -- number of events for slave #0", "0\t100\t5",
-                                                "1 -- number of events for slave #1", "0\t100\t5",
-                                                "1 -- number of events for slave #2", "0\t100\t5"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"0 -- number of events for MASTER", "1 -- number of events for slave #0",
+                                        "0\t100\t5", "1 -- number of events for slave #1", "0\t100\t5",
+                                        "1 -- number of events for slave #2", "0\t100\t5"}));
 }
 
 TEST(Report, WallTimeZeroPrintsTheNotANumberOfZeroByZero) {
     ScriptedRun run(2);
-    run.setSecondsPerByte(3e-07);   // every message here costs 0 ms
+    run.setSecondsPerByte(3e-07); // every message here costs 0 ms
     run.addPair(0, 1, 20);
     run.script = {{0, 12, true}};
     run.simulate();
@@ -172,7 +184,7 @@ TEST(Report, SavingDuringTheRunShowsTheStateReached) {
     run.script = {{5, 12, true}, {50, 60, false}, {10, 12, true}};
     std::vector<std::string> partial;
     run.notifier.onChanged = [&](int n) {
-        if (n == 4) partial = exampleLines(*run.g);   // P1 done, P2 being received
+        if (n == 4) partial = exampleLines(*run.g); // P1 done, P2 being received
     };
     run.simulate();
     ASSERT_FALSE(partial.empty());
@@ -182,10 +194,10 @@ TEST(Report, SavingDuringTheRunShowsTheStateReached) {
     EXPECT_EQ(partial[7], "-- 1 s-pairs reduced    ");
     EXPECT_EQ(partial[9], "-- 0.137000 sec of walltime to compute GB    ");
     const std::vector<std::string> events(partial.end() - 9, partial.end());
-    EXPECT_EQ(events, (std::vector<std::string>{"0 -- number of events for MASTER",
-                                                "4 -- number of events for slave #0", "0\t100\t5", "100\t120\t3",
-                                                "120\t125\t1", "125\t137\t4", "2 -- number of events for slave #1",
-                                                "0\t100\t5", "100\t128\t3"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"0 -- number of events for MASTER", "4 -- number of events for slave #0",
+                                        "0\t100\t5", "100\t120\t3", "120\t125\t1", "125\t137\t4",
+                                        "2 -- number of events for slave #1", "0\t100\t5", "100\t128\t3"}));
 }
 
 // A run that ended early says why and how far it got, in one line closing
@@ -194,12 +206,11 @@ TEST(Report, SavingDuringTheRunShowsTheStateReached) {
 TEST(Report, APartialRunSaysWhyAtTheEndOfItsParameters) {
     const struct {
         const char* name;
-        int notice;                                    // the notice at which to act
+        int notice; // the notice at which to act
         std::function<void(Computation&)> act;
-        const char* marker;                            // nullptr: none
+        const char* marker; // nullptr: none
     } cases[] = {
-        {"time limit before the first result", 3,
-         [](Computation& c) { c.requestStop(StopCause::TimeLimit, 30); },
+        {"time limit before the first result", 3, [](Computation& c) { c.requestStop(StopCause::TimeLimit, 30); },
          "-- Stopped:     \tat the time limit of 30 s, after 0 of 3 pairs"},
         {"first cause wins", 7,
          [](Computation& c) {
@@ -328,10 +339,8 @@ TEST(ReportOptions, SwitchedOnOptionsAndCompanions) {
     settings.costSource = CostSource::Counted;
     const auto text = [&](const char* poly) {
         std::string s;
-        if (std::string(poly) == "0")
-            printPoly(*A, s, Poly{});
-        else
-            printPoly(*A, s, *PolyPtr(*A, readPoly(*A, poly)));
+        if (std::string(poly) == "0") printPoly(*A, s, Poly{});
+        else printPoly(*A, s, *PolyPtr(*A, readPoly(*A, poly)));
         return " " + s;
     };
     const struct {
@@ -387,7 +396,10 @@ TEST(Report, ADefaultRunHasTodaysLinesNumbersMasked) {
             std::size_t len = 0;
             if (rest.rfind("-nan", 0) == 0) len = 4;
             else if (rest.rfind("nan", 0) == 0) len = 3;
-            else while (len < rest.size() && (std::isdigit(static_cast<unsigned char>(rest[len])) || (len > 0 && rest[len] == '.'))) ++len;
+            else
+                while (len < rest.size() &&
+                       (std::isdigit(static_cast<unsigned char>(rest[len])) || (len > 0 && rest[len] == '.')))
+                    ++len;
             if (len == 0 || (i > 0 && std::isalpha(static_cast<unsigned char>((*it)[i - 1])))) {
                 m += (*it)[i];
                 continue;
@@ -397,19 +409,20 @@ TEST(Report, ADefaultRunHasTodaysLinesNumbersMasked) {
         }
         masked.push_back(m);
     }
-    const std::vector<std::string> expected = concat(kHead, {
-        "# -- REDUCED GB SIZE    ",
-        "-- # s-pairs reduced    ",
-        "-- # reductions made    ",
-        "-- # sec of walltime to compute GB    ",
-        "--------------- SLAVES STATISTICS ---------------------",
-        "-- # sec. -- \tcomputing time ",
-        "-- # sec. -- \tcommunication time ",
-        "-- # sec. -- \tidling time ",
-        "-- # -- \testimated speedup ",
-        "# -- no of slaves",
-        "--------------- BASIS ELEMENTS ------------------------",
-    });
+    const std::vector<std::string> expected =
+        concat(kHead, {
+                          "# -- REDUCED GB SIZE    ",
+                          "-- # s-pairs reduced    ",
+                          "-- # reductions made    ",
+                          "-- # sec of walltime to compute GB    ",
+                          "--------------- SLAVES STATISTICS ---------------------",
+                          "-- # sec. -- \tcomputing time ",
+                          "-- # sec. -- \tcommunication time ",
+                          "-- # sec. -- \tidling time ",
+                          "-- # -- \testimated speedup ",
+                          "# -- no of slaves",
+                          "--------------- BASIS ELEMENTS ------------------------",
+                      });
     EXPECT_EQ(masked, expected);
 }
 

@@ -44,7 +44,8 @@ TEST(RunLabel, NamesTheSettingsThatAreNotTheDefaults) {
         EngineOptions o;
         c.change(s, o);
         EXPECT_EQ(settingsLabel(s, o), c.label);
-        EXPECT_EQ(runLabel("katsura7.in", s, o), *c.label ? "katsura7.in \u00b7 " + std::string(c.label) : "katsura7.in");
+        EXPECT_EQ(runLabel("katsura7.in", s, o),
+                  *c.label ? "katsura7.in \u00b7 " + std::string(c.label) : "katsura7.in");
         const std::string engine = engineLabel(o);
         const std::string name = reportFileName("k.in", s, o);
         if (!engine.empty()) {

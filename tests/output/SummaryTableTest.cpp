@@ -72,9 +72,13 @@ TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
         "basis_size,pairs_reduced,reduction_steps,"
         "wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,measured_speedup,"
         "reference_slaves,report,stopped\n"
-        "\"dir/a \"\"b\"\",c.in\",1,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.000000,0.000000,0.003000,-0.003000,,,1,"
+        "\"dir/a "
+        "\"\"b\"\",c.in\",1,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.000000,0.000000,0.003000,-0.003000,,,"
+        "1,"
         "dir/a.s1.out,\n"
-        "\"dir/a \"\"b\"\",c.in\",2,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.500000,0.100000,0.003000,0.897000,0.200000,"
+        "\"dir/a "
+        "\"\"b\"\",c.in\",2,3e-07,0.0003,ms,measured,,no,no,no,classic,7,12,40,0.500000,0.100000,0.003000,0.897000,0."
+        "200000,"
         "0.000000,1,dir/a.s2.out,at the time limit\n";
     EXPECT_EQ(csv, expected);
 
@@ -96,7 +100,14 @@ TEST(SummaryTable, WallTimeZeroAndAwkwardNames) {
 // (10612 ms is 10.612 s, not 10.612001), one slave in the singular, and no
 // speedup where no time has passed.
 TEST(SummaryTable, TextTimesAreExactAndOneSlaveIsSingular) {
-    struct Case { int slaves; RunTime wall; TimeUnit unit; const char* head; const char* wallLine; const char* speedup; };
+    struct Case {
+        int slaves;
+        RunTime wall;
+        TimeUnit unit;
+        const char* head;
+        const char* wallLine;
+        const char* speedup;
+    };
     const Case cases[] = {
         {1, 10612, TimeUnit::Milliseconds, ": 1 slave, ", "  wall time           10.612 s", "0.009423"},
         {4, 10612345, TimeUnit::Microseconds, ": 4 slaves, ", "  wall time           10.612345 s", "0.000009"},
@@ -186,7 +197,7 @@ namespace {
 TEST(SummaryTable, CsvAndJsonCarryEverySettingAndTheMeasuredSpeedup) {
     std::vector<SummaryRow> rows = {row(4, 300, 100), row(2, 500, 100)};
     for (SummaryRow& r : rows) {
-        r.file = "k.in";   // no comma to quote: the fields split at every comma
+        r.file = "k.in"; // no comma to quote: the fields split at every comma
         r.settings.secondsPerByte = 2e-6;
         r.settings.latency = 0.001;
         r.settings.timeUnit = TimeUnit::Microseconds;
@@ -212,10 +223,12 @@ TEST(SummaryTable, CsvAndJsonCarryEverySettingAndTheMeasuredSpeedup) {
     std::map<std::string, std::string> first;
     for (std::size_t k = 0; k < cells[0].size(); ++k) first[cells[0][k]] = cells[1].at(k);
     const std::map<std::string, std::string> expected = {
-        {"slaves", "4"},       {"seconds_per_byte", "2e-06"}, {"latency_s", "0.001"},  {"time_unit", "us"},
-        {"cost", "counted"},   {"ns_per_unit", "20"},         {"interreduce", "no"},   {"sugar", "yes"},
-        {"syzygies", "yes"},   {"criteria", "gm"},            {"reference_slaves", "2"},
-        {"measured_speedup", "3.333333"},   // 2 * 500 / 300
+        {"slaves", "4"},           {"seconds_per_byte", "2e-06"},
+        {"latency_s", "0.001"},    {"time_unit", "us"},
+        {"cost", "counted"},       {"ns_per_unit", "20"},
+        {"interreduce", "no"},     {"sugar", "yes"},
+        {"syzygies", "yes"},       {"criteria", "gm"},
+        {"reference_slaves", "2"}, {"measured_speedup", "3.333333"}, // 2 * 500 / 300
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(first[name], value) << name;
 

@@ -131,7 +131,7 @@ TEST(TraceExport, WorkedExampleEventsArgumentsCountersAndTotals) {
     EXPECT_EQ(reduce["dur"].number, 5000);
     EXPECT_TRUE(reduce["args"].has("steps"));
     EXPECT_FALSE(reduce["args"].has("bytes"));
-    EXPECT_EQ(reduce["args"]["outcome"].string, "reduced to zero");   // the script's first step
+    EXPECT_EQ(reduce["args"]["outcome"].string, "reduced to zero"); // the script's first step
     EXPECT_EQ(reduce["args"]["pair"].array[0].number, receive["args"]["pair"].array[0].number);
     const Json& send = *slave0[3];
     EXPECT_EQ(send["name"].string, "sending results");

@@ -38,7 +38,7 @@ TEST(ComputationOptions, SetBeforeTheRunRebuildTheEngine) {
         EXPECT_EQ(c.gbasis().queue().count(), 0);
         for (const BasisElem* e : c.gbasis().basis().elems()) {
             EXPECT_EQ(*e->syz->poly->first->coeff, 1);
-            EXPECT_EQ(e->syz->count, 2);   // one companion per non-zero input
+            EXPECT_EQ(e->syz->count, 2); // one companion per non-zero input
         }
         EndingDriver driver;
         c.run(driver, nullptr);

@@ -13,15 +13,13 @@
 namespace velmora {
 namespace {
 
-int blocksInUse(const Algebra& A) {
-    return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse();
-}
+int blocksInUse(const Algebra& A) { return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse(); }
 
 // Weyl and PBW files whose first polynomial carries d2^2147483647: the first
 // s-polynomial's product needs a binomial far outside the tables.
 std::string overflowingFile(const std::string& ringLine, const std::string& relations) {
-    return "COEFFRING Zp\nCHAR 32003\nNUMVAR 4\nVARNAMES x1 x2 d1 d2\nORDER DEGREVLEX\n" + ringLine + "\n" +
-           relations + "NUMPOLYS 3\nFORMAT SYMBOLIC\nx1*d1 + x2* ^2147483647 d2 - 2\nd1^2 - d2^2\nx2*d1 - x1*d2\n";
+    return "COEFFRING Zp\nCHAR 32003\nNUMVAR 4\nVARNAMES x1 x2 d1 d2\nORDER DEGREVLEX\n" + ringLine + "\n" + relations +
+           "NUMPOLYS 3\nFORMAT SYMBOLIC\nx1*d1 + x2* ^2147483647 d2 - 2\nd1^2 - d2^2\nx2*d1 - x1*d2\n";
 }
 
 TEST(FailedRun, AProductOverflowInsideAReductionLeaksNothing) {

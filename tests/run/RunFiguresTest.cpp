@@ -59,8 +59,8 @@ TEST(RunFigures, MeasuredSpeedupCountsTheReferenceSlaves) {
         double t;
         double expected;
     };
-    const Case cases[] = {{1, 1.0, 0.25, 4.0}, {2, 0.724, 0.248, 2 * 0.724 / 0.248}, {4, 0.5, 0.5, 4.0},
-                          {1, 0.0, 0.5, 0.0}};
+    const Case cases[] = {
+        {1, 1.0, 0.25, 4.0}, {2, 0.724, 0.248, 2 * 0.724 / 0.248}, {4, 0.5, 0.5, 4.0}, {1, 0.0, 0.5, 0.0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(measuredSpeedup(c.n0, c.t0, c.t), c.expected) << c.n0 << " " << c.t;
     EXPECT_TRUE(std::isnan(measuredSpeedup(1, 0, 0)));
     EXPECT_TRUE(std::isinf(measuredSpeedup(2, 0.5, 0)));

@@ -20,9 +20,14 @@ TEST(RunSettings, ParameterLinesNameEverySettingThatIsNotTheDefault) {
         {"defaults", [](RunSettings&) {}, ""},
         {"seconds per byte", [](RunSettings& s) { s.secondsPerByte = 2e-6; }, "-- Byte cost:   \t2e-06 s per byte\n"},
         {"latency", [](RunSettings& s) { s.latency = 0.001; }, "-- Latency:     \t0.001 s\n"},
-        {"zero costs", [](RunSettings& s) { s.secondsPerByte = 0; s.latency = 0; },
+        {"zero costs",
+         [](RunSettings& s) {
+             s.secondsPerByte = 0;
+             s.latency = 0;
+         },
          "-- Byte cost:   \t0 s per byte\n-- Latency:     \t0 s\n"},
-        {"unit, cost and both", [](RunSettings& s) {
+        {"unit, cost and both",
+         [](RunSettings& s) {
              s.timeUnit = TimeUnit::Microseconds;
              s.costSource = CostSource::Counted;
              s.secondsPerByte = 1e-5;
@@ -31,7 +36,8 @@ TEST(RunSettings, ParameterLinesNameEverySettingThatIsNotTheDefault) {
          "-- Time unit:   \tus\n-- Cost model:  \tcounted, 15 ns per unit\n-- Byte cost:   \t1e-05 s per byte\n"
          "-- Latency:     \t0.0001 s\n"},
         // A real run measures its message costs: calibrated figures are no setting of it.
-        {"real run", [](RunSettings& s) {
+        {"real run",
+         [](RunSettings& s) {
              s.realRun = "MPI, 3 processes";
              s.timeUnit = TimeUnit::Microseconds;
              s.secondsPerByte = 2.5e-9;

@@ -21,9 +21,7 @@ using velmora::testing::FakeChartSource;
 
 namespace {
 
-QColor rgb(chart::ChartColor c) {
-    return QColor(c.r, c.g, c.b);
-}
+QColor rgb(chart::ChartColor c) { return QColor(c.r, c.g, c.b); }
 
 // Ten slaves, each busy over the whole range in a kind of its own.
 FakeChartSource tenLanes() {
@@ -61,8 +59,8 @@ TEST(ChartImage, LanesBandAndLegendAtTheirRows) {
         const QColor lane = rgb(ChartPainter::colorForKind(run.slaves[i][0].kind));
         EXPECT_EQ(image.pixelColor(x, 100 + 40 * i), lane) << i;
         EXPECT_EQ(image.pixelColor(x, 133 + 40 * i), lane) << i;
-        EXPECT_EQ(image.pixelColor(x, 134 + 40 * i), QColor(Qt::white)) << i;   // the gap
-        EXPECT_EQ(image.pixelColor(5, 120 + 40 * i), lane) << i;                  // full width
+        EXPECT_EQ(image.pixelColor(x, 134 + 40 * i), QColor(Qt::white)) << i; // the gap
+        EXPECT_EQ(image.pixelColor(5, 120 + 40 * i), lane) << i;              // full width
         EXPECT_EQ(image.pixelColor(795, 120 + 40 * i), lane) << i;
     }
     // The legend: the axis line just below the chart, the blue swatch of "reducing".
@@ -75,7 +73,7 @@ TEST(ChartImage, LanesBandAndLegendAtTheirRows) {
 
 TEST(ChartImage, NoLegendInALowWindow) {
     const FakeChartSource run = tenLanes();
-    const QImage image = render(run, 600, 200);    // 200 div 5 is below the legend's height
+    const QImage image = render(run, 600, 200); // 200 div 5 is below the legend's height
     // Band 40 high, lanes 16 apart from row 40: lane 8 (receiving updates) at rows 168..181.
     EXPECT_EQ(image.pixelColor(300, 170), rgb(ChartPainter::kYellow));
     EXPECT_EQ(image.pixelColor(300, 166), rgb(ChartPainter::kWhite));

@@ -61,7 +61,7 @@ struct FinishedRun : ::testing::Test {
         ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
         view->show();
         ASSERT_TRUE(view->showWholeRun());
-        view->grab();   // one paint, which fixes the layout the tool tips use
+        view->grab(); // one paint, which fixes the layout the tool tips use
     }
     const RunRecord& record() const { return doc.computation()->record(); }
     // Where the paint put the lanes (a legend wrapped for the window's width included).
@@ -147,23 +147,42 @@ TEST_F(FinishedMicrosecondRun, WheelPlusAndMinusZoomAroundThePointer) {
     ASSERT_GT(wall, 400);
     const int w = view->width();
     const auto timeAt = [&](int x) { return view->range().xToTime(x, w); };
-    struct Step { const char* what; int x; std::function<void()> act; double factor; };
+    struct Step {
+        const char* what;
+        int x;
+        std::function<void()> act;
+        double factor;
+    };
     const int quarter = w / 4;
     const std::vector<Step> steps = {
-        {"wheel forward", quarter, [&] { sendWheel(view.get(), {quarter, 300}, {0, 120}); }, 1.25},
-        {"+ under the pointer", 3 * quarter, [&] {
+        {"wheel forward", quarter,
+         [&] {
+             sendWheel(view.get(), {quarter, 300}, {0, 120});
+         },
+         1.25},
+        {"+ under the pointer", 3 * quarter,
+         [&] {
              QCursor::setPos(view->mapToGlobal(QPoint(3 * quarter, 300)));
              sendKey(view.get(), Qt::Key_Plus, "+");
-         }, 2},
-        {"wheel back", quarter, [&] { sendWheel(view.get(), {quarter, 300}, {0, -120}); }, 0.8},
-        {"+ again", quarter, [&] {
+         },
+         2},
+        {"wheel back", quarter,
+         [&] {
+             sendWheel(view.get(), {quarter, 300}, {0, -120});
+         },
+         0.8},
+        {"+ again", quarter,
+         [&] {
              QCursor::setPos(view->mapToGlobal(QPoint(quarter, 300)));
              sendKey(view.get(), Qt::Key_Plus, "+");
-         }, 2},
-        {"- with the pointer away: around the middle", w / 2, [&] {
+         },
+         2},
+        {"- with the pointer away: around the middle", w / 2,
+         [&] {
              QCursor::setPos(view->mapToGlobal(QPoint(-40, -40)));
              sendKey(view.get(), Qt::Key_Minus, "-");
-         }, 0.5},
+         },
+         0.5},
     };
     for (const Step& step : steps) {
         const RunTime before = view->range().width();
@@ -229,10 +248,10 @@ TEST_F(FinishedMicrosecondRun, ArrowsMoveTheWayTheyPointAndHomeShowsTheWholeRun)
     const RunTime wall = record().wallTime();
     view->setRange(wall / 2, wall / 2 + 100);
     sendKey(view.get(), Qt::Key_Left);
-    EXPECT_EQ(view->range().start(), wall / 2 - 20);      // earlier times
+    EXPECT_EQ(view->range().start(), wall / 2 - 20); // earlier times
     sendKey(view.get(), Qt::Key_Right);
     sendKey(view.get(), Qt::Key_Right);
-    EXPECT_EQ(view->range().start(), wall / 2 + 20);      // later times
+    EXPECT_EQ(view->range().start(), wall / 2 + 20); // later times
     sendKey(view.get(), Qt::Key_Home);
     EXPECT_EQ(view->range().start(), 0);
     EXPECT_EQ(view->range().end(), wall);
@@ -316,12 +335,14 @@ TEST(SlaveStatisticsViewGrowth, TheTableFollowsARunUnderWay) {
     // and the pairs counted grow to the run's total.
     ASSERT_TRUE(waitUntil([&] { return table.table()->rowCount() == 4; }));
     ASSERT_TRUE(waitUntil([&] { return doc.state() == Document::State::Finished; }));
-    ASSERT_TRUE(waitUntil([&] {
-        int pairs = 0;
-        for (int row = 0; row < 4; ++row)
-            pairs += table.table()->item(row, SlaveStatisticsView::PairsColumn)->data(Qt::DisplayRole).toInt();
-        return pairs == doc.computation()->record().spairsReduced();
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            int pairs = 0;
+            for (int row = 0; row < 4; ++row)
+                pairs += table.table()->item(row, SlaveStatisticsView::PairsColumn)->data(Qt::DisplayRole).toInt();
+            return pairs == doc.computation()->record().spairsReduced();
+        },
+        5000));
 }
 
 } // namespace

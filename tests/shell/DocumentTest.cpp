@@ -37,7 +37,11 @@ TEST(Document, OpenBuildsARunWithTenSlaves) {
 
 TEST(Document, OpenFailures) {
     QTemporaryDir dir;
-    struct Case { QString path; bool message; const char* mustContain; };
+    struct Case {
+        QString path;
+        bool message;
+        const char* mustContain;
+    };
     const Case cases[] = {
         // Wrong endings fail without a message.
         {copyExample(dir, "sample.in", "sample.IN"), false, ""},
@@ -48,7 +52,8 @@ TEST(Document, OpenFailures) {
         // Engine failures: the engine's text with the file.
         {writeFile(dir, "header.in", "COEFFRING Zp\nCHARX 5\n"), true, "CHAR expected"},
         {writeFile(dir, "variable.in",
-                   "COEFFRING Zp\nCHAR 7\nNUMVAR 1\nVARNAMES x\nORDER GLEX\nRING COMMUTATIVE\nNUMPOLYS 1\nFORMAT SYMBOLIC\nx + w\n"),
+                   "COEFFRING Zp\nCHAR 7\nNUMVAR 1\nVARNAMES x\nORDER GLEX\nRING COMMUTATIVE\nNUMPOLYS 1\nFORMAT "
+                   "SYMBOLIC\nx + w\n"),
          true, "no such variable"},
     };
     for (const Case& c : cases) {
@@ -64,7 +69,11 @@ TEST(Document, OpenFailures) {
 }
 
 TEST(Document, ReportNames) {
-    struct Case { const char* input; int slaves; const char* report; };
+    struct Case {
+        const char* input;
+        int slaves;
+        const char* report;
+    };
     const Case cases[] = {{"/a/b/cyclic5.in", 10, "/a/b/cyclic5.s10.out"},
                           {"sample.in", 7, "sample.s7.out"},
                           {"x.IN", 3, ""},
@@ -129,7 +138,7 @@ TEST(Document, SaveThatFailsLeavesTheEarlierReportWhole) {
     EXPECT_FALSE(saved256);
     EXPECT_EQ(readAll(report), earlier);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
-    ASSERT_TRUE(doc.save(input));   // and with room again, the new report replaces it
+    ASSERT_TRUE(doc.save(input)); // and with room again, the new report replaces it
     EXPECT_NE(readAll(report), earlier);
 }
 
@@ -141,7 +150,7 @@ TEST(Document, FileNewHasNoRunToComputeSetOrSave) {
     doc.compute();
     EXPECT_EQ(doc.state(), Document::State::Empty);
     EXPECT_FALSE(doc.settingsEnabled());
-    doc.editSettings(nullptr);     // not shown: would block the test otherwise
+    doc.editSettings(nullptr); // not shown: would block the test otherwise
     EXPECT_FALSE(doc.save(dir.filePath("x.in")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

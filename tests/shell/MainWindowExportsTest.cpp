@@ -130,7 +130,8 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
             if (e.name != "rect" || !e.attr("class").empty()) continue;
             const QColor c(QString::fromStdString(e.attr("fill")));
             painter.fillRect(QRect(static_cast<int>(e.number("x")), static_cast<int>(e.number("y")),
-                                   static_cast<int>(e.number("width")), static_cast<int>(e.number("height"))), c);
+                                   static_cast<int>(e.number("width")), static_cast<int>(e.number("height"))),
+                             c);
         }
     }
     const auto area = view->chartRect();

@@ -60,7 +60,8 @@ TEST_F(NewInput, IsEditedNamedAndComputed) {
     // Compute says what to do first, and does nothing else.
     frame->action(ID_COMPUTE)->trigger();
     EXPECT_EQ(doc->state(), Document::State::Empty);
-    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("Save As")) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("Save As"))
+        << frame->statusBar()->currentMessage().toStdString();
 
     // The template itself is an input that computes.
     const QString edited = Document::inputTemplate().replace("NUMPOLYS 2", "NUMPOLYS 3") + "x*y*z - 1\n";
@@ -90,7 +91,11 @@ TEST_F(NewInput, IsEditedNamedAndComputed) {
 
 TEST_F(NewInput, AWrongNameOrTextLeavesItToEdit) {
     Document* doc = frame->newDocument();
-    struct Case { QString name; QString text; const char* mustContain; };
+    struct Case {
+        QString name;
+        QString text;
+        const char* mustContain;
+    };
     const Case cases[] = {
         {"mine.txt", Document::inputTemplate(), "ends in \".in\""},
         {"bad.in", QString(Document::inputTemplate()).replace("x^2*y", "x^2*w"), "no such variable"},

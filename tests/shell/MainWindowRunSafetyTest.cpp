@@ -97,7 +97,8 @@ TEST_F(RunSafety, SavingOverAReportItDidNotWriteAsksFirst) {
         ASSERT_EQ(questions.texts, QStringList{"sample.s10.out already exists."});
         EXPECT_EQ(questions.offered[0], QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(readAll(report), someoneElses);
-        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("kept")) << frame->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("kept"))
+            << frame->statusBar()->currentMessage().toStdString();
     }
     {
         QuestionCapture questions({QMessageBox::Yes});

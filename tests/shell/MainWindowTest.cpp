@@ -86,10 +86,15 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
 
     QList<int> toolbar;
     for (QAction* a : frame->toolBar()->actions()) toolbar << (a->isSeparator() ? 0 : a->data().toInt());
-    EXPECT_EQ(toolbar, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_EXPORT_CHART, 0, ID_COMPUTE, ID_STOP,
-                                   ID_APP_ABOUT}));
+    EXPECT_EQ(toolbar, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_EXPORT_CHART, 0, ID_COMPUTE,
+                                   ID_STOP, ID_APP_ABOUT}));
 
-    struct Cmd { int id; const char* shortcut; const char* prompt; const char* tip; };
+    struct Cmd {
+        int id;
+        const char* shortcut;
+        const char* prompt;
+        const char* tip;
+    };
     const Cmd cmds[] = {
         {ID_FILE_NEW, "Ctrl+N", "Create a new document", "New"},
         {ID_FILE_OPEN, "Ctrl+O", "Open an existing document", "Open"},
@@ -168,7 +173,7 @@ TEST_F(MainWindowTest, ComputedReportMatchesTheBatchTool) {
         EXPECT_FALSE(frame->action(ID_COMPUTE)->isEnabled());
         EXPECT_FALSE(frame->action(ID_SLAVES)->isEnabled());
         ASSERT_TRUE(waitUntil([&] { return runFinished(doc); })) << name;
-        EXPECT_GE(view->acceptedNotices(), 1);     // the final notice always repaints
+        EXPECT_GE(view->acceptedNotices(), 1); // the final notice always repaints
         EXPECT_FALSE(frame->action(ID_COMPUTE)->isEnabled());
         ASSERT_TRUE(frame->saveActive());
 
@@ -213,7 +218,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItWithoutDeadlock) {
         ASSERT_NE(doc, nullptr);
         frame->computeActive();
         QPointer<Document> watch(doc);
-        waitUntil([] { return false; }, 200);          // let it run and notify a while
+        waitUntil([] { return false; }, 200); // let it run and notify a while
         if (quit) {
             frame->close();
             frame.reset();
@@ -234,9 +239,9 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isMaximized());
     EXPECT_EQ(second->windowTitle(), "cyclic4.in:2");
-    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; });                 // messages that take visible time
+    changeSettings(*doc, [](velmora::RunSettings& s) { s.secondsPerByte = 1e-3; }); // messages that take visible time
     doc->compute();
-    first->parentWidget()->close();                    // the first view goes during the run
+    first->parentWidget()->close(); // the first view goes during the run
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     EXPECT_EQ(second->view()->receivedNotices(), 0);
@@ -257,26 +262,26 @@ TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
         wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 200);
-    EXPECT_EQ(view->range().start(), 0);                 // the final notice shows the whole run
+    EXPECT_EQ(view->range().start(), 0); // the final notice shows the whole run
     EXPECT_EQ(view->range().end(), wall);
 
     view->setRange(100, 180);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &right);
-    EXPECT_EQ(view->range().start(), 116);              // Right shows later times
+    EXPECT_EQ(view->range().start(), 116); // Right shows later times
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &left);
     QCoreApplication::sendEvent(view, &left);
-    EXPECT_EQ(view->range().start(), 84);               // Left earlier ones
+    EXPECT_EQ(view->range().start(), 84); // Left earlier ones
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &home);
-    EXPECT_EQ(view->range().start(), 0);                // Home the whole run
+    EXPECT_EQ(view->range().start(), 0); // Home the whole run
     EXPECT_EQ(view->range().end(), wall);
     view->setRange(0, 80);
 
     const int w = view->width();
-    QMouseEvent in(QEvent::MouseButtonDblClick, QPointF(w / 2, 10), QPointF(w / 2, 10), Qt::LeftButton,
-                   Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent in(QEvent::MouseButtonDblClick, QPointF(w / 2, 10), QPointF(w / 2, 10), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
     QCoreApplication::sendEvent(view, &in);
     EXPECT_EQ(view->range().width(), 40);
     QMouseEvent out(QEvent::MouseButtonDblClick, QPointF(0, 10), QPointF(0, 10), Qt::RightButton, Qt::RightButton,
@@ -351,7 +356,8 @@ TEST_F(MainWindowTest, TheChartHasTheKeysWhenItsWindowOpensOrIsActivated) {
 }
 
 TEST_F(MainWindowTest, CascadeAndTileLeaveWindowsToReadAndNewOnesOpenMaximised) {
-    for (const char* name : {"a.in", "b.in", "c.in"}) ASSERT_NE(frame->openDocument(copyExample(dir, "sample.in", name)), nullptr);
+    for (const char* name : {"a.in", "b.in", "c.in"})
+        ASSERT_NE(frame->openDocument(copyExample(dir, "sample.in", name)), nullptr);
     const QSize area = frame->mdiArea()->viewport()->size();
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
         frame->action(id)->trigger();
@@ -391,10 +397,10 @@ TEST_F(MainWindowTest, TheStatisticsBoxIsWholeWithTheDockOpenTiledAndCascaded) {
         int shown = 0;
         for (QMdiSubWindow* w : frame->mdiArea()->subWindowList()) {
             ChartView* v = qobject_cast<DocumentWindow*>(w)->view();
-            if (v->width() == 0 || v->height() == 0) continue;   // behind the maximised window
-            v->grab();   // one paint at the size the window has
+            if (v->width() == 0 || v->height() == 0) continue; // behind the maximised window
+            v->grab();                                         // one paint at the size the window has
             const velmora::chart::ChartRect b = v->statisticsBox();
-            if (b.right <= b.left) continue;   // a window too low for a legend has none
+            if (b.right <= b.left) continue; // a window too low for a legend has none
             ++shown;
             const QRect box(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
             EXPECT_TRUE(v->rect().contains(box)) << arrangement;
@@ -461,7 +467,8 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
     EXPECT_EQ(frame->activeDocument(), second);
     EXPECT_EQ(second->path(), input);
     EXPECT_EQ(second->computation()->settings().numSlaves, 3);
-    EXPECT_DOUBLE_EQ(second->computation()->settings().secondsPerByte, 1e-06) << "starts from the settings compared with";
+    EXPECT_DOUBLE_EQ(second->computation()->settings().secondsPerByte, 1e-06)
+        << "starts from the settings compared with";
     EXPECT_NE(second->state(), Document::State::Loaded) << "computed at once";
     ASSERT_TRUE(waitUntil([&] { return runFinished(second); }));
     {
@@ -477,7 +484,7 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
 TEST_F(MainWindowTest, SaveTellsWhereTheReportWent) {
     Document* doc = frame->openDocument(copyExample(dir, "sample.in", "katsura6.in"));
     ASSERT_NE(doc, nullptr);
-    frame->computeActive();   // before the run there is nothing to save
+    frame->computeActive(); // before the run there is nothing to save
     ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
     ASSERT_TRUE(frame->saveActive());
@@ -495,7 +502,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     QStringList view;
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(view, (QStringList{"&Toolbar", "&Status Bar", "-", "&Labels", "&Whole run", "&Colour-blind palette"}));
-    EXPECT_TRUE(frame->action(ID_VIEW_LABELS)->isChecked());     // a newcomer sees the unit
+    EXPECT_TRUE(frame->action(ID_VIEW_LABELS)->isChecked()); // a newcomer sees the unit
     EXPECT_FALSE(frame->action(ID_VIEW_COLOUR_BLIND)->isChecked());
     EXPECT_FALSE(frame->action(ID_VIEW_WHOLE_RUN)->isEnabled());
 
@@ -513,7 +520,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
         wall = doc->computation()->record().wallTime();
     }
     ASSERT_GT(wall, 80);
-    EXPECT_EQ(view1->range().start(), 0);           // the end of the run shows all of it
+    EXPECT_EQ(view1->range().start(), 0); // the end of the run shows all of it
     EXPECT_EQ(view1->range().end(), wall);
     view1->setRange(0, 80);
     frame->action(ID_VIEW_WHOLE_RUN)->trigger();
@@ -562,7 +569,12 @@ TEST_F(MainWindowTest, RecentFilesThatAreGoneLeaveWhenTheMenuOpens) {
 }
 
 TEST_F(MainWindowTest, CommandLineOpensAFileOrGoesOnWithoutOne) {
-    struct Case { QStringList args; CommandLine::Action action; const char* file; bool compute; };
+    struct Case {
+        QStringList args;
+        CommandLine::Action action;
+        const char* file;
+        bool compute;
+    };
     const Case cases[] = {
         {{"velmora"}, CommandLine::Action::Start, "", false},
         {{"velmora", "--help"}, CommandLine::Action::ShowHelp, "", false},
@@ -606,7 +618,10 @@ TEST(DesktopProgram, AnswersHelpAndVersionWithoutADisplay) {
     QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(name);
     const QString versionLine = QStringLiteral("Velmora " VELMORA_PROJECT_VERSION "\n");
-    struct Case { const char* arg; QString mustContain; };
+    struct Case {
+        const char* arg;
+        QString mustContain;
+    };
     for (const Case& c : {Case{"--help", "Usage:"}, Case{"--version", versionLine}}) {
         QProcess program;
         program.setProcessEnvironment(bare);

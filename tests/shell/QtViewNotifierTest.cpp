@@ -50,7 +50,7 @@ TEST(QtViewNotifier, OnlyTheFirstBoundViewReceives) {
     CountingView second;
     notifier.bindView(&first);
     notifier.bindView(&second);
-    notifier.notifyChanged();    // on the GUI thread: a direct call
+    notifier.notifyChanged(); // on the GUI thread: a direct call
     EXPECT_EQ(first.changedCount.load(), 1);
     EXPECT_EQ(second.changedCount.load(), 0);
 }
@@ -74,9 +74,9 @@ TEST(QtViewNotifier, UnbindOrCancelReleasesAWaitingWorker) {
         else notifier.unbindView(view.get());
         worker.join();
         EXPECT_TRUE(returned.load());
-        view.reset();                   // the view is gone
-        QCoreApplication::processEvents();  // the queued notice finds nobody
-        notifier.notifyChanged();       // later notices go nowhere and do not wait
+        view.reset();                      // the view is gone
+        QCoreApplication::processEvents(); // the queued notice finds nobody
+        notifier.notifyChanged();          // later notices go nowhere and do not wait
     }
 }
 

@@ -25,9 +25,7 @@ using namespace velmora::testing;
 
 namespace {
 
-QSettings store() {
-    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
-}
+QSettings store() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")); }
 
 // Values kept come back whole; values that cannot be settings read as the defaults.
 TEST(RememberedRunSettings, KeepsWhatWasChosenAndRefusesWhatCannotBeASetting) {
@@ -66,7 +64,8 @@ TEST(RememberedRunSettings, KeepsWhatWasChosenAndRefusesWhatCannotBeASetting) {
          [&](const auto& r) { return r.settings.secondsPerByte == defaults.secondsPerByte; }},
         {"RunSettings/secondsPerByte", "nan",
          [&](const auto& r) { return r.settings.secondsPerByte == defaults.secondsPerByte; }},
-        {"RunSettings/nanosPerUnit", "2e9", [&](const auto& r) { return r.settings.nanosPerUnit == defaults.nanosPerUnit; }},
+        {"RunSettings/nanosPerUnit", "2e9",
+         [&](const auto& r) { return r.settings.nanosPerUnit == defaults.nanosPerUnit; }},
         {"RunSettings/unit", "ns", [&](const auto& r) { return r.settings.timeUnit == defaults.timeUnit; }},
         {"RunSettings/criteria", "fast", [](const auto& r) { return r.options.criteria == PairCriteria::Classic; }},
     };

@@ -66,7 +66,7 @@ TEST(ReportDocument, AReopenedReportShowsTheChartOfTheEndOfItsRun) {
     EXPECT_FALSE(reopened.computeEnabled());
     EXPECT_FALSE(reopened.settingsEnabled());
     EXPECT_EQ(reopened.computation(), nullptr);
-    EXPECT_EQ(reopened.title(), "cyclic4.s4.counted100000ns.spb1e-05.out");   // named after its settings
+    EXPECT_EQ(reopened.title(), "cyclic4.s4.counted100000ns.spb1e-05.out"); // named after its settings
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_FALSE(reopened.save(report));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);

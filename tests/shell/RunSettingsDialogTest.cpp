@@ -32,15 +32,20 @@ TEST(RunSettingsDialog, ShowsTheValuesAndHasTheTemplateOrder) {
     QList<QWidget*> tabOrder;
     for (QWidget* w = dlg.okButton(); tabOrder.size() < 4; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus) tabOrder << w;
-    EXPECT_EQ(tabOrder[1]->objectName(), "");                       // Cancel
+    EXPECT_EQ(tabOrder[1]->objectName(), ""); // Cancel
     EXPECT_EQ(tabOrder[2], dlg.numSlavesEdit());
     EXPECT_EQ(tabOrder[3], dlg.secondsPerByteEdit());
 }
 
 TEST(RunSettingsDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
-    struct Case { const char* slaves; const char* seconds; const char* message; bool slavesField; };
+    struct Case {
+        const char* slaves;
+        const char* seconds;
+        const char* message;
+        bool slavesField;
+    };
     const Case cases[] = {
-        {"abc", "x", "Please enter an integer.", true},       // the first failure wins
+        {"abc", "x", "Please enter an integer.", true}, // the first failure wins
         {"", "1", "Please enter an integer.", true},
         {"7.5", "1", "Please enter an integer.", true},
         {"0", "1", "Please enter an integer between 1 and 100.", true},
@@ -73,8 +78,14 @@ TEST(RunSettingsDialog, ChecksInOrderAndStaysOpenOnTheFirstFailure) {
 }
 
 TEST(RunSettingsDialog, AcceptsTheRangeEndsAndAnyNumber) {
-    struct Case { const char* slaves; const char* seconds; int n; double spb; };
-    const Case cases[] = {{"1", "1e-12", 1, 1e-12}, {" 100 ", "2.5", 100, 2.5}, {"3", "-0", 3, 0.0}, {"+7", "0", 7, 0.0}};
+    struct Case {
+        const char* slaves;
+        const char* seconds;
+        int n;
+        double spb;
+    };
+    const Case cases[] = {
+        {"1", "1e-12", 1, 1e-12}, {" 100 ", "2.5", 100, 2.5}, {"3", "-0", 3, 0.0}, {"+7", "0", 7, 0.0}};
     for (const Case& c : cases) {
         MessageCapture messages;
         RunSettingsDialog dlg(10, 3e-07);
@@ -105,7 +116,8 @@ void expectNothingClipped(QDialog& dlg, const char* what) {
     for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << what << ": " << b->text().toStdString();
         // In the dialog's coordinates: buttons may sit in a button box.
-        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint()), b->size()))) << what << ": " << b->text().toStdString();
+        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint()), b->size())))
+            << what << ": " << b->text().toStdString();
         ++checked;
     }
     EXPECT_GE(checked, 3) << what;
@@ -234,9 +246,9 @@ TEST(RunSettingsDialog, ExplainsItsFieldsAndRestoresTheDefaults) {
     const velmora::EngineOptions options{true, true, false, velmora::PairCriteria::GebauerMoeller};
     RunSettingsDialog dlg(given, options);
     EXPECT_EQ(dlg.windowTitle(), "Run settings");
-    QList<QWidget*> fields = {dlg.numSlavesEdit(), dlg.secondsPerByteEdit(), dlg.timeUnitBox(), dlg.costSourceBox(),
-                              dlg.nanosPerUnitEdit(), dlg.interreduceBox(), dlg.sugarBox(), dlg.syzygiesBox(),
-                              dlg.gebauerMoellerBox()};
+    QList<QWidget*> fields = {dlg.numSlavesEdit(), dlg.secondsPerByteEdit(), dlg.timeUnitBox(),
+                              dlg.costSourceBox(), dlg.nanosPerUnitEdit(),   dlg.interreduceBox(),
+                              dlg.sugarBox(),      dlg.syzygiesBox(),        dlg.gebauerMoellerBox()};
     for (QLabel* l : dlg.findChildren<QLabel*>())
         if (l->buddy() != nullptr) fields << l;
     EXPECT_EQ(fields.size(), 14);

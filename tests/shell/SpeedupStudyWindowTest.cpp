@@ -68,7 +68,7 @@ TEST(SpeedupStudyWindow, OneTwoAndFourSlavesTableAndPlot) {
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     int polylines = 0;
     for (const XmlElement& e : XmlReader::parse(svgFile.readAll().toStdString())) polylines += e.name == "polyline";
-    EXPECT_EQ(polylines, 3);   // wall time, estimated and measured speedup
+    EXPECT_EQ(polylines, 3); // wall time, estimated and measured speedup
     ASSERT_TRUE(study.saveTable(csv));
     QFile csvFile(csv);
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
@@ -187,8 +187,12 @@ TEST(SpeedupStudyWindow, AStoppedRunKeepsItsReportMarkedPartial) {
     study.saveReportsBox()->setChecked(true);
     study.countsEdit()->setText("2,4,8");
     // Stopped as the run with 4 slaves begins, before its first pair.
-    QObject::connect(&study, &SpeedupStudyWindow::runStarting, &study,
-                     [&study](int slaves) { if (slaves == 4) study.stop(); }, Qt::DirectConnection);
+    QObject::connect(
+        &study, &SpeedupStudyWindow::runStarting, &study,
+        [&study](int slaves) {
+            if (slaves == 4) study.stop();
+        },
+        Qt::DirectConnection);
     ASSERT_TRUE(study.start());
     ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
     ASSERT_EQ(study.rows().size(), 1u);

@@ -50,12 +50,20 @@ TEST(MasterCost, ChargedMasterDelaysWhatWaitsForIt) {
     EXPECT_EQ(run.simulate(), 318);
 
     const RunRecord& r = run.record();
-    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {110, 130, 3}, {130, 135, 1}, {135, 147, 4},
-                                               {157, 193, 3}, {193, 203, 1}, {203, 215, 4}, {218, 278, 5}}));
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5},
+                                               {110, 130, 3},
+                                               {130, 135, 1},
+                                               {135, 147, 4},
+                                               {157, 193, 3},
+                                               {193, 203, 1},
+                                               {203, 215, 4},
+                                               {218, 278, 5}}));
     EXPECT_EQ(eventsOf(r.timeline(1)),
               (Events{{0, 100, 5}, {120, 148, 3}, {148, 198, 1}, {198, 258, 4}, {258, 318, 5}}));
-    EXPECT_EQ(eventsOf(r.masterWork()), (Events{{100, 110, 7}, {110, 120, 7}, {147, 147, 7}, {147, 157, 7},
-                                                {215, 218, 7}, {218, 221, 7}, {318, 318, 7}}));
+    EXPECT_EQ(
+        eventsOf(r.masterWork()),
+        (Events{
+            {100, 110, 7}, {110, 120, 7}, {147, 147, 7}, {147, 157, 7}, {215, 218, 7}, {218, 221, 7}, {318, 318, 7}}));
     Events queue;
     for (const MasterEvent& m : r.masterTimeline()) queue.push_back({static_cast<long>(m.time), m.queueLength, m.kind});
     EXPECT_EQ(queue, (Events{{147, 2, 6}, {318, 1, 6}, {318, 0, 6}}));
@@ -154,7 +162,8 @@ TEST(MasterCost, CountedMasterGivesTheSameReportUnderLoad) {
     const std::vector<std::string> l = lines(reports[0]);
     EXPECT_EQ(l[6], "-- Master cost: \tcounted, 15 ns per unit");
     // Charged, the master's work delays the run: never shorter than free.
-    EXPECT_GE(katsura4(MasterCost::Counted, 1)->record().wallTime(), katsura4(MasterCost::Free, 1)->record().wallTime());
+    EXPECT_GE(katsura4(MasterCost::Counted, 1)->record().wallTime(),
+              katsura4(MasterCost::Free, 1)->record().wallTime());
 }
 
 } // namespace

@@ -23,9 +23,7 @@ namespace {
 using testing::lines;
 using testing::reportText;
 
-std::string examplePath(const char* name) {
-    return std::string(VELMORA_SOURCE_DIR) + "/examples/" + name;
-}
+std::string examplePath(const char* name) { return std::string(VELMORA_SOURCE_DIR) + "/examples/" + name; }
 
 std::unique_ptr<Computation> computed(const char* example, RunSettings settings) {
     auto c = Computation::fromFile(examplePath(example), settings);
@@ -144,7 +142,7 @@ TEST(RunSettings, RefusesCostsThatCannotBeExact) {
         double secondsPerByte, nanosPerUnit;
         bool ok;
     };
-    const Case cases[] = {{0.0, 5.0, true},   {3e-07, 0.0, true},   {4000.0, 1e9, true}, {-1e-7, 5.0, false},
+    const Case cases[] = {{0.0, 5.0, true},     {3e-07, 0.0, true},   {4000.0, 1e9, true}, {-1e-7, 5.0, false},
                           {4001.0, 5.0, false}, {3e-07, -1.0, false}, {3e-07, 2e9, false}};
     for (const Case& c : cases) {
         RunSettings s;

@@ -27,9 +27,7 @@ Events masterOf(const RunRecord& r) {
     return out;
 }
 
-int blocksInUse(const Algebra& A) {
-    return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse();
-}
+int blocksInUse(const Algebra& A) { return A.terms().inUse() + A.field().cells().inUse() + A.ring().monoms().inUse(); }
 
 TEST(SimulatedRun, FirstWorkedExample) {
     ScriptedRun run(2);
@@ -42,8 +40,14 @@ TEST(SimulatedRun, FirstWorkedExample) {
     const GBasis& g = run.g->gbasis();
     const RunRecord& r = run.record();
     ASSERT_EQ(r.timelineCount(), 2);
-    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 137, 4},
-                                               {137, 173, 3}, {173, 183, 1}, {183, 195, 4}, {195, 255, 5}}));
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5},
+                                               {100, 120, 3},
+                                               {120, 125, 1},
+                                               {125, 137, 4},
+                                               {137, 173, 3},
+                                               {173, 183, 1},
+                                               {183, 195, 4},
+                                               {195, 255, 5}}));
     EXPECT_EQ(eventsOf(r.timeline(1)),
               (Events{{0, 100, 5}, {100, 128, 3}, {128, 178, 1}, {178, 238, 4}, {238, 298, 5}}));
     EXPECT_EQ(masterOf(r), (Events{{137, 2, 6}, {298, 1, 6}, {298, 0, 6}}));
@@ -71,10 +75,16 @@ TEST(SimulatedRun, SecondWorkedExampleHandsAPairOutAgain) {
 
     const GBasis& g = run.g->gbasis();
     const RunRecord& r = run.record();
-    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5}, {100, 120, 3}, {120, 125, 1}, {125, 165, 4},
-                                               {165, 205, 5}, {205, 249, 3}, {249, 252, 1}, {252, 264, 4}}));
-    EXPECT_EQ(eventsOf(r.timeline(1)), (Events{{0, 100, 5}, {100, 128, 3}, {128, 138, 1}, {138, 182, 4},
-                                               {182, 222, 5}}));
+    EXPECT_EQ(eventsOf(r.timeline(0)), (Events{{0, 100, 5},
+                                               {100, 120, 3},
+                                               {120, 125, 1},
+                                               {125, 165, 4},
+                                               {165, 205, 5},
+                                               {205, 249, 3},
+                                               {249, 252, 1},
+                                               {252, 264, 4}}));
+    EXPECT_EQ(eventsOf(r.timeline(1)),
+              (Events{{0, 100, 5}, {100, 128, 3}, {128, 138, 1}, {138, 182, 4}, {182, 222, 5}}));
     EXPECT_EQ(masterOf(r), (Events{{205, 1, 6}, {222, 0, 6}}));
     EXPECT_EQ(r.computingTime(), 18);
     EXPECT_EQ(r.communicationTime(), 268);
@@ -95,13 +105,13 @@ TEST(SimulatedRun, MoreSlavesThanPairs) {
     EXPECT_EQ(masterOf(r), (Events{{100, 2, 6}, {100, 1, 6}, {100, 0, 6}}));
     EXPECT_EQ(eventsOf(r.timeline(2)), (Events{{0, 100, 5}, {100, 136, 3}, {136, 146, 1}, {146, 158, 4}}));
     EXPECT_EQ(eventsOf(r.timeline(3)), (Events{{0, 100, 5}}));
-    EXPECT_EQ(r.wallTime(), 190);   // slave 1: [178,190) sending its zero result
+    EXPECT_EQ(r.wallTime(), 190); // slave 1: [178,190) sending its zero result
 }
 
 TEST(SimulatedRun, OnePolynomialRunsWithoutPairs) {
     auto A = makeAlgebra({"x", "y"});
     BasisList input(A.get());
-    fill(input, {{{1, {1, 1}}, {1, {0, 0}}}});   // a 12 + 2 * 12 = 36-byte message
+    fill(input, {{{1, {1, 1}}, {1, {0, 0}}}}); // a 12 + 2 * 12 = 36-byte message
     CountingNotifier notifier;
     RunSettings settings;
     settings.numSlaves = 3;

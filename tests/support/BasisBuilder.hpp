@@ -21,9 +21,7 @@ inline BasisElem* makeElem(Algebra& A, Poly* P) {
     return e;
 }
 
-inline BasisElem* makeElem(Algebra& A, PolySpec terms) {
-    return makeElem(A, makePoly(A, terms));
-}
+inline BasisElem* makeElem(Algebra& A, PolySpec terms) { return makeElem(A, makePoly(A, terms)); }
 
 // Appends one element per polynomial to list, in order.
 inline void fill(BasisList& list, std::initializer_list<PolySpec> polys) {

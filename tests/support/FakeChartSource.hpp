@@ -25,11 +25,15 @@ public:
     }
     int firstEndingAtOrAfter(int s, RunTime t) const override {
         const auto& v = slaves[s];
-        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) - v.begin());
+        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.end < t; }) -
+                                v.begin());
     }
     int lastStartingAtOrBefore(int s, RunTime t) const override {
         const auto& v = slaves[s];
-        return static_cast<int>(std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) - v.begin()) - 1;
+        return static_cast<int>(
+                   std::partition_point(v.begin(), v.end(), [t](const RunEvent& e) { return e.start <= t; }) -
+                   v.begin()) -
+               1;
     }
     int masterCount() const override { return static_cast<int>(master.size()); }
     const MasterEvent& masterEvent(int j) const override { return master[j]; }

@@ -62,10 +62,8 @@ inline Poly* remainder(Algebra& A, const Poly& f, const std::vector<const Poly*>
         Term* t = rest->first;
         rest->first = t->next;
         t->next = nullptr;
-        if (remLast == nullptr)
-            rem->first = t;
-        else
-            remLast->next = t;
+        if (remLast == nullptr) rem->first = t;
+        else remLast->next = t;
         remLast = t;
     }
     A.deletePoly(rest);
@@ -125,8 +123,8 @@ inline ::testing::AssertionResult isGroebnerBasis(Algebra& A, const std::vector<
             A.deletePoly(s);
             A.deletePoly(r);
             if (!zero)
-                return ::testing::AssertionFailure() << "s-polynomial of elements #" << i << " and #" << j
-                                                     << " leaves " << text;
+                return ::testing::AssertionFailure()
+                       << "s-polynomial of elements #" << i << " and #" << j << " leaves " << text;
         }
     }
     return ::testing::AssertionSuccess();

@@ -55,7 +55,8 @@ private:
         throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(pos_));
     }
     void space() {
-        while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t')) ++pos_;
+        while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t'))
+            ++pos_;
     }
     char peek() const { return pos_ < t_.size() ? t_[pos_] : '\0'; }
     void expect(char c) {
@@ -119,10 +120,20 @@ private:
             v.type = Json::Type::String;
             v.string = str();
             return v;
-        case 't': word("true"); v.type = Json::Type::Bool; v.boolean = true; return v;
-        case 'f': word("false"); v.type = Json::Type::Bool; return v;
+        case 't':
+            word("true");
+            v.type = Json::Type::Bool;
+            v.boolean = true;
+            return v;
+        case 'f':
+            word("false");
+            v.type = Json::Type::Bool;
+            return v;
         case 'n': word("null"); return v;
-        default: v.type = Json::Type::Number; v.number = num(); return v;
+        default:
+            v.type = Json::Type::Number;
+            v.number = num();
+            return v;
         }
     }
 
@@ -154,7 +165,7 @@ private:
                 const unsigned code = static_cast<unsigned>(std::stoul(t_.substr(pos_, 4), nullptr, 16));
                 pos_ += 4;
                 if (code < 0x80) s += static_cast<char>(code);
-                else s += '?';   // the outputs escape only control characters
+                else s += '?'; // the outputs escape only control characters
                 break;
             }
             default: fail("bad escape");

@@ -88,7 +88,7 @@ private:
     }
 
     void element(int depth) {
-        ++pos_;   // '<'
+        ++pos_; // '<'
         XmlElement e;
         e.depth = depth;
         e.name = name();

@@ -23,15 +23,14 @@ inline std::unique_ptr<WAlgebra> makeWeyl(std::vector<std::string> names, std::v
 }
 
 inline std::unique_ptr<PBW_Algebra> makePBW(std::vector<std::string> names, std::vector<int> weylList,
-                                            std::vector<int> shiftList, int order = OrderGlex,
-                                            std::int32_t p = 32003) {
+                                            std::vector<int> shiftList, int order = OrderGlex, std::int32_t p = 32003) {
     const int n = static_cast<int>(names.size());
     auto ring = std::make_unique<Ring>(n, std::move(names), order, 0);
     auto field = std::make_unique<CoeffField>(p);
     std::vector<int> weylPartner = partnerArray(weylList);
     std::vector<int> shiftPartner = partnerArray(shiftList);
-    return std::make_unique<PBW_Algebra>(std::move(ring), std::move(field), std::move(weylList),
-                                         std::move(weylPartner), std::move(shiftList), std::move(shiftPartner));
+    return std::make_unique<PBW_Algebra>(std::move(ring), std::move(field), std::move(weylList), std::move(weylPartner),
+                                         std::move(shiftList), std::move(shiftPartner));
 }
 
 } // namespace velmora::testing

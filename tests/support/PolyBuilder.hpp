@@ -15,8 +15,7 @@
 namespace velmora::testing {
 
 inline std::unique_ptr<Algebra> makeAlgebra(std::vector<std::string> names, int order = OrderGlex,
-                                            std::int32_t p = 32003, int orderCount = 0,
-                                            std::vector<int> blocks = {}) {
+                                            std::int32_t p = 32003, int orderCount = 0, std::vector<int> blocks = {}) {
     const int n = static_cast<int>(names.size());
     auto ring = std::make_unique<Ring>(n, std::move(names), order, orderCount, std::move(blocks));
     auto field = std::make_unique<CoeffField>(p);

@@ -20,7 +20,7 @@ public:
         chart::ChartPoint to;
         chart::ChartColor color;
         int width;
-        int order = 0;   // among the lines and polylines, from 0
+        int order = 0; // among the lines and polylines, from 0
     };
     struct Text {
         chart::ChartPoint at;
@@ -37,8 +37,8 @@ public:
     std::vector<Fill> frames;
     std::vector<Line> lines;
     std::vector<std::vector<chart::ChartPoint>> polylines;
-    std::vector<chart::ChartColor> polylineColors;      // the pen of each polyline
-    std::vector<int> polylineOrder;                     // of each polyline among the lines and polylines
+    std::vector<chart::ChartColor> polylineColors; // the pen of each polyline
+    std::vector<int> polylineOrder;                // of each polyline among the lines and polylines
     std::vector<Text> texts;
 
     int width() const override { return w_; }
@@ -48,9 +48,17 @@ public:
     }
     void fillRect(const chart::ChartRect& r, chart::ChartColor c) override { fills.push_back({r, c}); }
     void frameRect(const chart::ChartRect& r, chart::ChartColor c) override { frames.push_back({r, c}); }
-    void selectPen(chart::ChartColor c, int width) override { pen_ = c; penWidth_ = width; }
-    void selectDefaultPen() override { pen_ = {0, 0, 0}; penWidth_ = 1; }
-    void line(chart::ChartPoint a, chart::ChartPoint b) override { lines.push_back({a, b, pen_, penWidth_, strokes_++}); }
+    void selectPen(chart::ChartColor c, int width) override {
+        pen_ = c;
+        penWidth_ = width;
+    }
+    void selectDefaultPen() override {
+        pen_ = {0, 0, 0};
+        penWidth_ = 1;
+    }
+    void line(chart::ChartPoint a, chart::ChartPoint b) override {
+        lines.push_back({a, b, pen_, penWidth_, strokes_++});
+    }
     void polyline(const std::vector<chart::ChartPoint>& p) override {
         polylines.push_back(p);
         polylineColors.push_back(pen_);

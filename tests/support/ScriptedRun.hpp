@@ -27,7 +27,7 @@ namespace velmora::testing {
 struct CountingNotifier : ViewNotifier {
     int changed = 0;
     int finished = 0;
-    std::function<void(int)> onChanged;   // gets the running count
+    std::function<void(int)> onChanged; // gets the running count
     void notifyChanged() override {
         ++changed;
         if (onChanged) onChanged(changed);
@@ -62,9 +62,9 @@ inline std::vector<std::string> lines(const std::string& text) {
 class ScriptedRun {
 public:
     struct Step {
-        int ms;            // processor time the reduction takes
-        int resultBytes;   // size of the result's message
-        bool zero;         // reduces to zero (then resultBytes must be 12)
+        int ms;          // processor time the reduction takes
+        int resultBytes; // size of the result's message
+        bool zero;       // reduces to zero (then resultBytes must be 12)
     };
 
     std::unique_ptr<Algebra> A = makeAlgebra({"x", "y", "z"});
@@ -74,7 +74,7 @@ public:
     std::vector<Step> script;
     std::size_t calls = 0;
     std::int64_t clockNs = 0;
-    bool leaveHandedOut = false;   // the slaves never answer: pairs stay HandedOut
+    bool leaveHandedOut = false; // the slaves never answer: pairs stay HandedOut
 
     explicit ScriptedRun(int slaves) {
         fill(input, {{{1, {1, 0, 0}}}, {{1, {0, 1, 0}}}, {{1, {0, 0, 1}}, {1, {0, 0, 0}}}});

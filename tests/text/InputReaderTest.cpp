@@ -19,7 +19,7 @@ using testing::makePoly;
 
 // The worked example, line by line (index 0 is line 1).
 std::vector<std::string> sampleLines() {
-    return {"COEFFRING Zp", "CHAR 32003",   "NUMVAR 3",        "VARNAMES x y z",   "ORDER GLEX",
+    return {"COEFFRING Zp",     "CHAR 32003", "NUMVAR 3",        "VARNAMES x y z",  "ORDER GLEX",
             "RING COMMUTATIVE", "NUMPOLYS 2", "FORMAT SYMBOLIC", "x^2*y - 3*z + 1", "y*z^2 + 2*x"};
 }
 
@@ -69,31 +69,62 @@ TEST(InputReader, WorkedExampleInBothForms) {
 
 TEST(InputReader, HeaderVariants) {
     struct Case {
-        std::vector<std::string> header;   // lines 1..6
+        std::vector<std::string> header; // lines 1..6
         int p, n, order, count;
         std::vector<int> blocks;
     };
     const Case cases[] = {
         // Word lines detect the base, token lines read decimal.
         {{"COEFFRING Zp", "CHAR 0x1F", "NUMVAR 010", "VARNAMES a b c d e f g h", "ORDER LEX", "RING R"},
-         31, 8, OrderLex, 0, {}},
+         31,
+         8,
+         OrderLex,
+         0,
+         {}},
         {{"COEFFRING", "CHAR 7", "NUMVAR 12", "VARNAMES a b c d e f g h i j k l", "ORDER ELIMINATE 010", "RING R"},
-         7, 12, OrderEliminate, 10, {}},
+         7,
+         12,
+         OrderEliminate,
+         10,
+         {}},
         {{"COEFFRING Zp", "  CHAR\t+7 ", "NUMVAR 3", "VARNAMES {x,y,z} w v", "ORDER WHATEVER", "RING X"},
-         7, 3, OrderDegRevLex, 0, {}},
+         7,
+         3,
+         OrderDegRevLex,
+         0,
+         {}},
         {{"COEFFRING Zp", "CHAR 7", "NUMVAR 3", "VARNAMES x,y,z", "ORDER PRODUCT 2 1 2 9 9", "RING Y"},
-         7, 3, OrderProduct, 2, {1, 2}},
+         7,
+         3,
+         OrderProduct,
+         2,
+         {1, 2}},
         {{"COEFFRING Zp\r", "CHAR 2147483647\r", "NUMVAR 3\r", "VARNAMES x y z\r", "ORDER GLEX\r", "RING R\r"},
-         2147483647, 3, OrderGlex, 0, {}},
+         2147483647,
+         3,
+         OrderGlex,
+         0,
+         {}},
         {{"COEFFRING Zp", "CHAR 2", "NUMVAR 0", "VARNAMES", "ORDER ELIMINATE 0", "RING R"},
-         2, 0, OrderEliminate, 0, {}},
+         2,
+         0,
+         OrderEliminate,
+         0,
+         {}},
         // Variables no block covers form one last block.
         {{"COEFFRING Zp", "CHAR 7", "NUMVAR 5", "VARNAMES a b c d e", "ORDER PRODUCT 2 1 1", "RING R"},
-         7, 5, OrderProduct, 3, {1, 1, 3}},
+         7,
+         5,
+         OrderProduct,
+         3,
+         {1, 1, 3}},
         {{"COEFFRING Zp", "CHAR 7", "NUMVAR 2", "VARNAMES x y", "ORDER PRODUCT 0", "RING R"},
-         7, 2, OrderProduct, 1, {2}},
-        {{"COEFFRING Zp", "CHAR 7", "NUMVAR 0", "VARNAMES", "ORDER PRODUCT 0", "RING R"},
-         7, 0, OrderProduct, 0, {}},
+         7,
+         2,
+         OrderProduct,
+         1,
+         {2}},
+        {{"COEFFRING Zp", "CHAR 7", "NUMVAR 0", "VARNAMES", "ORDER PRODUCT 0", "RING R"}, 7, 0, OrderProduct, 0, {}},
     };
     for (const auto& c : cases) {
         auto lines = c.header;
@@ -150,7 +181,8 @@ TEST(InputReader, BadFilesAreRefusedWithTheirLineAndText) {
         {sampleWith(5, "ORDER ELIMINATE 99999999999"), "number does not fit 32 bits: 99999999999\n", "t.in:5"},
         {sampleWith(5, "ORDER PRODUCT -1"), "PRODUCT -1: the number of blocks is negative\n", "t.in:5"},
         {sampleWith(5, "ORDER PRODUCT 2 -1 2"), "PRODUCT: block 1 has a negative size -1\n", "t.in:5"},
-        {sampleWith(5, "ORDER PRODUCT 2 2 2"), "PRODUCT: the block sizes add up to more than the 3 variables\n", "t.in:5"},
+        {sampleWith(5, "ORDER PRODUCT 2 2 2"), "PRODUCT: the block sizes add up to more than the 3 variables\n",
+         "t.in:5"},
         // A number with letters glued to it (whole numbers in the accepted bases still read).
         {sampleWith(2, "CHAR 7x"), "number followed by \"x\" in \"7x\"\n", "t.in:2"},
         {sampleWith(3, "NUMVAR 08"), "number followed by \"8\" in \"08\"\n", "t.in:3"},
@@ -194,8 +226,8 @@ TEST(InputReader, BadFilesAreRefusedWithTheirLineAndText) {
 
 TEST(InputReader, PolynomialSectionEdges) {
     struct Case {
-        std::vector<std::string> section;   // lines 7 on
-        std::vector<std::string> polys;     // dumps
+        std::vector<std::string> section; // lines 7 on
+        std::vector<std::string> polys;   // dumps
     };
     const Case cases[] = {
         {{"NUMPOLYS 0", "FORMAT SYMBOLIC", "x + y"}, {}},
@@ -233,13 +265,14 @@ TEST(InputReader, PolynomialSectionEdges) {
 
 TEST(InputReader, LinesAfterTheLastPolynomialAreNamedInOneWarning) {
     const struct {
-        std::vector<std::string> after;   // lines after the last polynomial
+        std::vector<std::string> after; // lines after the last polynomial
         std::vector<std::string> warnings;
     } cases[] = {
         {{}, {}},
         {{"", "  \t", ""}, {}},
         {{"x + z"}, {"t.in:11: warning: 1 line after the last polynomial (NUMPOLYS 2) not read"}},
-        {{"", "x + z", "", "y - 1", "z"}, {"t.in:12: warning: 3 lines after the last polynomial (NUMPOLYS 2) not read"}},
+        {{"", "x + z", "", "y - 1", "z"},
+         {"t.in:12: warning: 3 lines after the last polynomial (NUMPOLYS 2) not read"}},
     };
     for (const auto& c : cases) {
         auto lines = sampleLines();

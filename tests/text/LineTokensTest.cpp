@@ -60,11 +60,19 @@ TEST(LineTokens, LeadingIntegerTakesSignAndLeadingDigits) {
         bool overflow;
     };
     const Case cases[] = {
-        {"42", 42, false},        {"-3", -3, false},        {"+7", 7, false},
-        {"010", 10, false},       {"2x", 2, false},         {"x2", 0, false},
-        {"-", 0, false},          {"", 0, false},           {"2147483647", 2147483647, false},
-        {"-2147483648", -2147483648LL, false},              {"2147483648", 0, true},
-        {"-2147483649", 0, true}, {"99999999999999999999999999", 0, true},
+        {"42", 42, false},
+        {"-3", -3, false},
+        {"+7", 7, false},
+        {"010", 10, false},
+        {"2x", 2, false},
+        {"x2", 0, false},
+        {"-", 0, false},
+        {"", 0, false},
+        {"2147483647", 2147483647, false},
+        {"-2147483648", -2147483648LL, false},
+        {"2147483648", 0, true},
+        {"-2147483649", 0, true},
+        {"99999999999999999999999999", 0, true},
     };
     for (const auto& c : cases) {
         bool overflow = !c.overflow;

@@ -55,7 +55,7 @@ TEST_F(ByteFormTest, MessageSizeIsTwelvePlusSixteenBytesPerTerm) {
         PolyPtr P(*A, A->newPoly());
         for (int i = 0; i < t; ++i) A->insertTerm(testing::makeTerm(*A, i + 1, {i, 0, 1}), *P);
         SyzPoly* s = A->newSyzPoly(A->copyPoly(*P), 0);
-        ByteForm message(1000, 7);   // a used buffer: the message replaces it
+        ByteForm message(1000, 7); // a used buffer: the message replaces it
         const int size = writeSyzPoly(*A, message, *s);
         EXPECT_EQ(size, 12 + 16 * t);
         EXPECT_EQ(message.size() * 4, static_cast<std::size_t>(size));
@@ -176,7 +176,7 @@ TEST(RunEnvelopes, RoundTripEveryKind) {
     const ByteForm empty;
     writeUpdateEnvelope(update, message);
     writePairEnvelope(pair, 4, 9, -1, nullptr);
-    writePairEnvelope(noStored, 4, 9, 12, &empty);   // an empty stored result is no result
+    writePairEnvelope(noStored, 4, 9, 12, &empty); // an empty stored result is no result
     writePairEnvelope(result, 2, 7, 11, &message);
     writeStopEnvelope(stop);
     const Case cases[] = {

@@ -136,20 +136,20 @@ TEST_F(PolyText, BadLinesAreRefusedNamingTheLineAndReleaseEverything) {
         {true, "{({2,1,0},5x)}", "number followed by \"x\" in \"5x\"\n", false},
         // Tokens without digits were read as 0 and brackets, commas and a
         // bare "^" only separated: each line read as another polynomial.
-        {false, "x + + y", "number or variable expected, found \"+\"\n", false},           // read as x
-        {false, "x + #y", "number or variable expected, found \"#y\"\n", false},           // x
-        {false, "x - --3*y", "number or variable expected, found \"--3\"\n", false},       // x
-        {false, "x + [y]", "number or variable expected, found \"[y]\"\n", false},           // x
+        {false, "x + + y", "number or variable expected, found \"+\"\n", false},     // read as x
+        {false, "x + #y", "number or variable expected, found \"#y\"\n", false},     // x
+        {false, "x - --3*y", "number or variable expected, found \"--3\"\n", false}, // x
+        {false, "x + [y]", "number or variable expected, found \"[y]\"\n", false},   // x
         {false, "(x + 1)*(x - 1)", "\"(\" in a symbolic line: brackets are not part of the symbolic form\n",
-         false},                                                                           // 2x - 1
+         false}, // 2x - 1
         {false, "2*(x + y)", "\"(\" in a symbolic line: brackets are not part of the symbolic form\n", false},
         {false, "{({1,0,0},5)}", "\"{\" in a symbolic line: brackets are not part of the symbolic form\n", false},
-        {false, "x + y, z", "\",\" inside a symbolic line: one polynomial per line\n", false},   // yz + x
+        {false, "x + y, z", "\",\" inside a symbolic line: one polynomial per line\n", false}, // yz + x
         {false, "x + y; z", "\";\" inside a symbolic line: one polynomial per line\n", false},
-        {false, "x^+ + y", "exponent expected after \"^\"\n", false},                           // x
+        {false, "x^+ + y", "exponent expected after \"^\"\n", false}, // x
         {false, "x + y^", "exponent expected after \"^\"\n", false},
-        {true, "{({x,y,z},5)}", "number expected, found \"x\"\n", false},                      // 5
-        {true, "{({1,0,0},#)}", "number expected, found \"#\"\n", false},                      // 0
+        {true, "{({x,y,z},5)}", "number expected, found \"x\"\n", false}, // 5
+        {true, "{({1,0,0},#)}", "number expected, found \"#\"\n", false}, // 0
         {true, "{({1,0,0},-)}", "number expected, found \"-\"\n", false},
         {true, "[1 0 0 5]", "number expected, found \"[1\"\n", false},
     };
@@ -178,7 +178,7 @@ TEST_F(PolyText, TheFactorOneIsTheEmptyMonomial) {
         {"3* x^2 y  +  y  + 5* 1 ", {{3, {2, 1, 0}}, {1, {0, 1, 0}}, {5, {0, 0, 0}}}},
         {"32002* 1", {{-1, {0, 0, 0}}}},
         {"2*1^4*x*y", {{2, {1, 1, 0}}}},
-        {"x 1 + 1", {{1, {1, 0, 0}}, {1, {0, 0, 0}}}},   // after a name, 1 stays its exponent
+        {"x 1 + 1", {{1, {1, 0, 0}}, {1, {0, 0, 0}}}}, // after a name, 1 stays its exponent
     };
     for (const auto& c : cases) EXPECT_EQ(readSymbolic(c.line), expected(c.terms)) << c.line;
 }
@@ -236,7 +236,8 @@ RandomLine randomLine(const Ring& ring, int terms, std::mt19937& rng, int maxExp
         line.symbolic += (t ? " + " : "") + std::to_string(c);
         line.dense += std::string(t ? "," : "") + "({";
         for (int i = 0; i < ring.numVars(); ++i) {
-            if (e[static_cast<std::size_t>(i)]) line.symbolic += "*" + ring.varName(i) + "^" + std::to_string(e[static_cast<std::size_t>(i)]);
+            if (e[static_cast<std::size_t>(i)])
+                line.symbolic += "*" + ring.varName(i) + "^" + std::to_string(e[static_cast<std::size_t>(i)]);
             line.dense += (i ? "," : "") + std::to_string(e[static_cast<std::size_t>(i)]);
         }
         line.dense += "}," + std::to_string(c) + ")";
@@ -251,8 +252,7 @@ struct OrderSetup {
 };
 
 const OrderSetup kOrders[] = {
-    {OrderLex, 0, {}}, {OrderGlex, 0, {}}, {OrderDegRevLex, 0, {}},
-    {OrderEliminate, 2, {}}, {OrderProduct, 2, {1, 3}},
+    {OrderLex, 0, {}}, {OrderGlex, 0, {}}, {OrderDegRevLex, 0, {}}, {OrderEliminate, 2, {}}, {OrderProduct, 2, {1, 3}},
 };
 
 TEST(PolyTextRandom, ReadingEqualsTermByTermInsertionInEveryOrder) {

@@ -156,8 +156,7 @@ TEST(NonCommutativeHeader, BadRelationLinesAreRefusedNamingFileAndLine) {
          "relation list: entry 7 names no variable (4 variables)\n"},
         {"RING PBW_ALGEBRA\n2 3 -1 -1\n", "nc.in:8", "relation list: 4 integers expected, 0 found\n"},
         {"RING PBW_ALGEBRA\n", "nc.in:7", "relation list: 4 integers expected, 0 found\n"},
-        {"RING WALGEBRA 2 3x -1 -1\nNUMPOLYS 0\nFORMAT SYMBOLIC\n", "nc.in:6",
-         "number followed by \"x\" in \"3x\"\n"},
+        {"RING WALGEBRA 2 3x -1 -1\nNUMPOLYS 0\nFORMAT SYMBOLIC\n", "nc.in:6", "number followed by \"x\" in \"3x\"\n"},
         {"RING PBW_ALGEBRA\n2 3 -1 -1\n-1 -1 -1 -1d\nNUMPOLYS 0\nFORMAT SYMBOLIC\n", "nc.in:8",
          "number followed by \"d\" in \"-1d\"\n"},
     };
