@@ -97,8 +97,7 @@ clean:
 	rm -rf $(BUILD)
 
 # Every C++ source against .clang-format (Debian's clang-format): `make format`
-# rewrites them, `make format-check` fails on any difference. The tree is not
-# yet formatted in one commit, so CI does not run the check.
+# rewrites them, `make format-check` (run by CI) fails on any difference.
 FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.hpp')
 format:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
