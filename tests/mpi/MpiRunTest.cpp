@@ -234,17 +234,24 @@ TEST(RealRunFaults, ADeadOrGarblingSlaveEndsTheRunWithAnError) {
     struct Fault {
         const char* option;
         const char* message;
+        // When a slave dies, mpirun ends the master with SIGTERM and may exit
+        // before it has read what the master wrote then; its own notice of the
+        // dead rank is what the user sees in that case.
+        const char* orMpirunNotice;
     };
-    for (const Fault f :
-         {Fault{"--test-fault=kill:1", "velmora-mpi: the run was ended from outside"},
-          Fault{"--test-fault=garble:0", "velmora-mpi: slave #0 (rank 1) sent a message that cannot be decoded"}}) {
+    for (const Fault f : {Fault{"--test-fault=kill:1", "velmora-mpi: the run was ended from outside",
+                                "noticed that process rank 2 with PID"},
+                          Fault{"--test-fault=garble:0",
+                                "velmora-mpi: slave #0 (rank 1) sent a message that cannot be decoded", nullptr}}) {
         const std::string dir = freshTempDir();
         double seconds = 0;
         const ToolResult r = runMpi(3, {f.option, "-o", dir + "/x.out", example("katsura5.in")}, dir, &seconds);
         EXPECT_NE(r.status, 0) << f.option << "\n" << r.out << r.err;
         EXPECT_NE(r.status, 124) << f.option << ": hung until the bound\n" << r.err;
         EXPECT_LT(seconds, 60) << f.option << "\n" << r.err;
-        EXPECT_NE(r.err.find(f.message), std::string::npos) << f.option << "\n" << r.err;
+        const bool said = r.err.find(f.message) != std::string::npos ||
+                          (f.orMpirunNotice && r.err.find(f.orMpirunNotice) != std::string::npos);
+        EXPECT_TRUE(said) << f.option << "\n" << r.err;
         EXPECT_FALSE(std::ifstream(dir + "/x.out").good()) << f.option << ": a report of a failed run";
     }
 }
