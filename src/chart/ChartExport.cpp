@@ -3,6 +3,7 @@
 #include "chart/RecordChartSource.hpp"
 #include "chart/SvgCanvas.hpp"
 #include "run/Computation.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -26,7 +27,7 @@ std::string runChartSvg(const Computation& c, int width, int height) {
     options.roomyStatistics = true;
     options.wrapLegend = true;
     options.curvesClearOfScales = true;
-    options.timeUnit = r.unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+    options.timeUnit = unitLabel(r.unit());
     const RecordChartSource source(r);
     return runChartSvg(source, range, options, width, height);
 }

@@ -1,5 +1,7 @@
 #include "chart/ChartHitTest.hpp"
 
+#include "run/TimeUnit.hpp"
+
 #include <algorithm>
 
 namespace velmora::chart {
@@ -15,8 +17,6 @@ const char* kindName(int kind) {
     default: return "unknown";
     }
 }
-
-std::string unitText(TimeUnit unit) { return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms"; }
 
 } // namespace
 
@@ -57,7 +57,7 @@ ChartHit eventAt(const ChartSource& run, const ChartRange& range, const ChartLay
 }
 
 std::string describeEvent(int slave, int index, const RunEvent& e, TimeUnit unit) {
-    const std::string u = " " + unitText(unit);
+    const std::string u = std::string(" ") + unitLabel(unit);
     if (e.kind == MasterWork) {
         std::string text = std::string("master: ") + masterWorkName(e) + "\n";
         text += "start " + std::to_string(e.start) + u + ", end " + std::to_string(e.end) + u + ", length " +

@@ -1,6 +1,7 @@
 #include "chart/ChartPainter.hpp"
 
 #include "run/RunFigures.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,15 +10,6 @@
 namespace velmora::chart {
 
 namespace {
-
-// Seconds from milliseconds: the factor is 0.001 in single precision, so the
-// chart shows the same digits as the report.
-// Whole milliseconds with the single-precision factor the chart always used;
-// microseconds exactly.
-double toSeconds(RunTime t, TimeUnit unit) {
-    if (unit == TimeUnit::Microseconds) return static_cast<double>(t) / 1e6;
-    return static_cast<double>(t) * static_cast<double>(0.001f);
-}
 
 std::string format(const char* fmt, long value) {
     char buf[64];
@@ -38,18 +30,18 @@ constexpr int kShelfLeft = 10;
 std::array<std::string, 4> statisticsParts(RunTime communication, RunTime computing, RunTime wallTime, TimeUnit unit) {
     std::array<std::string, 4> parts;
     char buf[80];
-    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.", toSeconds(communication, unit));
+    std::snprintf(buf, sizeof buf, "t(COMM) = %3.3lf sec.", reportSeconds(communication, unit));
     parts[0] = buf;
-    std::snprintf(buf, sizeof buf, "t(COMP) = %3.3lf sec.", toSeconds(computing, unit));
+    std::snprintf(buf, sizeof buf, "t(COMP) = %3.3lf sec.", reportSeconds(computing, unit));
     parts[1] = buf;
-    const double wall = toSeconds(wallTime, unit);
+    const double wall = reportSeconds(wallTime, unit);
     std::snprintf(buf, sizeof buf, "t(WALL) = %3.3lf sec.", wall);
     parts[2] = buf;
     if (wallTime == 0) {
         // No time has passed: a speedup has no meaning yet.
         parts[3] = "SPEEDUP = n/a";
     } else {
-        std::snprintf(buf, sizeof buf, "SPEEDUP = %3.3lf", toSeconds(computing, unit) / wall);
+        std::snprintf(buf, sizeof buf, "SPEEDUP = %3.3lf", reportSeconds(computing, unit) / wall);
         parts[3] = buf;
     }
     return parts;
@@ -159,7 +151,7 @@ std::string ChartPainter::wallLine(RunTime wallTime, RunTime computing, TimeUnit
 
 std::string ChartPainter::idleText(RunTime idle, TimeUnit unit) {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "t(IDLE) = %3.3lf sec.", toSeconds(idle, unit));
+    std::snprintf(buf, sizeof buf, "t(IDLE) = %3.3lf sec.", reportSeconds(idle, unit));
     return buf;
 }
 

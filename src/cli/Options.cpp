@@ -2,6 +2,7 @@
 
 #include "core/Version.hpp"
 #include "run/RunSettings.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -340,9 +341,7 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
             opt.reportPath = value;
             break;
         case OptUnit:
-            if (value == "ms") opt.settings.timeUnit = TimeUnit::Milliseconds;
-            else if (value == "us") opt.settings.timeUnit = TimeUnit::Microseconds;
-            else return usageError(valueMessage(c));
+            if (!parseUnitName(value.c_str(), opt.settings.timeUnit)) return usageError(valueMessage(c));
             break;
         case OptCost:
             if (value == "measured") {

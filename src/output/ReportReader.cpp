@@ -1,6 +1,7 @@
 #include "output/ReportReader.hpp"
 
 #include "core/VelmoraError.hpp"
+#include "run/TimeUnit.hpp"
 #include "text/InputReader.hpp"
 
 #include <cerrno>
@@ -138,8 +139,7 @@ ReadReport Reader::read() {
         }
         r.parameters.push_back(p);
         if (p.compare(0, 10, "Time unit:") == 0) {
-            if (value == "us") r.unit = TimeUnit::Microseconds;
-            else if (value != "ms") refuse("a time unit of ms or us");
+            if (!parseUnitName(value.c_str(), r.unit)) refuse("a time unit of ms or us");
         } else if (p.compare(0, 9, "Real run:") == 0) {
             r.realRun = value;
         }

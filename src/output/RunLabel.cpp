@@ -1,6 +1,6 @@
 #include "output/RunLabel.hpp"
 
-#include "run/RunFigures.hpp"
+#include "run/TimeUnit.hpp"
 
 namespace velmora {
 

@@ -3,6 +3,7 @@
 #include "output/JsonText.hpp"
 #include "run/Computation.hpp"
 #include "run/RunFigures.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ std::string fixed(double v) {
 // conversion (10.612, never 10.612001).
 std::string exactSeconds(RunTime t, TimeUnit unit) {
     const bool micro = unit == TimeUnit::Microseconds;
-    const std::uint64_t perSecond = micro ? 1000000 : 1000;
+    const auto perSecond = static_cast<std::uint64_t>(unitsPerSecond(unit));
     const std::uint64_t magnitude = t < 0 ? 0 - static_cast<std::uint64_t>(t) : static_cast<std::uint64_t>(t);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", t < 0 ? "-" : "",

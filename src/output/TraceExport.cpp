@@ -2,6 +2,8 @@
 
 #include "output/JsonText.hpp"
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -234,7 +236,8 @@ const char* traceEventName(int kind) {
 bool writeTrace(std::FILE* out, const RunRecord& r, const TraceInfo& info) {
     TraceWriter w(out);
     std::string& o = w.text;
-    const std::int64_t scale = r.unit() == TimeUnit::Microseconds ? 1 : 1000;
+    // The trace counts microseconds whatever the run's unit.
+    const std::int64_t scale = 1000000 / unitsPerSecond(r.unit());
     const int n = r.timelineCount();
     const int master = traceMasterThread(n);
 

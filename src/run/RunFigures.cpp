@@ -4,8 +4,6 @@
 
 namespace velmora {
 
-const char* unitLabel(TimeUnit unit) { return unit == TimeUnit::Microseconds ? "\u00b5s" : "ms"; }
-
 bool computingRoundsToZero(TimeUnit unit, RunTime computing, int reductionSteps) {
     return unit == TimeUnit::Milliseconds && computing == 0 && reductionSteps > 0;
 }

@@ -1,7 +1,7 @@
 // RunFigures: the rules every presentation of a run's figures shares — the
 // report, the batch summary, the speedup study, the chart and the status
-// bar: the unit's label, the measured speedup of a sweep, and when a run
-// looks empty although it worked.
+// bar: the measured speedup of a sweep, and when a run looks empty although
+// it worked.
 #pragma once
 
 #include "run/RunRecord.hpp"
@@ -10,10 +10,6 @@
 #include <vector>
 
 namespace velmora {
-
-// "ms" or "µs" (UTF-8), as windows, charts and plots label times; the
-// command line and the files keep unitName's ASCII "us".
-const char* unitLabel(TimeUnit unit);
 
 // True when a run did reduction steps and yet its computing time is 0 in its
 // unit: every reduction took less than one millisecond, so the chart shows no

@@ -45,14 +45,6 @@ const char* masterWorkName(const RunEvent& e) {
     return "working"; // read back from a report, which keeps no more
 }
 
-// The factor is the single-precision value nearest to 0.001, so 12,345 ms
-// shows as 12.345001 seconds, as it always has.
-double reportSeconds(RunTime ms) { return static_cast<double>(ms) * static_cast<double>(0.001f); }
-
-double reportSeconds(RunTime t, TimeUnit unit) {
-    return unit == TimeUnit::Microseconds ? static_cast<double>(t) / 1e6 : reportSeconds(t);
-}
-
 namespace {
 
 RunTime checkedAdd(RunTime a, RunTime b) {

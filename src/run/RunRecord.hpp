@@ -16,8 +16,6 @@
 
 namespace velmora {
 
-using RunTime = std::int64_t;
-
 enum RunEventKind : std::int32_t {
     Reducing = 1,
     ReceivingData = 3,
@@ -91,12 +89,6 @@ private:
     // searches may then bisect.
     bool monotone_ = true;
 };
-
-// Whole milliseconds to seconds with the single-precision factor 0.001f, in
-// double, as every figure of the report and the summaries shows them.
-double reportSeconds(RunTime ms);
-// Whole units to seconds: milliseconds as above, microseconds exactly.
-double reportSeconds(RunTime t, TimeUnit unit);
 
 class RunRecord {
 public:

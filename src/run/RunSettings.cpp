@@ -17,10 +17,6 @@ std::string exactNumber(double value) {
     return text;
 }
 
-const char* unitName(TimeUnit unit) { return unit == TimeUnit::Microseconds ? "us" : "ms"; }
-
-long long unitsPerSecond(TimeUnit unit) { return unit == TimeUnit::Microseconds ? 1000000 : 1000; }
-
 const char* masterCostName(MasterCost cost) {
     switch (cost) {
     case MasterCost::Measured: return "measured";

@@ -4,12 +4,12 @@
 // from. Values, passed to a Computation before its run.
 #pragma once
 
+#include "run/TimeUnit.hpp"
+
 #include <string>
 
 namespace velmora {
 
-// The unit of every time a run records.
-enum class TimeUnit { Milliseconds, Microseconds };
 // Where a reduction's cost comes from: the processor time it really took, or
 // a count of the work it did times a fixed time per unit of work, which makes
 // a run depend on nothing but its input and settings.
@@ -34,11 +34,6 @@ const char* secondsPerByteProblem(double secondsPerByte);
 // The shortest text of `value` that reads back as exactly `value`
 // ("0.0003", "2e-06"): settings written so that they can be typed again.
 std::string exactNumber(double value);
-
-// "ms" or "us".
-const char* unitName(TimeUnit unit);
-// Units per second: 1000 or 1000000.
-long long unitsPerSecond(TimeUnit unit);
 
 struct RunSettings {
     static constexpr int kDefaultSlaves = 10;

@@ -3,6 +3,7 @@
 #include "chart/ChartHitTest.hpp"
 #include "chart/ChartPainter.hpp"
 #include "chart/RecordChartSource.hpp"
+#include "run/TimeUnit.hpp"
 #include "shell/QPainterCanvas.hpp"
 #include "run/Computation.hpp"
 #include "shell/Document.hpp"
@@ -201,7 +202,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     if (!record->started()) return;
     const RecordChartSource source(*record);
     chart::ChartOptions options = options_;
-    options.timeUnit = record->unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+    options.timeUnit = unitLabel(record->unit());
     ChartPainter chartPainter(source, range_, canvas, options);
     chartRect_ = chartPainter.paint();
     // The tool tips find the intervals where this paint put them.

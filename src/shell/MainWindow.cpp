@@ -1,5 +1,6 @@
 #include "shell/MainWindow.hpp"
 
+#include "run/TimeUnit.hpp"
 #include "shell/ChartView.hpp"
 #include "shell/AboutDialog.hpp"
 #include "shell/DocumentWindow.hpp"
@@ -696,7 +697,7 @@ bool MainWindow::exportChart(const QString& path) {
             std::lock_guard lock(run->mutex());
             if (run->record().started()) {
                 chart::ChartOptions options = v->options();
-                options.timeUnit = run->record().unit() == TimeUnit::Microseconds ? "\u00b5s" : "ms";
+                options.timeUnit = unitLabel(run->record().unit());
                 // Measured with the view's font: the SVG is laid out as the window draws.
                 const QFontMetrics metrics(v->font());
                 chart::SvgCanvas canvas(

@@ -1,5 +1,7 @@
 #include "shell/RememberedRunSettings.hpp"
 
+#include "run/TimeUnit.hpp"
+
 #include <QSettings>
 
 #include <cmath>
@@ -35,8 +37,7 @@ RememberedRunSettings RememberedRunSettings::load(const QSettings& store) {
     if (slaves >= 1 && slaves <= 100 && slaves == std::floor(slaves)) s.numSlaves = static_cast<int>(slaves);
     const double spb = number(store, kSecondsPerByte, defaults.secondsPerByte);
     if (secondsPerByteProblem(spb) == nullptr) s.secondsPerByte = spb;
-    if (store.value(kUnit).toString() == QLatin1String(unitName(TimeUnit::Microseconds)))
-        s.timeUnit = TimeUnit::Microseconds;
+    parseUnitName(store.value(kUnit).toString().toLatin1().constData(), s.timeUnit);
     if (store.value(kCost).toString() == QLatin1String("counted")) s.costSource = CostSource::Counted;
     const double nanos = number(store, kNanosPerUnit, defaults.nanosPerUnit);
     if (nanos >= 0 && nanos <= RunSettings::kMaxNanosPerUnit) s.nanosPerUnit = nanos;

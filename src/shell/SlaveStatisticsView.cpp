@@ -2,6 +2,7 @@
 
 #include "output/SlaveStatistics.hpp"
 #include "run/Computation.hpp"
+#include "run/TimeUnit.hpp"
 #include "shell/ChartView.hpp"
 #include "shell/Document.hpp"
 
@@ -129,7 +130,7 @@ void SlaveStatisticsView::fill() {
         if (now == seen_ && table_->rowCount() == r.timelineCount()) return;
         seen_ = now;
         figures = slaveStatistics(r, from, to);
-        unit = r.unit() == TimeUnit::Microseconds ? QStringLiteral("\u00b5s") : QStringLiteral("ms");
+        unit = QString::fromUtf8(unitLabel(r.unit()));
     }
     caption_->setText(figures.empty()
                           ? QStringLiteral("The run has not started.")
