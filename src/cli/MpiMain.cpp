@@ -135,33 +135,20 @@ bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>&
     return writeOutputFile(kProgram, path, write);
 }
 
-struct Figures {
-    double wall, computing, communication, idling, master, speedup;
-    int pairs;
-};
-
-Figures figuresOf(const Computation& c) {
-    std::lock_guard<std::mutex> lock(c.mutex());
-    const RunRecord& r = c.record();
-    return {r.seconds(r.wallTime()),
-            r.seconds(r.computingTime()),
-            r.seconds(r.communicationTime()),
-            r.seconds(r.idlingTime(c.reportedSlaves())),
-            r.seconds(r.masterTime()),
-            r.estimatedSpeedup(),
-            r.spairsReduced()};
-}
-
-void printComparison(const Figures& predicted, const Figures& real, int slaves, const Calibration& cal) {
+void printComparison(const SummaryRow& predicted, const SummaryRow& real, int slaves, const Calibration& cal) {
     std::printf("  comparison          %s, simulated with latency %g s and %g s per byte, the master's\n"
                 "                      work charged as measured\n",
                 slavesText(slaves).c_str(), cal.latency, cal.secondsPerByte);
     std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
-    std::printf("  %-20s %14.6f %14.6f\n", "wall time (s)", predicted.wall, real.wall);
-    std::printf("  %-20s %14.6f %14.6f\n", "computing (s)", predicted.computing, real.computing);
-    std::printf("  %-20s %14.6f %14.6f\n", "communication (s)", predicted.communication, real.communication);
-    std::printf("  %-20s %14.6f %14.6f\n", "idling (s)", predicted.idling, real.idling);
-    std::printf("  %-20s %14.6f %14.6f\n", "master (s)", predicted.master, real.master);
+    const auto seconds = [&](const char* name, RunTime RunFigures::*figure) {
+        std::printf("  %-20s %14.6f %14.6f\n", name, rowSeconds(predicted, predicted.*figure),
+                    rowSeconds(real, real.*figure));
+    };
+    seconds("wall time (s)", &RunFigures::wall);
+    seconds("computing (s)", &RunFigures::computing);
+    seconds("communication (s)", &RunFigures::communication);
+    seconds("idling (s)", &RunFigures::idling);
+    seconds("master (s)", &RunFigures::master);
     std::printf("  %-20s %14.6f %14.6f\n", "speedup", predicted.speedup, real.speedup);
     std::printf("  %-20s %14d %14d\n", "pairs reduced", predicted.pairs, real.pairs);
 }
@@ -267,11 +254,11 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         }))
         exitStatus = 1;
 
-    const Figures real = figuresOf(c);
+    const SummaryRow real = summaryRow(c, file, report);
     if (opt.format != SummaryFormat::Text) {
         // The batch tool's forms; the row's settings say microseconds, the
         // report's parameters which processes ran.
-        const std::vector<SummaryRow> rows{summaryRow(c, file, report)};
+        const std::vector<SummaryRow> rows{real};
         if (opt.format == SummaryFormat::Csv) {
             writeSummaryCsvHeader(stdout, false);
             writeSummaryCsvRows(stdout, rows, false);
@@ -290,10 +277,10 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         std::printf("  pairs reduced       %d\n", c.record().spairsReduced());
         std::printf("  reduction steps     %d\n", c.record().reductionsMade());
     }
-    std::printf("  wall time           %lf s\n", real.wall);
-    std::printf("  computing time      %lf s\n", real.computing);
-    std::printf("  communication time  %lf s\n", real.communication);
-    std::printf("  idling time         %lf s\n", real.idling);
+    std::printf("  wall time           %lf s\n", rowSeconds(real, real.wall));
+    std::printf("  computing time      %lf s\n", rowSeconds(real, real.computing));
+    std::printf("  communication time  %lf s\n", rowSeconds(real, real.communication));
+    std::printf("  idling time         %lf s\n", rowSeconds(real, real.idling));
     std::printf("  speedup             %lf\n", real.speedup);
     if (reportWritten) std::printf("  report              %s\n", report.c_str());
     if (opt.compare) {
@@ -312,7 +299,7 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         } catch (const VelmoraError& e) {
             return reportFailure(e, kProgram, file);
         }
-        printComparison(figuresOf(prediction), real, settings.numSlaves, cal);
+        printComparison(summaryRow(prediction, file, ""), real, settings.numSlaves, cal);
     }
     return finished(exitStatus, reportWritten);
 }

@@ -1,6 +1,7 @@
 #include "output/Report.hpp"
 
 #include "run/Computation.hpp"
+#include "run/RunFigures.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -75,6 +76,7 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::lock_guard<std::mutex> lock(c.mutex());
     const RunRecord& r = c.record();
     const int n = c.reportedSlaves();
+    const RunFigures f = runFigures(r, n);
     const EngineOptions& options = c.options();
 
     std::fprintf(out, "--------------- PARAMETERS ----------------------------\n");
@@ -92,12 +94,12 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::fprintf(out,
                  "%i -- REDUCED GB SIZE    \n-- %i s-pairs reduced    \n-- %i reductions made    \n"
                  "-- %lf sec of walltime to compute GB    \n",
-                 c.gbasis().basis().size(), r.spairsReduced(), r.reductionsMade(), r.seconds(r.wallTime()));
+                 c.gbasis().basis().size(), r.spairsReduced(), r.reductionsMade(), r.seconds(f.wall));
     std::fprintf(out, "--------------- SLAVES STATISTICS ---------------------\n");
-    std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", r.seconds(r.computingTime()));
-    std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", r.seconds(r.communicationTime()));
-    std::fprintf(out, "-- %lf sec. -- \tidling time \n", r.seconds(r.idlingTime(n)));
-    std::fprintf(out, "-- %lf -- \testimated speedup \n", r.estimatedSpeedup());
+    std::fprintf(out, "-- %lf sec. -- \tcomputing time \n", r.seconds(f.computing));
+    std::fprintf(out, "-- %lf sec. -- \tcommunication time \n", r.seconds(f.communication));
+    std::fprintf(out, "-- %lf sec. -- \tidling time \n", r.seconds(f.idling));
+    std::fprintf(out, "-- %lf -- \testimated speedup \n", f.speedup);
     std::fprintf(out, "%i -- no of slaves\n", n);
     std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");
     printBasis(out, c.gbasis().basis(), form, options.syzygies);

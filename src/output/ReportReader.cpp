@@ -72,6 +72,9 @@ private:
     // `before`, then such a number, then exactly `rest`.
     int countBetween(const std::string& l, const std::string& before, const std::string& rest,
                      const std::string& what) const;
+    // A time in seconds as the report prints it, in whole units of `unit`.
+    RunTime timeThen(const std::string& l, const std::string& before, const std::string& rest, const std::string& what,
+                     TimeUnit unit) const;
     double realThen(const std::string& l, const std::string& before, const std::string& rest,
                     const std::string& what) const;
     // "a\tb\tc" of whole numbers.
@@ -105,6 +108,13 @@ double Reader::realThen(const std::string& l, const std::string& before, const s
     const double v = std::strtod(begin, &end);
     if (end == begin || std::string(end) != rest) refuse(what);
     return v;
+}
+
+RunTime Reader::timeThen(const std::string& l, const std::string& before, const std::string& rest,
+                         const std::string& what, TimeUnit unit) const {
+    RunTime t = 0;
+    if (!unitsOfReportSeconds(realThen(l, before, rest, what), unit, t)) refuse(what);
+    return t;
 }
 
 void Reader::triple(const std::string& l, long long (&v)[3], const std::string& what) const {
@@ -150,13 +160,13 @@ ReadReport Reader::read() {
         countBetween(line("the pairs reduced"), "-- ", " s-pairs reduced    ", "the number of pairs reduced");
     r.reductionsMade =
         countBetween(line("the reductions made"), "-- ", " reductions made    ", "the number of reductions made");
-    r.wallSeconds = realThen(line("the wall time"), "-- ", " sec of walltime to compute GB    ", "the wall time");
+    r.wall = timeThen(line("the wall time"), "-- ", " sec of walltime to compute GB    ", "the wall time", r.unit);
     expect(kStatistics);
-    r.computingSeconds =
-        realThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time");
-    r.communicationSeconds =
-        realThen(line("the communication time"), "-- ", " sec. -- \tcommunication time ", "the communication time");
-    r.idlingSeconds = realThen(line("the idling time"), "-- ", " sec. -- \tidling time ", "the idling time");
+    r.computing =
+        timeThen(line("the computing time"), "-- ", " sec. -- \tcomputing time ", "the computing time", r.unit);
+    r.communication = timeThen(line("the communication time"), "-- ", " sec. -- \tcommunication time ",
+                               "the communication time", r.unit);
+    r.idling = timeThen(line("the idling time"), "-- ", " sec. -- \tidling time ", "the idling time", r.unit);
     r.speedup = realThen(line("the speedup"), "-- ", " -- \testimated speedup ", "the estimated speedup");
     r.slaves = static_cast<int>(numberThen(line("the number of slaves"), " -- no of slaves", "the number of slaves"));
     checkRoom(r.slaves, kShortestSlaveSection, "slave sections");

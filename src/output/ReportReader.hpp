@@ -3,6 +3,7 @@
 // a run saved earlier, simulated or real, can be charted and checked again.
 #pragma once
 
+#include "run/RunFigures.hpp"
 #include "run/RunRecord.hpp"
 
 #include <istream>
@@ -11,7 +12,8 @@
 
 namespace velmora {
 
-struct ReadReport {
+// The figures are the printed ones, in whole units of `unit`.
+struct ReadReport : RunFigures {
     // The parameter lines as written, without the leading "-- " and with the
     // tab after the name kept (e.g. "Time unit:   \tus").
     std::vector<std::string> parameters;
@@ -26,12 +28,6 @@ struct ReadReport {
     int basisSize = 0;
     int spairsReduced = 0;
     int reductionsMade = 0;
-    // The figures as the report prints them, in seconds.
-    double wallSeconds = 0;
-    double computingSeconds = 0;
-    double communicationSeconds = 0;
-    double idlingSeconds = 0;
-    double speedup = 0;
     int slaves = 0;
     // Each basis element's text, in order (without its companions).
     std::vector<std::string> basis;

@@ -115,11 +115,7 @@ SummaryRow summaryRow(const Computation& c, const std::string& file, const std::
     row.basisSize = c.gbasis().basis().size();
     row.pairs = r.spairsReduced();
     row.steps = r.reductionsMade();
-    row.wall = r.wallTime();
-    row.computing = r.computingTime();
-    row.communication = r.communicationTime();
-    row.idling = r.idlingTime(row.slaves);
-    row.speedup = r.estimatedSpeedup();
+    static_cast<RunFigures&>(row) = runFigures(r, row.slaves);
     row.report = report;
     if (const RunStop stop = c.stop(); stop.stopped()) row.stopped = stopCauseText(stop.cause, stop.limit, stop.detail);
     return row;

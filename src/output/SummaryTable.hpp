@@ -10,6 +10,7 @@
 #pragma once
 
 #include "groebner/EngineOptions.hpp"
+#include "run/RunFigures.hpp"
 #include "run/RunRecord.hpp"
 #include "run/RunSettings.hpp"
 
@@ -21,7 +22,8 @@ namespace velmora {
 
 class Computation;
 
-struct SummaryRow {
+// The run's figures (RunFigures) in the unit of its settings.
+struct SummaryRow : RunFigures {
     std::string file;
     int slaves = 0;
     RunSettings settings;
@@ -29,11 +31,6 @@ struct SummaryRow {
     int basisSize = 0;
     int pairs = 0;
     int steps = 0;
-    RunTime wall = 0;
-    RunTime computing = 0;
-    RunTime communication = 0;
-    RunTime idling = 0;
-    double speedup = 0;  // estimated: computing over wall time
     std::string report;  // the report's path
     std::string stopped; // why the run stopped early; empty when it ended
 };

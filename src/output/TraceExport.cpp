@@ -208,12 +208,13 @@ void otherData(std::string& o, const RunRecord& r, const TraceInfo& info) {
     integer("basis_size", info.basisSize);
     integer("pairs_reduced", r.spairsReduced());
     integer("reduction_steps", r.reductionsMade());
-    real("wall_time_s", r.seconds(r.wallTime()));
-    real("computing_time_s", r.seconds(r.computingTime()));
-    real("communication_time_s", r.seconds(r.communicationTime()));
-    real("idling_time_s", r.seconds(r.idlingTime(n)));
+    const RunFigures f = runFigures(r, n);
+    real("wall_time_s", r.seconds(f.wall));
+    real("computing_time_s", r.seconds(f.computing));
+    real("communication_time_s", r.seconds(f.communication));
+    real("idling_time_s", r.seconds(f.idling));
     key(o, "estimated_speedup");
-    appendJsonReal(o, r.estimatedSpeedup());
+    appendJsonReal(o, f.speedup);
     o += '}';
 }
 

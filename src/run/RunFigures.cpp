@@ -4,6 +4,17 @@
 
 namespace velmora {
 
+RunFigures runFigures(const RunRecord& record, int slaves) {
+    RunFigures f;
+    f.wall = record.wallTime();
+    f.computing = record.computingTime();
+    f.communication = record.communicationTime();
+    f.idling = record.idlingTime(slaves);
+    f.master = record.masterTime();
+    f.speedup = record.estimatedSpeedup();
+    return f;
+}
+
 bool computingRoundsToZero(TimeUnit unit, RunTime computing, int reductionSteps) {
     return unit == TimeUnit::Milliseconds && computing == 0 && reductionSteps > 0;
 }

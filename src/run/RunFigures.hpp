@@ -1,7 +1,7 @@
 // RunFigures: the rules every presentation of a run's figures shares — the
 // report, the batch summary, the speedup study, the chart and the status
-// bar: the measured speedup of a sweep, and when a run looks empty although
-// it worked.
+// bar: the figures of a run's statistics, the measured speedup of a sweep,
+// and when a run looks empty although it worked.
 #pragma once
 
 #include "run/RunRecord.hpp"
@@ -10,6 +10,23 @@
 #include <vector>
 
 namespace velmora {
+
+// The statistics of a run as its report prints them: times in the run's unit
+// (reportSeconds gives the seconds printed) and the estimated speedup,
+// computing over wall time. The report, the batch summaries, the speedup
+// study, a report read back and the real run's comparison all carry them so.
+struct RunFigures {
+    RunTime wall = 0;
+    RunTime computing = 0;
+    RunTime communication = 0;
+    RunTime idling = 0;
+    RunTime master = 0; // the master's busy time; 0 while its work is free
+    double speedup = 0;
+};
+
+// The figures of `record`, the idling counted over `slaves` slaves (the
+// count the report gives). The caller holds the record's lock.
+RunFigures runFigures(const RunRecord& record, int slaves);
 
 // True when a run did reduction steps and yet its computing time is 0 in its
 // unit: every reduction took less than one millisecond, so the chart shows no

@@ -114,10 +114,10 @@ void expectConsistentRecords(const ReadReport& report, int slaves) {
     }
     EXPECT_EQ(reductions, report.spairsReduced);
     const double us = 1e-6;
-    EXPECT_NEAR(report.computingSeconds, computing * us, 5e-7);
-    EXPECT_NEAR(report.communicationSeconds, communication * us, 5e-7);
-    EXPECT_NEAR(report.wallSeconds, wall * us, 5e-7);
-    EXPECT_NEAR(report.idlingSeconds, (wall * slaves - computing - communication) * us, 5e-7);
+    EXPECT_NEAR(reportSeconds(report.computing, report.unit), computing * us, 5e-7);
+    EXPECT_NEAR(reportSeconds(report.communication, report.unit), communication * us, 5e-7);
+    EXPECT_NEAR(reportSeconds(report.wall, report.unit), wall * us, 5e-7);
+    EXPECT_NEAR(reportSeconds(report.idling, report.unit), (wall * slaves - computing - communication) * us, 5e-7);
 }
 
 struct RunCase {

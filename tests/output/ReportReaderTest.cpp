@@ -52,8 +52,8 @@ TEST(ReportReader, GivesBackEveryEventTheStatisticsAndTheBasis) {
     EXPECT_EQ(r.basisSize, run->g->gbasis().basis().size());
     EXPECT_EQ(static_cast<int>(r.basis.size()), r.basisSize);
     EXPECT_EQ(r.spairsReduced, 3);
-    EXPECT_DOUBLE_EQ(r.wallSeconds, 0.298);
-    EXPECT_DOUBLE_EQ(r.idlingSeconds, 0.243);
+    EXPECT_EQ(r.wall, 298);
+    EXPECT_EQ(r.idling, 243);
     EXPECT_EQ(r.unit, TimeUnit::Milliseconds);
     EXPECT_TRUE(r.realRun.empty());
 
