@@ -26,7 +26,7 @@ void printEventLine(std::FILE* out, std::int64_t a, std::int64_t b, std::int64_t
     std::fwrite(line, 1, static_cast<std::size_t>(at - line), out);
 }
 
-void printEventsLocked(std::FILE* out, const Computation& c) {
+void printEvents(std::FILE* out, const Computation& c) {
     const RunRecord& r = c.record();
     std::fprintf(out, "%i -- number of events for MASTER\n", static_cast<int>(r.masterTimeline().size()));
     for (const MasterEvent& m : r.masterTimeline())
@@ -104,12 +104,7 @@ void writeReport(std::FILE* out, const Computation& c, TextForm form) {
     std::fprintf(out, "--------------- BASIS ELEMENTS ------------------------\n");
     printBasis(out, c.gbasis().basis(), form, options.syzygies);
     std::fprintf(out, "--------------- PARALLEL COMPUTATION EVENTS -----------\n");
-    if (n > 0) printEventsLocked(out, c);
-}
-
-void printEvents(std::FILE* out, const Computation& c) {
-    std::lock_guard<std::mutex> lock(c.mutex());
-    printEventsLocked(out, c);
+    if (n > 0) printEvents(out, c);
 }
 
 } // namespace velmora

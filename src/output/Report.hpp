@@ -18,9 +18,6 @@ class Computation;
 // sections) is the run's own, whatever the setting says now; before it, the
 // setting's, each slave with 0 events.
 void writeReport(std::FILE* out, const Computation& c, TextForm form);
-// The events section alone: the master's records, then each slave's events.
-// Takes c.mutex() itself.
-void printEvents(std::FILE* out, const Computation& c);
 // The basis section; 0, or -1 when its first line cannot be written. With
 // `companions` (Syzygies) each element's companions follow its own line,
 // one line each, in input order.
