@@ -15,12 +15,6 @@ using namespace velmora::testing;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 TEST(Document, OpenBuildsARunWithTenSlaves) {
     QTemporaryDir dir;
     MessageCapture messages;

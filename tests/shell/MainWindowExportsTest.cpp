@@ -9,6 +9,7 @@
 #include "shell/SpeedupStudyWindow.hpp"
 #include "support/MiniJson.hpp"
 #include "support/MiniXml.hpp"
+#include "support/MainWindowFixture.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -31,11 +32,7 @@ using namespace velmora::testing;
 
 namespace {
 
-std::string readAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().toStdString();
-}
+std::string readText(const QString& path) { return readAll(path).toStdString(); }
 
 QStringList menuTexts(QMenu* menu) {
     QStringList t;
@@ -43,31 +40,15 @@ QStringList menuTexts(QMenu* menu) {
     return t;
 }
 
-struct MainWindowExports : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> frame;
-    void SetUp() override {
-        scratchSettings();
-        frame = std::make_unique<MainWindow>();
-        frame->show();
-    }
-    void TearDown() override {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+struct MainWindowExports : MainWindowFixture {
     QMenu* menu(int i) const { return frame->menuBar()->actions()[i]->menu(); }
     Document* computed(const char* example, int slaves) {
-        Document* doc = frame->openDocument(copyExample(dir, example, example));
-        if (doc == nullptr) return nullptr;
-        changeSettings(*doc, [slaves](RunSettings& s) {
+        return MainWindowFixture::computed(example, example, [slaves](RunSettings& s) {
             s.numSlaves = slaves;
             s.secondsPerByte = 1e-5;
             s.costSource = CostSource::Counted;
             s.nanosPerUnit = 1000;
         });
-        frame->computeActive();
-        if (!waitUntil([&] { return doc->state() == Document::State::Finished; })) return nullptr;
-        return doc;
     }
 };
 
@@ -92,7 +73,7 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
     ASSERT_NE(doc, nullptr);
     const QString trace = dir.filePath("run.json");
     ASSERT_TRUE(frame->exportTrace(trace));
-    const Json t = JsonReader::parse(readAll(trace));
+    const Json t = JsonReader::parse(readText(trace));
     int intervals = 0;
     for (const Json& e : t["traceEvents"].array) intervals += e["ph"].string == "X";
     int recorded = 0;
@@ -105,7 +86,7 @@ TEST_F(MainWindowExports, TraceAndSvgChartOfTheActiveRun) {
     frame->action(ID_VIEW_LABELS)->setChecked(false);
     const QString svg = dir.filePath("chart.svg");
     ASSERT_TRUE(frame->exportChart(svg));
-    const auto elements = XmlReader::parse(readAll(svg));
+    const auto elements = XmlReader::parse(readText(svg));
     EXPECT_EQ(elements.front().attr("width"), std::to_string(frame->activeView()->width()));
     int lanes = 0;
     for (const auto& e : elements) lanes += e.name == "rect" && e.attr("class").empty();
@@ -180,8 +161,8 @@ TEST_F(MainWindowExports, TraceOfAReopenedReport) {
     EXPECT_TRUE(menuTexts(menu(0)).contains("Export &trace..."));
     EXPECT_TRUE(frame->action(ID_FILE_EXPORT_TRACE)->isEnabled());
     ASSERT_TRUE(frame->exportTrace(dir.filePath("reopened.json")));
-    const Json run = JsonReader::parse(readAll(dir.filePath("run.json")));
-    const Json again = JsonReader::parse(readAll(dir.filePath("reopened.json")));
+    const Json run = JsonReader::parse(readText(dir.filePath("run.json")));
+    const Json again = JsonReader::parse(readText(dir.filePath("reopened.json")));
     const auto intervals = [](const Json& t) {
         std::vector<std::string> out;
         for (const Json& e : t["traceEvents"].array)

@@ -8,6 +8,7 @@
 #include "shell/DocumentWindow.hpp"
 #include "shell/MainWindow.hpp"
 #include "shell/Workspace.hpp"
+#include "support/MainWindowFixture.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -26,25 +27,8 @@ using namespace velmora::testing;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-struct NewInput : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> frame;
-    void SetUp() override {
-        scratchSettings();
-        frame = std::make_unique<MainWindow>();
-        frame->show();
-    }
-    void TearDown() override {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    DocumentWindow* window() const { return qobject_cast<DocumentWindow*>(frame->mdiArea()->activeSubWindow()); }
+struct NewInput : MainWindowFixture {
+    DocumentWindow* window() const { return activeWindow(); }
 };
 
 TEST_F(NewInput, IsEditedNamedAndComputed) {

@@ -8,6 +8,7 @@
 #include "shell/Document.hpp"
 #include "shell/DocumentWindow.hpp"
 #include "shell/MainWindow.hpp"
+#include "support/MainWindowFixture.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -26,31 +27,7 @@ using namespace velmora::testing;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-struct RunSafety : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> frame;
-    void SetUp() override {
-        scratchSettings();
-        frame = std::make_unique<MainWindow>();
-        frame->show();
-    }
-    void TearDown() override {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static bool finished(const Document* d) { return d->state() == Document::State::Finished; }
-    Document* computed(const char* example, const QString& as) {
-        Document* doc = frame->openDocument(copyExample(dir, example, as));
-        if (doc == nullptr) return nullptr;
-        frame->computeActive();
-        return waitUntil([&] { return finished(doc); }) ? doc : nullptr;
-    }
+struct RunSafety : MainWindowFixture {
     // A katsura6 run stopped after some pairs (it needs 383 with 10 slaves).
     Document* stoppedMidway(const QString& as) {
         Document* doc = frame->openDocument(copyExample(dir, "katsura6.in", as));

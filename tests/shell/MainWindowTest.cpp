@@ -7,6 +7,7 @@
 #include "shell/CommandLine.hpp"
 #include "shell/RunSettingsDialog.hpp"
 #include "shell/SlaveStatisticsView.hpp"
+#include "support/MainWindowFixture.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -39,17 +40,8 @@ using namespace velmora::testing;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        scratchSettings();
-        frame = std::make_unique<MainWindow>();
-        frame->show();
-    }
-    void TearDown() override {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QStringList menuTitles() const {
         QStringList t;
         for (QAction* a : frame->menuBar()->actions()) t << a->text();
@@ -61,10 +53,6 @@ protected:
             t << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return t;
     }
-    bool runFinished(Document* d) const { return d->state() == Document::State::Finished; }
-
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
@@ -172,7 +160,7 @@ TEST_F(MainWindowTest, ComputedReportMatchesTheBatchTool) {
         frame->action(ID_COMPUTE)->trigger();
         EXPECT_FALSE(frame->action(ID_COMPUTE)->isEnabled());
         EXPECT_FALSE(frame->action(ID_SLAVES)->isEnabled());
-        ASSERT_TRUE(waitUntil([&] { return runFinished(doc); })) << name;
+        ASSERT_TRUE(waitUntil([&] { return finished(doc); })) << name;
         EXPECT_GE(view->acceptedNotices(), 1); // the final notice always repaints
         EXPECT_FALSE(frame->action(ID_COMPUTE)->isEnabled());
         ASSERT_TRUE(frame->saveActive());
@@ -203,7 +191,7 @@ TEST_F(MainWindowTest, ABadFileLeavesARunningDocumentAlone) {
     }
     EXPECT_EQ(frame->documents().size(), 1u);
     EXPECT_EQ(running->state(), Document::State::Computing);
-    ASSERT_TRUE(waitUntil([&] { return runFinished(running); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(running); }));
     EXPECT_EQ(frame->activeDocument(), running);
     ASSERT_TRUE(frame->saveActive());
 }
@@ -243,7 +231,7 @@ TEST_F(MainWindowTest, NewWindowGetsNoNoticesAndClosingTheFirstViewIsSafe) {
     doc->compute();
     first->parentWidget()->close(); // the first view goes during the run
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(doc); }));
     EXPECT_EQ(second->view()->receivedNotices(), 0);
     EXPECT_EQ(frame->documents().size(), 1u);
 }
@@ -255,7 +243,7 @@ TEST_F(MainWindowTest, ViewFollowsTheRunAndAnswersKeysAndDoubleClicks) {
     ChartView* view = frame->activeView();
     view->resize(1000, 600);
     doc->compute();
-    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(doc); }));
     int wall = 0;
     {
         std::lock_guard lock(doc->computation()->mutex());
@@ -330,7 +318,7 @@ TEST_F(MainWindowTest, AnOpenedFileShowsWhatItHoldsUntilCompute) {
     EXPECT_TRUE(view->summaryLines()[3].startsWith("Settings: 4 slaves, 3e-07 seconds per byte"));
 
     frame->action(ID_COMPUTE)->trigger();
-    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(doc); }));
     EXPECT_TRUE(view->summaryLines().isEmpty());
     frame->newDocument();
     EXPECT_TRUE(frame->activeView()->summaryLines().isEmpty());
@@ -388,7 +376,7 @@ TEST_F(MainWindowTest, TheStatisticsBoxIsWholeWithTheDockOpenTiledAndCascaded) {
             s.costSource = velmora::CostSource::Counted;
         });
         doc->compute();
-        ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+        ASSERT_TRUE(waitUntil([&] { return finished(doc); }));
     }
     frame->action(ID_VIEW_SLAVE_STATISTICS)->trigger();
     QWidget* workspace = frame->mdiArea()->viewport();
@@ -446,7 +434,7 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
     ASSERT_NE(first, nullptr);
     changeSettings(*first, [](velmora::RunSettings& st) { st.secondsPerByte = 1e-06; });
     frame->computeActive();
-    ASSERT_TRUE(waitUntil([&] { return runFinished(first); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(first); }));
     ASSERT_TRUE(frame->action(ID_COMPUTE_AGAIN)->isEnabled());
     int firstWall = 0;
     {
@@ -470,7 +458,7 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
     EXPECT_DOUBLE_EQ(second->computation()->settings().secondsPerByte, 1e-06)
         << "starts from the settings compared with";
     EXPECT_NE(second->state(), Document::State::Loaded) << "computed at once";
-    ASSERT_TRUE(waitUntil([&] { return runFinished(second); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(second); }));
     {
         std::lock_guard lock(second->computation()->mutex());
         EXPECT_EQ(second->computation()->record().timelineCount(), 3);
@@ -482,10 +470,7 @@ TEST_F(MainWindowTest, ComputeAgainOpensANewRunAndLeavesTheFinishedOne) {
 }
 
 TEST_F(MainWindowTest, SaveTellsWhereTheReportWent) {
-    Document* doc = frame->openDocument(copyExample(dir, "sample.in", "katsura6.in"));
-    ASSERT_NE(doc, nullptr);
-    frame->computeActive(); // before the run there is nothing to save
-    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    ASSERT_NE(computed("sample.in", "katsura6.in"), nullptr);
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
     ASSERT_TRUE(frame->saveActive());
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Report saved to katsura6.s10.out");
@@ -513,7 +498,7 @@ TEST_F(MainWindowTest, ViewMenuLabelsWholeRunAndAPaletteThatIsRemembered) {
     EXPECT_TRUE(view1->options().labels);
     EXPECT_EQ(view1->options().palette, velmora::chart::ChartPalette::standard());
     frame->computeActive();
-    ASSERT_TRUE(waitUntil([&] { return runFinished(doc); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(doc); }));
     int wall = 0;
     {
         std::lock_guard lock(doc->computation()->mutex());
@@ -607,7 +592,7 @@ TEST_F(MainWindowTest, CommandLineOpensAFileOrGoesOnWithoutOne) {
     EXPECT_TRUE(startUp(*frame, good));
     ASSERT_EQ(frame->documents().size(), 1u);
     EXPECT_NE(frame->documents()[0]->state(), Document::State::Loaded);
-    ASSERT_TRUE(waitUntil([&] { return runFinished(frame->documents()[0]); }));
+    ASSERT_TRUE(waitUntil([&] { return finished(frame->documents()[0]); }));
     EXPECT_TRUE(startUp(*frame, CommandLine{}));
     EXPECT_EQ(frame->activeDocument()->title(), "Velmor1");
 }

@@ -129,11 +129,6 @@ TEST(SpeedupStudyWindow, BadCountsAndAStopPartWay) {
     EXPECT_EQ(static_cast<std::size_t>(study.table()->rowCount()), study.rows().size());
 }
 
-QByteArray contentsOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Off by default: a study writes no report. Ticked, every run's report goes
 // beside the input under the name Compute gives it, and reads back as that
 // run; reports already there are replaced only when the user says so.
@@ -157,7 +152,7 @@ TEST(SpeedupStudyWindow, SavesEveryRunsReportWhenAsked) {
         EXPECT_FALSE(study.start());
         EXPECT_EQ(questions.texts, QStringList{"katsura4.s3.us.counted.out already exists."});
         EXPECT_FALSE(study.running());
-        EXPECT_EQ(contentsOf(earlier), "an earlier run's report\n");
+        EXPECT_EQ(readAll(earlier), "an earlier run's report\n");
         EXPECT_FALSE(QFileInfo::exists(study.reportPath(1)));
     }
     QuestionCapture questions({QMessageBox::Yes});

@@ -5,6 +5,7 @@
 #include "shell/CommandIds.hpp"
 #include "shell/Document.hpp"
 #include "shell/MainWindow.hpp"
+#include "support/MainWindowFixture.hpp"
 #include "support/QtTestApp.hpp"
 #include "support/ShellTestSupport.hpp"
 
@@ -21,19 +22,7 @@ using namespace velmora::testing;
 
 namespace {
 
-struct WindowStops : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> frame;
-    void SetUp() override {
-        scratchSettings();
-        frame = std::make_unique<MainWindow>();
-        frame->show();
-    }
-    void TearDown() override {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using WindowStops = MainWindowFixture;
 
 TEST_F(WindowStops, StopActsInsideOneHugeReduction) {
     // x0^1500000000 x1^700000000 reduced by x1 - 1: about 7e8 steps in one pair.

@@ -116,6 +116,13 @@ inline QString copyExample(const QTemporaryDir& dir, const char* name, const QSt
     return target;
 }
 
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
     const QString path = dir.filePath(name);
     QFile f(path);
