@@ -37,6 +37,7 @@ std::string settingsLabel(const RunSettings& s, const EngineOptions& options) {
     if (s.costSource == CostSource::Counted)
         add(s.nanosPerUnit == defaults.nanosPerUnit ? std::string("counted")
                                                     : "counted " + exactNumber(s.nanosPerUnit) + " ns");
+    if (s.masterCost != defaults.masterCost) add(std::string("master ") + masterCostName(s.masterCost));
     if (s.secondsPerByte != defaults.secondsPerByte) add(exactNumber(s.secondsPerByte) + " s/byte");
     if (s.latency != defaults.latency) add("latency " + exactNumber(s.latency) + " s");
     add(engineLabel(options));

@@ -15,6 +15,7 @@ const QString kSecondsPerByte = QStringLiteral("RunSettings/secondsPerByte");
 const QString kUnit = QStringLiteral("RunSettings/unit");
 const QString kCost = QStringLiteral("RunSettings/cost");
 const QString kNanosPerUnit = QStringLiteral("RunSettings/nanosPerUnit");
+const QString kMasterCost = QStringLiteral("RunSettings/masterCost");
 const QString kInterreduce = QStringLiteral("RunSettings/interreduce");
 const QString kSugar = QStringLiteral("RunSettings/sugar");
 const QString kSyzygies = QStringLiteral("RunSettings/syzygies");
@@ -41,6 +42,7 @@ RememberedRunSettings RememberedRunSettings::load(const QSettings& store) {
     if (store.value(kCost).toString() == QLatin1String("counted")) s.costSource = CostSource::Counted;
     const double nanos = number(store, kNanosPerUnit, defaults.nanosPerUnit);
     if (nanos >= 0 && nanos <= RunSettings::kMaxNanosPerUnit) s.nanosPerUnit = nanos;
+    parseMasterCost(store.value(kMasterCost).toString().toStdString(), s.masterCost);
     r.options.interreduce = store.value(kInterreduce, false).toBool();
     r.options.sugar = store.value(kSugar, false).toBool();
     r.options.syzygies = store.value(kSyzygies, false).toBool();
@@ -56,6 +58,7 @@ void RememberedRunSettings::save(QSettings& store) const {
     store.setValue(kCost,
                    settings.costSource == CostSource::Counted ? QStringLiteral("counted") : QStringLiteral("measured"));
     store.setValue(kNanosPerUnit, settings.nanosPerUnit);
+    store.setValue(kMasterCost, QString::fromLatin1(masterCostName(settings.masterCost)));
     store.setValue(kInterreduce, options.interreduce);
     store.setValue(kSugar, options.sugar);
     store.setValue(kSyzygies, options.syzygies);

@@ -19,7 +19,7 @@ struct RememberedRunSettings {
     // What `store` kept last; the defaults when nothing was kept.
     static RememberedRunSettings load(const QSettings& store);
     // Keeps the number of slaves, seconds per byte, time unit, cost model,
-    // time per unit of work and the engine's switches (not the latency,
+    // time per unit of work, the master's cost and the engine's switches (not the latency,
     // which no dialog sets).
     void save(QSettings& store) const;
 };

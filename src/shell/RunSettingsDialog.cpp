@@ -49,7 +49,7 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, QWidget* paren
 RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
     : QDialog(parent), numSlaves_(settings.numSlaves), secondsPerByte_(settings.secondsPerByte),
       timeUnit_(settings.timeUnit), costSource_(settings.costSource), nanosPerUnit_(settings.nanosPerUnit),
-      options_(options) {
+      masterCost_(settings.masterCost), options_(options) {
     setWindowTitle(QStringLiteral("Run settings"));
     setObjectName(QStringLiteral("RunSettingsDialog"));
 
@@ -81,12 +81,18 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     costSourceBox_->addItem(QStringLiteral("measured processor time"));
     costSourceBox_->addItem(QStringLiteral("counted work"));
     costLabel->setBuddy(costSourceBox_);
+    // The master's own work: free unless ticked, and then charged as the
+    // reductions can be. The box names the field, as the switches below do.
+    chargeMasterBox_ = new QCheckBox(QStringLiteral("Charge the master's work"), this);
+    masterCostBox_ = new QComboBox(this);
+    masterCostBox_->addItem(QStringLiteral("measured processor time"));
+    masterCostBox_->addItem(QStringLiteral("counted work"));
     nanosLabel_ = new QLabel(QStringLiteral("Nanoseconds per unit of work"), this);
     nanosPerUnitEdit_ = new QLineEdit(this);
     nanosLabel_->setBuddy(nanosPerUnitEdit_);
-    // The rate matters only for counted work.
-    const auto showRate = [this] { nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1); };
-    connect(costSourceBox_, &QComboBox::currentIndexChanged, this, showRate);
+    connect(costSourceBox_, &QComboBox::currentIndexChanged, this, &RunSettingsDialog::enableDependentFields);
+    connect(chargeMasterBox_, &QCheckBox::toggled, this, &RunSettingsDialog::enableDependentFields);
+    connect(masterCostBox_, &QComboBox::currentIndexChanged, this, &RunSettingsDialog::enableDependentFields);
     // What each field means, on the field and on its label alike.
     const auto explain = [](QWidget* label, QWidget* field, const QString& tip) {
         label->setToolTip(tip);
@@ -103,9 +109,13 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     explain(costLabel, costSourceBox_,
             QStringLiteral("What a reduction costs: the processor time it really took, or a count of the "
                            "work it did, which makes the run repeat exactly."));
+    explain(chargeMasterBox_, masterCostBox_,
+            QStringLiteral("What the master's own work (handing pairs out, taking results in, forming new "
+                           "pairs) costs: nothing while unticked; when ticked, the processor time it took or a "
+                           "count of the words and pairs it handled. The chart then shows a master lane."));
     explain(nanosLabel_, nanosPerUnitEdit_,
             QStringLiteral("For counted work: nanoseconds charged per unit of work (a term multiplied and "
-                           "merged, or a step). 0 to 1e9."));
+                           "merged, or a step; for the master, a share of a word or pair handled). 0 to 1e9."));
     // The engine's switches, each with its meaning as a tool tip.
     const auto makeSwitch = [this](const QString& text, const QString& tip) {
         auto* box = new QCheckBox(text, this);
@@ -135,13 +145,15 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     fields->addWidget(timeUnitBox_, 2, 1);
     fields->addWidget(costLabel, 3, 0);
     fields->addWidget(costSourceBox_, 3, 1);
-    fields->addWidget(nanosLabel_, 4, 0);
-    fields->addWidget(nanosPerUnitEdit_, 4, 1);
-    fields->addWidget(rangeHint(kNanosRange, this), 4, 2);
-    fields->addWidget(interreduceBox_, 5, 0, 1, 3);
-    fields->addWidget(sugarBox_, 6, 0, 1, 3);
-    fields->addWidget(syzygiesBox_, 7, 0, 1, 3);
-    fields->addWidget(gebauerMoellerBox_, 8, 0, 1, 3);
+    fields->addWidget(chargeMasterBox_, 4, 0);
+    fields->addWidget(masterCostBox_, 4, 1);
+    fields->addWidget(nanosLabel_, 5, 0);
+    fields->addWidget(nanosPerUnitEdit_, 5, 1);
+    fields->addWidget(rangeHint(kNanosRange, this), 5, 2);
+    fields->addWidget(interreduceBox_, 6, 0, 1, 3);
+    fields->addWidget(sugarBox_, 7, 0, 1, 3);
+    fields->addWidget(syzygiesBox_, 8, 0, 1, 3);
+    fields->addWidget(gebauerMoellerBox_, 9, 0, 1, 3);
     fields->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -155,7 +167,9 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     setTabOrder(numSlavesEdit_, secondsPerByteEdit_);
     setTabOrder(secondsPerByteEdit_, timeUnitBox_);
     setTabOrder(timeUnitBox_, costSourceBox_);
-    setTabOrder(costSourceBox_, nanosPerUnitEdit_);
+    setTabOrder(costSourceBox_, chargeMasterBox_);
+    setTabOrder(chargeMasterBox_, masterCostBox_);
+    setTabOrder(masterCostBox_, nanosPerUnitEdit_);
     setTabOrder(nanosPerUnitEdit_, interreduceBox_);
     setTabOrder(interreduceBox_, sugarBox_);
     setTabOrder(sugarBox_, syzygiesBox_);
@@ -181,12 +195,24 @@ void RunSettingsDialog::fill(const RunSettings& settings, const EngineOptions& o
     secondsPerByteEdit_->setText(formatNumber(settings.secondsPerByte));
     timeUnitBox_->setCurrentIndex(settings.timeUnit == TimeUnit::Microseconds ? 1 : 0);
     costSourceBox_->setCurrentIndex(settings.costSource == CostSource::Counted ? 1 : 0);
+    chargeMasterBox_->setChecked(settings.masterCost != MasterCost::Free);
+    masterCostBox_->setCurrentIndex(settings.masterCost == MasterCost::Counted ? 1 : 0);
     nanosPerUnitEdit_->setText(formatNumber(settings.nanosPerUnit));
-    nanosPerUnitEdit_->setEnabled(settings.costSource == CostSource::Counted);
+    enableDependentFields();
     interreduceBox_->setChecked(options.interreduce);
     sugarBox_->setChecked(options.sugar);
     syzygiesBox_->setChecked(options.syzygies);
     gebauerMoellerBox_->setChecked(options.criteria == PairCriteria::GebauerMoeller);
+}
+
+MasterCost RunSettingsDialog::shownMasterCost() const {
+    if (!chargeMasterBox_->isChecked()) return MasterCost::Free;
+    return masterCostBox_->currentIndex() == 1 ? MasterCost::Counted : MasterCost::Measured;
+}
+
+void RunSettingsDialog::enableDependentFields() {
+    masterCostBox_->setEnabled(chargeMasterBox_->isChecked());
+    nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1 || shownMasterCost() == MasterCost::Counted);
 }
 
 void RunSettingsDialog::restoreDefaults() {
@@ -218,6 +244,7 @@ RunSettings RunSettingsDialog::settings(RunSettings base) const {
     base.timeUnit = timeUnit_;
     base.costSource = costSource_;
     base.nanosPerUnit = nanosPerUnit_;
+    base.masterCost = masterCost_;
     return base;
 }
 
@@ -254,8 +281,9 @@ void RunSettingsDialog::accept() {
         return;
     }
     const bool counted = costSourceBox_->currentIndex() == 1;
+    const MasterCost master = shownMasterCost();
     std::optional<double> nanos = nanosPerUnit_;
-    if (counted) {
+    if (counted || master == MasterCost::Counted) {
         nanos = parseNumber(nanosPerUnitEdit_->text());
         if (!nanos || *nanos < 0 || *nanos > RunSettings::kMaxNanosPerUnit) {
             refuse(nanosPerUnitEdit_, QStringLiteral("Please enter a number from 0 to 1e9."));
@@ -267,6 +295,7 @@ void RunSettingsDialog::accept() {
     timeUnit_ = timeUnitBox_->currentIndex() == 1 ? TimeUnit::Microseconds : TimeUnit::Milliseconds;
     costSource_ = counted ? CostSource::Counted : CostSource::Measured;
     nanosPerUnit_ = *nanos;
+    masterCost_ = master;
     options_.interreduce = interreduceBox_->isChecked();
     options_.sugar = sugarBox_->isChecked();
     options_.syzygies = syzygiesBox_->isChecked();

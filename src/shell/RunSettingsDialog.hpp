@@ -2,7 +2,9 @@
 // slaves... opens: the number of slaves (an integer from 1 to 100) and the
 // seconds per byte (any number), each with its range beside it, then how
 // the run keeps and charges time: the time unit (ms or us) and the cost
-// source (measured, or counted work at a number of nanoseconds per unit).
+// source (measured, or counted work at a number of nanoseconds per unit),
+// and whether the master's own work is charged (measured or counted; free
+// while unticked).
 // It opens with the focus in the first field. Below them the engine's
 // switches (Interreduce, Sugar, Syzygies, Gebauer-Moeller criteria), which
 // need no check. Every field explains itself in a tool tip. The buttons
@@ -60,6 +62,8 @@ public:
     QComboBox* timeUnitBox() const { return timeUnitBox_; }
     QComboBox* costSourceBox() const { return costSourceBox_; }
     QLineEdit* nanosPerUnitEdit() const { return nanosPerUnitEdit_; }
+    QCheckBox* chargeMasterBox() const { return chargeMasterBox_; }
+    QComboBox* masterCostBox() const { return masterCostBox_; }
     QCheckBox* interreduceBox() const { return interreduceBox_; }
     QCheckBox* sugarBox() const { return sugarBox_; }
     QCheckBox* syzygiesBox() const { return syzygiesBox_; }
@@ -82,6 +86,11 @@ private:
     void refuse(QLineEdit* field, const QString& message);
     // Puts values into the fields (not taken before OK).
     void fill(const RunSettings& settings, const EngineOptions& options);
+    // The master's cost the fields show.
+    MasterCost shownMasterCost() const;
+    // Greys out what the other fields make irrelevant: the master's cost
+    // while it is not charged, the rate while nothing is counted.
+    void enableDependentFields();
 
     QDialogButtonBox* buttons_;
     QPushButton* okButton_;
@@ -95,6 +104,8 @@ private:
     QComboBox* costSourceBox_;
     QLabel* nanosLabel_;
     QLineEdit* nanosPerUnitEdit_;
+    QCheckBox* chargeMasterBox_;
+    QComboBox* masterCostBox_;
     QCheckBox* interreduceBox_;
     QCheckBox* sugarBox_;
     QCheckBox* syzygiesBox_;
@@ -104,6 +115,7 @@ private:
     TimeUnit timeUnit_;
     CostSource costSource_;
     double nanosPerUnit_;
+    MasterCost masterCost_;
     EngineOptions options_;
 };
 

@@ -78,6 +78,33 @@ TEST(RememberedRunSettings, KeepsWhatWasChosenAndRefusesWhatCannotBeASetting) {
     }
 }
 
+// The master's cost is kept like the other settings; a value no version
+// writes reads as free, and leaves the others alone.
+TEST(RememberedRunSettings, KeepsTheMastersCost) {
+    scratchSettings();
+    QSettings s = store();
+    EXPECT_EQ(RememberedRunSettings::load(s).settings.masterCost, MasterCost::Free);
+    for (MasterCost cost : {MasterCost::Measured, MasterCost::Counted, MasterCost::Free}) {
+        RememberedRunSettings chosen;
+        chosen.settings.numSlaves = 5;
+        chosen.settings.masterCost = cost;
+        chosen.save(s);
+        const RememberedRunSettings back = RememberedRunSettings::load(s);
+        EXPECT_EQ(back.settings.masterCost, cost) << masterCostName(cost);
+        EXPECT_EQ(back.settings.numSlaves, 5);
+    }
+    RememberedRunSettings counted;
+    counted.settings.numSlaves = 5;
+    counted.settings.masterCost = MasterCost::Counted;
+    counted.save(s);
+    for (const char* bad : {"expensive", "", "Counted"}) {
+        s.setValue(QStringLiteral("RunSettings/masterCost"), QString::fromLatin1(bad));
+        const RememberedRunSettings r = RememberedRunSettings::load(s);
+        EXPECT_EQ(r.settings.masterCost, MasterCost::Free) << bad;
+        EXPECT_EQ(r.settings.numSlaves, 5) << bad;
+    }
+}
+
 // The settings chosen last start the next file, also after a restart; a
 // document opened earlier keeps its own.
 TEST(RememberedRunSettings, TheNextFileStartsFromTheSettingsChosenLast) {

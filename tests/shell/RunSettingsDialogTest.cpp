@@ -282,4 +282,80 @@ TEST(RunSettingsDialog, ExplainsItsFieldsAndRestoresTheDefaults) {
     EXPECT_TRUE(dlg.engineOptions() == velmora::EngineOptions{});
 }
 
+// The master's cost: shown as the document has it, taken with OK, reset by
+// Restore defaults; the rate of work is asked for (and checked) when either
+// the reductions or the master are counted.
+TEST(RunSettingsDialog, MasterCostRoundTripsAndCountsTowardsTheRate) {
+    using velmora::CostSource;
+    using velmora::MasterCost;
+    struct Case {
+        MasterCost given;
+        bool ticked;
+        int shown; // the cost box's index
+    };
+    const Case shownCases[] = {
+        {MasterCost::Free, false, 0}, {MasterCost::Measured, true, 0}, {MasterCost::Counted, true, 1}};
+    for (const Case& c : shownCases) {
+        velmora::RunSettings given;
+        given.masterCost = c.given;
+        RunSettingsDialog dlg(given);
+        SCOPED_TRACE(velmora::masterCostName(c.given));
+        EXPECT_EQ(dlg.chargeMasterBox()->isChecked(), c.ticked);
+        EXPECT_EQ(dlg.masterCostBox()->isEnabled(), c.ticked);
+        EXPECT_EQ(dlg.masterCostBox()->currentIndex(), c.shown);
+        EXPECT_EQ(dlg.nanosPerUnitEdit()->isEnabled(), c.given == MasterCost::Counted);
+        EXPECT_FALSE(dlg.chargeMasterBox()->toolTip().isEmpty());
+        EXPECT_FALSE(dlg.masterCostBox()->toolTip().isEmpty());
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.settings().masterCost, c.given) << "OK keeps what was shown";
+    }
+
+    struct Choice {
+        bool tick;
+        int box;
+        CostSource reductions;
+        const char* rate;
+        bool accepted;
+        MasterCost taken;
+    };
+    const Choice choices[] = {
+        {true, 0, CostSource::Measured, "x", true, MasterCost::Measured}, // the rate is not asked for
+        {true, 1, CostSource::Measured, "x", false, MasterCost::Free},    // a counted master needs one
+        {true, 1, CostSource::Measured, "20", true, MasterCost::Counted},
+        {false, 1, CostSource::Measured, "x", true, MasterCost::Free}, // unticked, the box does not count
+        {true, 1, CostSource::Counted, "2e9", false, MasterCost::Free},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(std::string(c.tick ? "ticked " : "unticked ") + std::to_string(c.box) + " " + c.rate);
+        velmora::RunSettings given;
+        given.costSource = c.reductions;
+        RunSettingsDialog dlg(given);
+        dlg.chargeMasterBox()->setChecked(c.tick);
+        dlg.masterCostBox()->setCurrentIndex(c.box);
+        dlg.nanosPerUnitEdit()->setText(QString::fromLatin1(c.rate));
+        EXPECT_EQ(dlg.nanosPerUnitEdit()->isEnabled(), c.reductions == CostSource::Counted || (c.tick && c.box == 1));
+        MessageCapture messages;
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(messages.details, QStringList{"Field: Nanoseconds per unit of work"});
+        }
+        EXPECT_EQ(dlg.settings().masterCost, c.taken);
+        if (c.accepted && c.taken == MasterCost::Counted) {
+            EXPECT_DOUBLE_EQ(dlg.settings().nanosPerUnit, 20);
+        }
+    }
+
+    // Restore defaults: free again, and taken so with OK.
+    velmora::RunSettings counted;
+    counted.masterCost = MasterCost::Counted;
+    RunSettingsDialog dlg(counted);
+    dlg.restoreDefaultsButton()->click();
+    EXPECT_FALSE(dlg.chargeMasterBox()->isChecked());
+    EXPECT_FALSE(dlg.masterCostBox()->isEnabled());
+    EXPECT_FALSE(dlg.nanosPerUnitEdit()->isEnabled());
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.settings().masterCost, MasterCost::Free);
+}
+
 } // namespace
