@@ -21,6 +21,8 @@ std::string format(const char* fmt, long value) {
 constexpr const char* kKeyTexts[3][2] = {{" - reducing   ", " - receiving updates   "},
                                          {" - receiving data   ", " - sending results   "},
                                          {" # of s-pairs in the queue   ", " # of slaves busy   "}};
+// The master lane's key, one row.
+constexpr const char* kMasterKeyText = " - master's work   ";
 // The clear margin the roomy frame keeps around the statistics.
 constexpr int kMargin = 2;
 // Where a wrapped legend's further shelves start.
@@ -348,8 +350,9 @@ ChartPainter::LegendPlan ChartPainter::planLegend() const {
         x = kShelfLeft;
         used = false;
     };
-    for (int i = 0; i < 3; ++i) {
-        const int width = keyColumnWidth(kKeyTexts[i][0], kKeyTexts[i][1]);
+    const int keyColumns = run_.masterLane() != nullptr ? 4 : 3;
+    for (int i = 0; i < keyColumns; ++i) {
+        const int width = i < 3 ? keyColumnWidth(kKeyTexts[i][0], kKeyTexts[i][1]) : keyColumnWidth(kMasterKeyText, "");
         if (fitsHere(width)) {
             put(plan.keys[i], width, 2);
         } else if (fitsOnNewShelf(width)) {
@@ -389,12 +392,17 @@ void ChartPainter::drawWrappedKey(const LegendPlan& plan) {
 
     const ChartPalette& c = options_.palette;
     const ChartColor swatches[2][2] = {{c.reducing, c.receivingUpdates}, {c.receivingData, c.sendingResults}};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const LegendPlan::Part& part = plan.keys[i];
         if (!part.shown) continue;
         const int x = part.x;
         const int ya = plan.shelfY(part.shelf, y0);
         const int yb = ya + plan.pitch;
+        if (i == 3) {
+            canvas_.fillRect({x, ya, x + 50, ya + cy}, c.masterWork);
+            keyColumn(x, ya, yb, kMasterKeyText, "");
+            continue;
+        }
         if (i < 2) {
             canvas_.fillRect({x, ya, x + 50, ya + cy}, swatches[i][0]);
             canvas_.fillRect({x, yb, x + 50, yb + cy}, swatches[i][1]);
@@ -509,7 +517,7 @@ void ChartPainter::drawLegend(const ChartLayout& layout, const LegendPlan* plan)
     canvas_.selectDefaultPen();
     if (run_.masterLane() != nullptr) {
         canvas_.fillRect({x4, y1, x4 + 50, y1 + cy}, c.masterWork);
-        x4 += keyColumn(x4, y1, y2, " - master's work   ", "");
+        x4 += keyColumn(x4, y1, y2, kMasterKeyText, "");
     }
 
     // Statistics.

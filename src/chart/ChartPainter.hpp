@@ -124,7 +124,7 @@ private:
             int x = 0;
         };
         bool label = true;        // "Legend:", left out where it crowds the key
-        std::array<Part, 3> keys; // the three key columns
+        std::array<Part, 4> keys; // the key columns, the fourth the master's (when it has a lane)
         Part statistics;
         bool narrowStatistics = false; // one figure a line
         bool idle = false;             // the idle time after the second wide line

@@ -297,6 +297,46 @@ chart::ChartOptions viewAids() {
 
 bool inside(const ChartRect& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
 
+// The legend keys the master's lane exactly when there is one (a charged
+// master), whether the key stays on one row or wraps in a narrow window, and
+// the key stays inside the window.
+TEST(ChartPainter, LegendKeysTheMasterLaneExactlyWhenItIsDrawn) {
+    SlaveTimeline work;
+    work.append({0, 30, MasterWork});
+    work.append({100, 120, MasterWork});
+    const std::string key = " - master's work   ";
+    const ChartColor magenta = chart::ChartPalette::standard().masterWork;
+    for (const bool charged : {false, true})
+        for (const bool wrap : {false, true})
+            for (const int width : {1600, 520}) {
+                if (!wrap && width < 1600) continue; // the plain key is cut by a narrow window
+                SCOPED_TRACE(std::string(charged ? "charged" : "free") + (wrap ? " wrapped " : " plain ") +
+                             std::to_string(width));
+                FakeChartSource run = tenLanes();
+                if (charged) run.masterWork = &work;
+                RecordingCanvas canvas(width, 700);
+                chart::ChartOptions options = viewAids();
+                options.wrapLegend = wrap;
+                const ChartRange range;
+                ChartPainter painter(run, range, canvas, options);
+                painter.paint();
+                ASSERT_NE(painter.layout(), nullptr);
+                const RecordingCanvas::Text* text = canvas.findText(key);
+                EXPECT_EQ(text != nullptr, charged);
+                // The swatch beside the key: a magenta fill below the time axis.
+                int swatches = 0;
+                for (const auto& f : canvas.fills)
+                    if (f.color == magenta && f.rect.top > painter.layout()->legend().top) {
+                        ++swatches;
+                        EXPECT_TRUE(inside(f.rect, width, 700));
+                    }
+                EXPECT_EQ(swatches, charged ? 1 : 0);
+                if (text != nullptr) {
+                    EXPECT_LE(text->at.x + RecordingCanvas::kCharWidth * static_cast<int>(key.size()), width);
+                }
+            }
+}
+
 // The axis numbers never run into each other: where a window is too narrow
 // for the numbers of a long run, the parts' numbers are left out rather than
 // written over each other and over the range's ends.

@@ -14,6 +14,8 @@ class FakeChartSource final : public chart::ChartSource {
 public:
     std::vector<std::vector<RunEvent>> slaves;
     std::vector<MasterEvent> master;
+    // The master's own work, drawn as a lane of its own when set (a charged master).
+    const SlaveTimeline* masterWork = nullptr;
     mutable long fetched = 0;
     int steps = 0;
     TimeUnit unit = TimeUnit::Milliseconds;
@@ -37,6 +39,7 @@ public:
     }
     int masterCount() const override { return static_cast<int>(master.size()); }
     const MasterEvent& masterEvent(int j) const override { return master[j]; }
+    const SlaveTimeline* masterLane() const override { return masterWork; }
     int maxQueueLength() const override {
         int m = 0;
         for (const auto& r : master) m = std::max(m, r.queueLength);
