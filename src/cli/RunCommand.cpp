@@ -157,9 +157,9 @@ int runCommand(int argc, char** argv) {
                 else writeSummaryText(stdout, rows.front());
                 break;
             case SummaryFormat::Csv:
-                if (!csvHeaderWritten) writeSummaryCsvHeader(stdout, opt.slaveList);
+                if (!csvHeaderWritten) writeSummaryCsvHeader(stdout, opt.slaveList, summarisesMaster(opt.settings));
                 csvHeaderWritten = true;
-                writeSummaryCsvRows(stdout, rows, opt.slaveList);
+                writeSummaryCsvRows(stdout, rows, opt.slaveList, summarisesMaster(opt.settings));
                 break;
             case SummaryFormat::Json:
                 // One document for all files, written at the end.

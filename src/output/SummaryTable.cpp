@@ -177,16 +177,18 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     printStopped(out, rows.back().stopped);
 }
 
-void writeSummaryCsvHeader(std::FILE* out, bool sweep) {
+bool summarisesMaster(const RunSettings& settings) { return settings.masterCost != MasterCost::Free; }
+
+void writeSummaryCsvHeader(std::FILE* out, bool sweep, bool master) {
     std::fputs("file,slaves,seconds_per_byte,latency_s,time_unit,cost,ns_per_unit,interreduce,sugar,syzygies,criteria,"
                "basis_size,pairs_reduced,"
                "reduction_steps,wall_time_s,computing_time_s,communication_time_s,idling_time_s,estimated_speedup,",
                out);
     if (sweep) std::fputs("measured_speedup,reference_slaves,", out);
-    std::fputs("report,stopped\n", out);
+    std::fputs(master ? "report,stopped,master_cost,master_time_s\n" : "report,stopped\n", out);
 }
 
-void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep) {
+void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep, bool master) {
     if (rows.empty()) return;
     const SummaryRow& reference = referenceRow(rows);
     for (const SummaryRow& o : rows) {
@@ -201,7 +203,9 @@ void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bo
                            fixed(rowSeconds(o, o.communication)) + "," + fixed(rowSeconds(o, o.idling)) + "," +
                            fixed(o.speedup) + ",";
         if (sweep) line += fixed(measuredSpeedup(reference, o)) + "," + std::to_string(reference.slaves) + ",";
-        line += csvField(o.report) + "," + csvField(o.stopped) + "\n";
+        line += csvField(o.report) + "," + csvField(o.stopped);
+        if (master) line += std::string(",") + masterCostName(s.masterCost) + "," + fixed(rowSeconds(o, o.master));
+        line += "\n";
         std::fputs(line.c_str(), out);
     }
 }
@@ -293,6 +297,14 @@ void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>
             field("stopped");
             if (row.stopped.empty()) o += "null";
             else appendJsonString(o, row.stopped);
+            if (summarisesMaster(s)) {
+                o += ", ";
+                field("master_cost");
+                appendJsonString(o, masterCostName(s.masterCost));
+                o += ", ";
+                field("master_time_s");
+                appendJsonFixed(o, rowSeconds(row, row.master));
+            }
             o += '}';
         }
     }

@@ -63,16 +63,24 @@ bool looksEmpty(const SummaryRow& row);
 void writeSummaryText(std::FILE* out, const SummaryRow& row);
 void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows);
 
+// True when the settings charge the master's work: the summaries then carry
+// the master's cost and busy time (master_cost, master_time_s), after every
+// column a summary had before, so that readers of the others keep working.
+bool summarisesMaster(const RunSettings& settings);
+
 // CSV (RFC 4180, a header line first). A sweep's rows carry two more
 // columns, measured_speedup and reference_slaves. Empty fields stand for
-// figures that are not numbers (a speedup with a wall time of 0).
-void writeSummaryCsvHeader(std::FILE* out, bool sweep);
+// figures that are not numbers (a speedup with a wall time of 0). With
+// `master` (summarisesMaster of the runs' settings) every row ends with the
+// master's two columns.
+void writeSummaryCsvHeader(std::FILE* out, bool sweep, bool master = false);
 // The rows of one file, in the order run; the one with the fewest slaves is
 // the sweep's reference.
-void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep);
+void writeSummaryCsvRows(std::FILE* out, const std::vector<SummaryRow>& rows, bool sweep, bool master = false);
 
 // JSON: one document {"runs": [...]} with an object per row; null for
-// figures that are not numbers. `files` holds the rows of each file.
+// figures that are not numbers. `files` holds the rows of each file. A row
+// whose settings charge the master ends with the master's two fields.
 void writeSummaryJson(std::FILE* out, const std::vector<std::vector<SummaryRow>>& files, bool sweep);
 
 } // namespace velmora

@@ -355,8 +355,10 @@ bool SpeedupStudyWindow::saveTable(const QString& path) {
     if (path.isEmpty()) return false;
     const std::vector<SummaryRow> rows = rows_;
     const int error = writeFileAtomically(path.toStdString(), [&rows](std::FILE* f) {
-        writeSummaryCsvHeader(f, true);
-        writeSummaryCsvRows(f, rows, true);
+        // The study's runs share their settings but the slave count.
+        const bool master = !rows.empty() && summarisesMaster(rows.front().settings);
+        writeSummaryCsvHeader(f, true, master);
+        writeSummaryCsvRows(f, rows, true, master);
     });
     if (error == 0) return true;
     UserMessages::warn(this, QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)));

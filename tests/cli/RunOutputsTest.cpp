@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -96,6 +97,51 @@ TEST(RunOutputs, SweepAsCsvAndJsonHoldsTheTextTablesFigures) {
     // The first line of the text names the basis size.
     EXPECT_NE(textLines[0].find("basis size " + std::to_string(static_cast<int>(doc["runs"][0]["basis_size"].number))),
               std::string::npos);
+}
+
+// --master-cost adds the master's cost and busy time at the end of the CSV
+// and JSON summaries; the default adds nothing.
+TEST(RunOutputs, ChargedMasterEndsTheSummariesWithItsCostAndTime) {
+    const std::string dir = setup("katsura4.in");
+    for (const char* cost : {"free", "measured", "counted"}) {
+        SCOPED_TRACE(cost);
+        const std::string option = std::string("--master-cost=") + cost;
+        const bool charged = std::string(cost) != "free";
+        const auto csv = runTool(with(kCounted, {"-n", "2", option, "--format=csv", "k.in"}), dir);
+        const auto json = runTool(with(kCounted, {"-n", "2", option, "--format=json", "k.in"}), dir);
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        const std::vector<std::string> lines = split(csv.out, '\n');
+        ASSERT_EQ(lines.size(), 2u) << csv.out;
+        const std::vector<std::string> header = split(lines[0], ',');
+        const std::vector<std::string> row = split(lines[1], ',');
+        ASSERT_EQ(row.size(), header.size());
+        const Json doc = JsonReader::parse(json.out);
+        const Json& j = doc["runs"][0];
+        if (!charged) {
+            EXPECT_EQ(header.back(), "stopped");
+            EXPECT_FALSE(j.has("master_cost"));
+            EXPECT_FALSE(j.has("master_time_s"));
+            continue;
+        }
+        ASSERT_GE(header.size(), 2u);
+        EXPECT_EQ(header[header.size() - 2], "master_cost");
+        EXPECT_EQ(header.back(), "master_time_s");
+        EXPECT_EQ(row[row.size() - 2], cost);
+        const double master = std::stod(row.back());
+        EXPECT_GT(master, 0);
+        EXPECT_EQ(j["master_cost"].string, cost);
+        // Two runs of a measured master differ; counted ones repeat exactly.
+        if (std::string(cost) == "counted") {
+            EXPECT_EQ(j["master_time_s"].number, master);
+        } else {
+            EXPECT_GT(j["master_time_s"].number, 0);
+        }
+        const auto wall = std::find(header.begin(), header.end(), "wall_time_s");
+        ASSERT_NE(wall, header.end());
+        EXPECT_LT(master, std::stod(row[static_cast<std::size_t>(wall - header.begin())]))
+            << "the master's busy time lies within the run";
+    }
 }
 
 TEST(RunOutputs, SummaryAsCsvAndJsonForSeveralFiles) {

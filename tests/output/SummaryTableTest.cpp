@@ -267,4 +267,65 @@ TEST(SummaryTable, TheBasisIsCalledReducedOnlyWithInterreduce) {
     }
 }
 
+// A charged master adds its cost and busy time after every other column and
+// field; a free one adds nothing, so a default summary reads as before.
+TEST(SummaryTable, ChargedMasterEndsEachRowWithItsCostAndTime) {
+    struct Case {
+        MasterCost cost;
+        TimeUnit unit;
+        RunTime master;
+        const char* name;
+        const char* seconds;
+    };
+    const Case cases[] = {{MasterCost::Measured, TimeUnit::Milliseconds, 25, "measured", "0.025000"},
+                          {MasterCost::Counted, TimeUnit::Microseconds, 1234567, "counted", "1.234567"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SummaryRow> rows = {row(1, 400, 100), row(2, 300, 100)};
+        for (SummaryRow& r : rows) {
+            r.file = "k.in";
+            r.settings.masterCost = c.cost;
+            r.settings.timeUnit = c.unit;
+            r.master = c.master;
+        }
+        ASSERT_TRUE(summarisesMaster(rows[0].settings));
+        for (const bool sweep : {false, true}) {
+            const std::string plain = written([&](std::FILE* f) {
+                writeSummaryCsvHeader(f, sweep);
+                writeSummaryCsvRows(f, rows, sweep);
+            });
+            const std::string charged = written([&](std::FILE* f) {
+                writeSummaryCsvHeader(f, sweep, true);
+                writeSummaryCsvRows(f, rows, sweep, true);
+            });
+            // Line by line: the same text, then the two columns.
+            std::size_t p = 0, q = 0;
+            for (int line = 0; line < 3; ++line) {
+                const std::size_t pe = plain.find('\n', p);
+                const std::size_t qe = charged.find('\n', q);
+                ASSERT_NE(pe, std::string::npos);
+                ASSERT_NE(qe, std::string::npos);
+                const std::string before = plain.substr(p, pe - p);
+                const std::string after = charged.substr(q, qe - q);
+                const std::string added =
+                    line == 0 ? std::string(",master_cost,master_time_s") : std::string(",") + c.name + "," + c.seconds;
+                EXPECT_EQ(after, before + added) << "line " << line;
+                p = pe + 1;
+                q = qe + 1;
+            }
+            EXPECT_EQ(q, charged.size());
+        }
+        const Json doc = JsonReader::parse(written([&](std::FILE* f) { writeSummaryJson(f, {rows}, true); }));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(doc["runs"][k]["master_cost"].string, c.name);
+            EXPECT_EQ(doc["runs"][k]["master_time_s"].number, std::stod(c.seconds));
+        }
+    }
+    // Free: nothing of the master, in JSON either.
+    const std::vector<SummaryRow> free = {row(1, 400, 100)};
+    EXPECT_FALSE(summarisesMaster(free[0].settings));
+    const std::string json = written([&](std::FILE* f) { writeSummaryJson(f, {free}, false); });
+    EXPECT_EQ(json.find("master"), std::string::npos) << json;
+}
+
 } // namespace
