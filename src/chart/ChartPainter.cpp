@@ -303,7 +303,7 @@ std::array<std::string, 4> ChartPainter::statisticsTexts() const {
 }
 
 std::string ChartPainter::idleLine() const {
-    const RunTime idle = run_.wallTime() * run_.slaveCount() - run_.communicationTime() - run_.computingTime();
+    const RunTime idle = idlingTime(run_.wallTime(), run_.slaveCount(), run_.communicationTime(), run_.computingTime());
     return "   " + idleText(idle, run_.timeUnit());
 }
 

@@ -11,6 +11,7 @@
 #include "chart/ChartLayout.hpp"
 #include "chart/ChartRange.hpp"
 #include "chart/ChartSource.hpp"
+#include "run/TimeUnit.hpp"
 
 #include <array>
 #include <optional>
@@ -47,7 +48,7 @@ struct ChartOptions {
     // Slave numbers at the left of the lanes, the time unit beside the range's
     // start, and "<<<" / ">>>" only on a side where the run goes on.
     bool labels = false;
-    std::string timeUnit = "ms";
+    std::string timeUnit = unitLabel(TimeUnit::Milliseconds);
     // The idle time beside the statistics where the window has room for it,
     // all of them framed with room to spare in any font.
     bool roomyStatistics = false;

@@ -121,12 +121,14 @@ int RunRecord::maxQueueLength() const {
     return longest;
 }
 
-RunTime RunRecord::idlingTime(int slaves) const {
-    // Exact while the run's times stay within the range the settings allow;
-    // wraps (defined) rather than overflowing past it.
-    const auto u = static_cast<std::uint64_t>(wallTime()) * static_cast<std::uint64_t>(slaves) -
-                   static_cast<std::uint64_t>(communicationTime_) - static_cast<std::uint64_t>(computingTime_);
+RunTime idlingTime(RunTime wall, int slaves, RunTime communication, RunTime computing) {
+    const auto u = static_cast<std::uint64_t>(wall) * static_cast<std::uint64_t>(slaves) -
+                   static_cast<std::uint64_t>(communication) - static_cast<std::uint64_t>(computing);
     return static_cast<RunTime>(u);
+}
+
+RunTime RunRecord::idlingTime(int slaves) const {
+    return velmora::idlingTime(wallTime(), slaves, communicationTime_, computingTime_);
 }
 
 double RunRecord::estimatedSpeedup() const {

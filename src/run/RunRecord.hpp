@@ -90,6 +90,12 @@ private:
     bool monotone_ = true;
 };
 
+// The time `slaves` slaves spent neither computing nor communicating over a
+// wall time: wall * slaves - communication - computing, the report's and the
+// chart's idling. Exact while the run's times stay within the range the
+// settings allow; wraps (defined) rather than overflowing past it.
+RunTime idlingTime(RunTime wall, int slaves, RunTime communication, RunTime computing);
+
 class RunRecord {
 public:
     // Starts the record of a run with `slaves` timelines, each opening with
