@@ -65,6 +65,17 @@ void DivisorLookup::truncate(int size) {
     leadExps_.resize(n * static_cast<std::size_t>(numVars_));
 }
 
+void DivisorLookup::erase(int i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i < 0 || at >= entries_.size()) return;
+    generation_ = newGeneration();
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    masks_.erase(masks_.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto width = static_cast<std::ptrdiff_t>(numVars_);
+    leadExps_.erase(leadExps_.begin() + static_cast<std::ptrdiff_t>(at) * width,
+                    leadExps_.begin() + static_cast<std::ptrdiff_t>(at + 1) * width);
+}
+
 int DivisorLookup::firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps, int from) const {
     const std::size_t count = masks_.size();
     for (auto k = static_cast<std::size_t>(std::max(from, 0)); k < count; ++k) {

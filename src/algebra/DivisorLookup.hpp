@@ -13,6 +13,7 @@
 #include "core/Ring.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -27,11 +28,15 @@ public:
     void sync(int i, const SyzPoly* s, std::int64_t sugar = 0);
     // Keeps the first `size` entries.
     void truncate(int size);
+    // Takes entry i out; the later ones move up one place and keep their
+    // serials, so that what is cached per entry need not be made again.
+    void erase(int i);
 
     int size() const { return static_cast<int>(entries_.size()); }
     const SyzPoly& element(int i) const { return *entries_[static_cast<std::size_t>(i)].syz; }
     // A number that changes whenever entry i is made to refer to another
-    // polynomial (or its lead changed): the key of anything cached per entry.
+    // polynomial (or its lead changed), and stays when the entry only moves
+    // (erase): the key of anything cached per entry.
     std::uint64_t serial(int i) const { return entries_[static_cast<std::size_t>(i)].serial; }
     // Number of terms of element i's main polynomial.
     int length(int i) const { return entries_[static_cast<std::size_t>(i)].length; }
@@ -73,5 +78,25 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::uint64_t generation_;
 };
+
+// The slot for entry k of `basis` in a cache kept per entry (each item with
+// a `serial`), made to fit the lookup: an item that moved up with its entry
+// (DivisorLookup::erase) is brought along. The caller fills the item when
+// its serial is not basis.serial(k).
+template <class Item>
+Item& cacheSlot(std::vector<Item>& cache, const DivisorLookup& basis, int k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (cache.size() < static_cast<std::size_t>(basis.size())) cache.resize(static_cast<std::size_t>(basis.size()));
+    const std::uint64_t serial = basis.serial(k);
+    if (cache[at].serial != serial) {
+        // Entries only move up, so a moved item lies further on.
+        for (std::size_t j = at + 1; j < cache.size(); ++j) {
+            if (cache[j].serial != serial) continue;
+            std::swap(cache[at], cache[j]);
+            break;
+        }
+    }
+    return cache[at];
+}
 
 } // namespace velmora

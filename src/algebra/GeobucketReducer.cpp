@@ -146,8 +146,7 @@ bool GeobucketReducer::toRows(const Poly& P, std::vector<Word>& out) const {
 }
 
 const GeobucketReducer::Cached& GeobucketReducer::cached(const DivisorLookup& basis, int k) {
-    if (cache_.size() < static_cast<std::size_t>(basis.size())) cache_.resize(static_cast<std::size_t>(basis.size()));
-    Cached& c = cache_[static_cast<std::size_t>(k)];
+    Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial != basis.serial(k)) {
         const Poly& g = *basis.element(k).poly;
         c.rows.clear();

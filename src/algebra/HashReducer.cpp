@@ -125,8 +125,7 @@ HashReducer::HashReducer(Algebra& algebra)
 }
 
 const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
-    if (cache_.size() < static_cast<std::size_t>(basis.size())) cache_.resize(static_cast<std::size_t>(basis.size()));
-    Cached& c = cache_[static_cast<std::size_t>(k)];
+    Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return c;
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);

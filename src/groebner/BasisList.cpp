@@ -57,15 +57,21 @@ void BasisList::putBackFront(std::vector<BasisElem*>::const_iterator from, std::
 
 void BasisList::remove(const BasisElem* e) {
     auto it = std::find(elems_.begin(), elems_.end(), e);
-    if (it != elems_.end()) elems_.erase(it);
-    forgetLookup();
+    if (it == elems_.end()) return;
+    lookup_.erase(static_cast<int>(it - elems_.begin()));
+    elems_.erase(it);
+}
+
+void BasisList::replaced(const BasisElem* e) {
+    const auto at = static_cast<int>(std::find(elems_.begin(), elems_.end(), e) - elems_.begin());
+    if (at < lookup_.size()) lookup_.sync(at, e->syz, e->sugar);
 }
 
 void BasisList::syncLookup() const {
-    // Elements change only through forgetLookup (or remove), which empties
-    // the lookup: the entries it holds still stand, and only elements added
-    // since need syncing. A pair's reduction then costs nothing per element
-    // of a long basis.
+    // Elements change only through remove, replaced and forgetLookup, which
+    // bring the lookup in line: the entries it holds still stand, and only
+    // elements added since need syncing. A pair's reduction then costs
+    // nothing per element of a long basis.
     const int n = static_cast<int>(elems_.size());
     for (int i = std::min(lookup_.size(), n); i < n; ++i) {
         const BasisElem* e = elems_[static_cast<std::size_t>(i)];

@@ -47,9 +47,14 @@ public:
     // Puts elements taken out back before the first one, in their order;
     // the list owns them again.
     void putBackFront(std::vector<BasisElem*>::const_iterator from, std::vector<BasisElem*>::const_iterator to);
-    // Removes e (if listed) and hands it to the caller; the next reduction
-    // looks at every element afresh.
+    // Removes e (if listed) and hands it to the caller, who must keep it
+    // (not free it) while the list is in use: what the list knows of the
+    // other elements stays.
     void remove(const BasisElem* e);
+    // e's polynomial was just replaced by another with the same lead, the
+    // old one not yet freed (so that no address of it can be the new
+    // one's): the next reduction reads e afresh, and only e.
+    void replaced(const BasisElem* e);
     // Makes the next reduction look at every element afresh: needed after an
     // element's polynomial was replaced or removed, since a new polynomial
     // may take the place and even the addresses of an old one.

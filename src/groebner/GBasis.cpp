@@ -185,11 +185,14 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     // The others were reduced by each other already: only terms that
     // q's lead divides are new work. An element's own lead divides none
     // of its lower terms, so it may stay in the list it is reduced by.
+    // A multiple of q's lead is not below it: only elements whose leads lie
+    // above q's can have such a term.
+    const Monom* qLead = q->lead();
     for (BasisElem* e : basis_.elems()) {
-        if (e == q) continue;
+        if (e == q || ring.compare(e->lead(), qLead) <= 0) continue;
         bool hit = false;
         for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next)
-            hit = ring.divides(q->lead(), t->monom);
+            hit = ring.divides(qLead, t->monom);
         if (!hit) continue;
         SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
         std::int64_t sugar = e->sugar;
@@ -395,6 +398,8 @@ void GBasis::dropOldPairs(const BasisElem* q) {
 }
 
 void GBasis::retire(BasisElem* e) {
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    lookup_.erase(static_cast<int>(std::find(elems.begin(), elems.end(), e) - elems.begin()));
     if (basisLock_ != nullptr) {
         std::lock_guard<std::mutex> lock(*basisLock_);
         basis_.remove(e);
@@ -408,8 +413,6 @@ void GBasis::retire(BasisElem* e) {
         queue_.freePair(p);
     }
     retired_.push_back(e);
-    basis_.forgetLookup();
-    lookup_.truncate(0);
     distinct_.clear();
     distinctKeys_.clear();
     distinctSeen_ = 0;
@@ -423,9 +426,13 @@ void GBasis::replace(BasisElem* e, SyzPoly* reduced) {
     } else {
         e->syz = reduced;
     }
+    // Both lookups read e again, and only e, while the old polynomial still
+    // holds its addresses (a new one cannot take them and pass for it).
+    basis_.replaced(e);
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    const auto at = static_cast<int>(std::find(elems.begin(), elems.end(), e) - elems.begin());
+    if (at < lookup_.size()) lookup_.sync(at, e->syz, e->sugar);
     algebra_->freeSyzPoly(old);
-    basis_.forgetLookup();
-    lookup_.truncate(0);
 }
 
 const std::vector<BasisElem*>& GBasis::distinctLeads() {

@@ -56,5 +56,37 @@ TEST(DivisorLookup, FollowsTheListItIsSyncedWith) {
     A->freeSyzPoly(y);
 }
 
+TEST(DivisorLookup, AnEntryTakenOutLeavesTheOthersAsTheyWere) {
+    auto A = testing::makeAlgebra({"a", "b"}, OrderLex);
+    std::vector<SyzPoly*> polys = {
+        A->newSyzPoly(makePoly(*A, {{1, {1, 0}}}), 0),
+        A->newSyzPoly(makePoly(*A, {{1, {0, 2}}, {3, {0, 1}}, {1, {0, 0}}}), 0),
+        A->newSyzPoly(makePoly(*A, {{1, {0, 1}}, {2, {0, 0}}}), 0),
+    };
+    DivisorLookup lookup(A->ring());
+    for (int k = 0; k < 3; ++k) lookup.sync(k, polys[static_cast<std::size_t>(k)], 10 + k);
+    const std::uint64_t serialOfLast = lookup.serial(2);
+    const std::uint64_t generation = lookup.generation();
+    const std::int32_t bb[2] = {0, 2};
+    EXPECT_EQ(lookup.firstDivisor(bb), 1);
+    lookup.erase(1);
+    ASSERT_EQ(lookup.size(), 2);
+    // The last entry moved up with everything known of it.
+    EXPECT_EQ(&lookup.element(1), polys[2]);
+    EXPECT_EQ(lookup.serial(1), serialOfLast);
+    EXPECT_EQ(lookup.length(1), 2);
+    EXPECT_EQ(lookup.sugar(1), 12);
+    EXPECT_NE(lookup.generation(), generation);
+    EXPECT_EQ(lookup.firstDivisor(bb), 1);
+    const std::int32_t ab[2] = {1, 1};
+    EXPECT_EQ(lookup.firstDivisor(ab), 0);
+    lookup.erase(5); // not there: nothing changes
+    EXPECT_EQ(lookup.size(), 2);
+    lookup.erase(0);
+    EXPECT_EQ(lookup.firstDivisor(ab), 0);
+    EXPECT_EQ(lookup.serial(0), serialOfLast);
+    for (SyzPoly* s : polys) A->freeSyzPoly(s);
+}
+
 } // namespace
 } // namespace velmora

@@ -199,9 +199,10 @@ TEST(Reducers, SameStepsAndResultsAsTheClassicStepOnExampleFiles) {
     }
 }
 
-// One reducer kept while its lookup grows, has an entry replaced and is cut
-// back, as a run's basis does (interreduction replaces and removes): what it
-// remembers of earlier reductions must never outlive the entries it came from.
+// One reducer kept while its lookup grows, has an entry replaced, is cut
+// back and has entries taken out, as a run's basis does (interreduction
+// replaces and removes): what it remembers of earlier reductions must never
+// outlive the entries it came from, nor be lost when they only move.
 TEST(Reducers, OneReducerFollowsItsLookupThroughEveryChange) {
     InputFile file = readExample("katsura5", nullptr);
     Algebra& A = *file.algebra;
@@ -226,21 +227,33 @@ TEST(Reducers, OneReducerFollowsItsLookupThroughEveryChange) {
         {"first replaced by the last", [&] { basis.sync(0, polys.back()); }},
         {"cut to three", [&] { basis.truncate(3); }},
         {"first back", [&] { basis.sync(0, polys[0]); }},
+        {"all again",
+         [&] {
+             for (std::size_t i = 1; i < polys.size(); ++i) basis.sync(static_cast<int>(i), polys[i]);
+         }},
+        {"second taken out", [&] { basis.erase(1); }},
+        {"first taken out", [&] { basis.erase(0); }},
+        {"last taken out", [&] { basis.erase(basis.size() - 1); }},
+        {"second put back at the end", [&] { basis.sync(basis.size(), polys[1]); }},
     };
     ClassicReducer classic(A);
-    HashReducer reducer(A);
+    HashReducer hash(A);
+    GeobucketReducer geobucket(A);
     for (const auto& stage : stages) {
         stage.change();
-        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-            SCOPED_TRACE(std::string(stage.what) + " seed " + std::to_string(seed));
-            std::mt19937 rng(seed);
-            const PolyPtr p(A, randomCombination(A, file.polys, rng));
-            const Outcome expected = reduceWith(classic, A, *p, basis);
-            const Outcome got = reduceWith(reducer, A, *p, basis);
-            ASSERT_EQ(expected.error, "");
-            EXPECT_EQ(got.steps, expected.steps);
-            EXPECT_EQ(got.work, expected.work);
-            EXPECT_EQ(got.poly, expected.poly);
+        for (Reducer* reducer : {static_cast<Reducer*>(&hash), static_cast<Reducer*>(&geobucket)}) {
+            for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+                SCOPED_TRACE(std::string(stage.what) + " seed " + std::to_string(seed) +
+                             (reducer == &hash ? " hash" : " geobucket"));
+                std::mt19937 rng(seed);
+                const PolyPtr p(A, randomCombination(A, file.polys, rng));
+                const Outcome expected = reduceWith(classic, A, *p, basis);
+                const Outcome got = reduceWith(*reducer, A, *p, basis);
+                ASSERT_EQ(expected.error, "");
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.work, expected.work);
+                EXPECT_EQ(got.poly, expected.poly);
+            }
         }
     }
 }
