@@ -336,7 +336,42 @@ void HashReducer::sortCompanion(const Companion& c) {
         if (coeff != 0) sorted_.push_back({s.key, coeff});
     }
     // Keys order as monomials: the greatest first.
-    std::sort(sorted_.begin(), sorted_.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
+    sortDescending(sorted_, spare_);
+}
+
+void HashReducer::sortDescending(std::vector<Packed>& terms, std::vector<Packed>& spare) {
+    // Below this many terms a comparison sort wins.
+    constexpr std::size_t kRadixFrom = 128;
+    const std::size_t n = terms.size();
+    if (n < kRadixFrom) {
+        std::sort(terms.begin(), terms.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
+        return;
+    }
+    // Least significant byte first, each pass stable; bytes in which every
+    // key agrees (a companion's keys share most of the degree field) are
+    // skipped. A long companion is sorted at every reduction: with
+    // std::sort that was a third of a syzygy run.
+    Key differ = 0;
+    for (const Packed& t : terms) differ |= t.key ^ terms[0].key;
+    spare.resize(n);
+    Packed* from = terms.data();
+    Packed* to = spare.data();
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0) continue;
+        std::size_t start[256] = {};
+        // Digit 255 - d first: the greatest keys lead.
+        for (std::size_t i = 0; i < n; ++i) ++start[255 - ((from[i].key >> shift) & 0xff)];
+        std::size_t sum = 0;
+        for (std::size_t& s : start) {
+            const std::size_t count = s;
+            s = sum;
+            sum += count;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[start[255 - ((from[i].key >> shift) & 0xff)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != terms.data()) std::copy(from, from + n, terms.data());
+    if (spare.capacity() > kKeptSlots) std::vector<Packed>().swap(spare);
 }
 
 void HashReducer::writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out) {

@@ -170,6 +170,9 @@ private:
     bool loadCompanions(const SyzPoly& p);
     // The same from `count` message forms.
     bool loadCompanionForms(const std::int32_t* forms, std::int32_t count);
+    // Sorts terms with distinct keys, the greatest first; `spare` is room
+    // to work in.
+    static void sortDescending(std::vector<Packed>& terms, std::vector<Packed>& spare);
     // A companion's terms, in order, into sorted_.
     void sortCompanion(const Companion& c);
     // Appends a companion's message form to out.
@@ -214,6 +217,7 @@ private:
     std::int64_t sincePoll_ = 0;        // work since the stop was polled, across reductions
     std::vector<Companion> companions_; // p's, while loaded
     std::vector<Packed> sorted_;        // a companion being written back
+    std::vector<Packed> spare_;         // sortDescending's room
 };
 
 } // namespace velmora

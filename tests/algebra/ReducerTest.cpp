@@ -340,6 +340,8 @@ struct Request {
     bool keepLead;
     bool sugar;
     int companions;
+    // Companions of some hundreds of terms, as a syzygy run's grow to.
+    bool longCompanions = false;
 };
 
 struct Result {
@@ -373,10 +375,10 @@ Result runRequest(Algebra& A, const SyzPoly& input, const Request& r, const Redu
 }
 
 // A copy of p with `count` companions drawn from rng (some left null).
-SyzPoly* withCompanions(Algebra& A, const Poly& p, int count, std::mt19937& rng) {
+SyzPoly* withCompanions(Algebra& A, const Poly& p, int count, std::mt19937& rng, bool isLong = false) {
     SyzPoly* s = A.newSyzPoly(A.copyPoly(p), count);
     for (int k = 0; k < count; ++k)
-        if (k != 1) s->comps[k] = testing::randomPoly(A, rng, 4, 2);
+        if (k != 1) s->comps[k] = isLong ? testing::randomPoly(A, rng, 400, 5) : testing::randomPoly(A, rng, 4, 2);
     return s;
 }
 
@@ -399,6 +401,7 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
         {"top with companions", false, false, false, 3},
         {"complete with companions and sugar", true, false, true, 3},
         {"lead kept with companions", true, true, false, 2},
+        {"complete with long companions", true, false, false, 3, true},
     };
     for (const auto& f : files) {
         InputFile file = readExample(f.file, f.order, f.prime);
@@ -417,7 +420,7 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
             for (std::uint32_t seed = 1; seed <= 2; ++seed) {
                 std::mt19937 rng(seed);
                 const PolyPtr p(A, randomCombination(A, file.polys, rng));
-                SyzPolyPtr input(A, withCompanions(A, *p, r.companions, rng));
+                SyzPolyPtr input(A, withCompanions(A, *p, r.companions, rng, r.longCompanions));
                 const int blocks = A.terms().inUse();
                 const Result expected = runRequest(A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
                     return referenceReduce(A, s, basis, how);
