@@ -58,28 +58,62 @@ BENCHMARK_CAPTURE(BM_Run, noon4, "noon4.in")->Unit(benchmark::kMillisecond);
 // taking the pending elements one by one from the front of a vector and
 // pairing each with every earlier copy was quadratic (30,000 copies took
 // 23.6 s).
-void BM_SetupOfEqualInputs(benchmark::State& state, PairCriteria criteria) {
-    auto ring = std::make_unique<Ring>(1, std::vector<std::string>{"x"}, OrderDegRevLex, 0);
-    Algebra algebra(std::move(ring), std::make_unique<CoeffField>(32003));
-    BasisList input(&algebra);
-    std::vector<SyzPolyPtr> polys;
-    for (std::int64_t i = 0; i < state.range(0); ++i) {
-        Poly* p = algebra.newPoly();
-        Monom* x = algebra.ring().newMonom();
-        x->exps[0] = 1;
-        algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(1), x), *p);
-        algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(-1), algebra.ring().newMonom()), *p);
-        polys.emplace_back(algebra, algebra.newSyzPoly(p, 0));
+// n copies of x - 1, as the input basis.
+struct EqualInputs {
+    explicit EqualInputs(std::int64_t n)
+        : algebra(std::make_unique<Ring>(1, std::vector<std::string>{"x"}, OrderDegRevLex, 0),
+                  std::make_unique<CoeffField>(32003)),
+          input(&algebra) {
+        std::vector<SyzPolyPtr> polys;
+        for (std::int64_t i = 0; i < n; ++i) {
+            Poly* p = algebra.newPoly();
+            Monom* x = algebra.ring().newMonom();
+            x->exps[0] = 1;
+            algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(1), x), *p);
+            algebra.insertTerm(algebra.newTerm(algebra.field().newCoeff(-1), algebra.ring().newMonom()), *p);
+            polys.emplace_back(algebra, algebra.newSyzPoly(p, 0));
+        }
+        input.adopt(polys);
     }
-    input.adopt(polys);
+    Algebra algebra;
+    BasisList input;
+};
+
+void BM_SetupOfEqualInputs(benchmark::State& state, PairCriteria criteria) {
+    EqualInputs inputs(state.range(0));
     for (auto _ : state) {
-        GBasis g(input, nullptr, EngineOptions{false, false, false, criteria});
+        GBasis g(inputs.input, nullptr, EngineOptions{false, false, false, criteria});
         benchmark::DoNotOptimize(g.queue().count());
     }
     state.SetComplexityN(state.range(0));
 }
 
 BENCHMARK_CAPTURE(BM_SetupOfEqualInputs, classic, PairCriteria::Classic)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The setup, then every pair taken from the head of the queue (as the
+// master hands them out, or gives up the queue when a run is stopped): all
+// n - 1 pairs share the first copy, whose list of pairs each pop shortens
+// at its front. Linear in n; taking them from the front of a plain vector
+// was quadratic (100,000 copies: 2.3 s).
+void BM_TakeEveryPairOfEqualInputs(benchmark::State& state) {
+    EqualInputs inputs(state.range(0));
+    for (auto _ : state) {
+        GBasis g(inputs.input, nullptr, EngineOptions{});
+        while (!g.queue().empty()) {
+            SPair* p = g.queue().head();
+            g.queue().pop(p);
+            g.queue().freePair(p);
+        }
+        benchmark::DoNotOptimize(g.queue().count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_TakeEveryPairOfEqualInputs)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond)

@@ -7,6 +7,7 @@
 #include "algebra/DivisorLookup.hpp"
 #include "algebra/PolyPtr.hpp"
 #include "algebra/Reducer.hpp"
+#include "groebner/MemberPairs.hpp"
 
 #include <memory>
 #include <vector>
@@ -16,11 +17,11 @@ namespace velmora {
 struct SPair;
 
 struct BasisElem {
-    SyzPoly* syz = nullptr;    // owned
-    ByteForm bytes;            // the message it arrived in; empty for input elements
-    std::vector<SPair*> pairs; // not owned; in order of creation
-    std::int32_t number = -1;  // place in the order elements joined the basis; -1 before
-    std::int64_t sugar = 0;    // sugar degree, kept when the queue tracks sugar
+    SyzPoly* syz = nullptr;   // owned
+    ByteForm bytes;           // the message it arrived in; empty for input elements
+    MemberPairs pairs;        // not owned; in order of creation
+    std::int32_t number = -1; // place in the order elements joined the basis; -1 before
+    std::int64_t sugar = 0;   // sugar degree, kept when the queue tracks sugar
 
     const Monom* lead() const { return syz->poly->first->monom; }
 };

@@ -406,7 +406,7 @@ void GBasis::retire(BasisElem* e) {
     } else {
         basis_.remove(e);
     }
-    const std::vector<SPair*> pairs = e->pairs;
+    const std::vector<SPair*> pairs(e->pairs.begin(), e->pairs.end());
     for (SPair* p : pairs) {
         if (p->state != Waiting) continue;
         queue_.pop(p);

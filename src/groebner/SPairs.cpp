@@ -13,16 +13,6 @@ namespace velmora {
 
 namespace {
 
-// Removes pair from a member's list; false when it is not there. A pair is
-// listed once per member, and the pairs dropped most often (by the lcm
-// criterion) are the newest: the search starts at the back.
-bool eraseFromMember(std::vector<SPair*>& list, const SPair* pair) {
-    const auto at = std::find(list.rbegin(), list.rend(), pair);
-    if (at == list.rend()) return false;
-    list.erase(std::next(at).base());
-    return true;
-}
-
 // The multipliers of a pair's s-polynomial f*A + g*B, f = -LC(B) * L/LM(A)
 // and g = LC(A) * L/LM(B) (both cancel the lcm term), as terms on the stack.
 struct Multipliers {
@@ -127,8 +117,8 @@ SPair* SPairs::nextWaiting() {
 }
 
 void SPairs::pop(SPair* pair) {
-    if (!eraseFromMember(pair->first->pairs, pair)) fail("SPairs::pop : s-pair missing");
-    if (!eraseFromMember(pair->second->pairs, pair)) fail("SPairs::pop : s-pair missing");
+    if (!pair->first->pairs.erase(pair)) fail("SPairs::pop : s-pair missing");
+    if (!pair->second->pairs.erase(pair)) fail("SPairs::pop : s-pair missing");
     // The queue is sorted: past the pair's own place it cannot be. It is
     // there once at most (the master takes pairs from the front, and a long
     // run of equal degrees must not be walked to its end each time).

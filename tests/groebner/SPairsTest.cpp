@@ -116,6 +116,42 @@ TEST_F(SPairsTest, PopFailsWhenMissingFromTheSecondMember) {
     x->pairs.push_back(a);
 }
 
+// A member's list against a plain vector, through erasures at the front (as
+// the queue hands out the oldest pairs; past the point where the list gives
+// its leading gap back), at the back (as the criteria drop the newest), in
+// the middle, and of pairs that are not there.
+TEST(MemberPairs, KeepsTheOrderOfWhatIsLeftThroughEveryErasure) {
+    std::vector<SPair> storage(400);
+    std::vector<SPair*> reference;
+    MemberPairs list;
+    for (SPair& p : storage) {
+        reference.push_back(&p);
+        list.push_back(&p);
+    }
+    std::mt19937 random(7);
+    const auto erase = [&](const SPair* p) {
+        const auto at = std::find(reference.begin(), reference.end(), p);
+        const bool there = at != reference.end();
+        if (there) reference.erase(at);
+        EXPECT_EQ(list.erase(p), there);
+        ASSERT_EQ(list, reference);
+    };
+    for (int i = 0; i < 150; ++i) erase(reference.front());
+    for (int i = 0; i < 20; ++i) erase(reference.back());
+    erase(&storage[0]);   // taken already
+    erase(&storage[399]); // taken already
+    SPair stranger;
+    erase(&stranger);
+    while (!reference.empty()) {
+        const std::size_t k = random() % reference.size();
+        erase(reference[k]);
+        if (!reference.empty()) erase(reference.front());
+    }
+    EXPECT_TRUE(list.empty());
+    list.push_back(&storage[5]);
+    EXPECT_EQ(list, std::vector<SPair*>{&storage[5]});
+}
+
 TEST_F(SPairsTest, DestructionReturnsEveryBlock) {
     BasisElem* x = add({{1, {1, 0, 0}}});
     BasisElem* y = add({{1, {0, 1, 0}}});
