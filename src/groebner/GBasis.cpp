@@ -39,7 +39,7 @@ struct Candidate {
 
 } // namespace
 
-GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options, StopRequest* stop)
+GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options, StopRequest* stop, SetUp when)
     : algebra_(input.algebra()), options_(options), basisLock_(basisLock), pending_(input.algebra()),
       queue_(input.algebra()), basis_(input.algebra()), reducer_(makeDefaultReducer(*input.algebra())),
       lookup_(input.algebra()->ring()), stop_(stop) {
@@ -70,6 +70,13 @@ GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions opti
         e->sugar = polyDegree(ring, *e->syz->poly);
         pending_.add(e);
     }
+    setUpLater_ = true;
+    if (when == SetUp::Now) setUp();
+}
+
+void GBasis::setUp() {
+    if (!setUpLater_) return;
+    setUpLater_ = false;
     newBasis();
 }
 

@@ -34,13 +34,19 @@ struct BasisUpdate {
 
 class GBasis {
 public:
+    // When the setup (newBasis over the inputs) runs: in the constructor, or
+    // at setUp(), on the thread that will do the run (a window must not wait
+    // for a setup that can take minutes, and must be able to stop it).
+    enum class SetUp { Now, Later };
     // Copies the input list into pending (zero polynomials are dropped) and
-    // runs newBasis. `basisLock` (may be null) guards changes of basis().
-    // With Syzygies each element gets one companion per remaining input;
-    // with Sugar its sugar is its degree. `stop` (may be null; not owned) is
-    // polled from the setup on, as setStop says.
+    // runs newBasis, now or later. `basisLock` (may be null) guards changes
+    // of basis(). With Syzygies each element gets one companion per
+    // remaining input; with Sugar its sugar is its degree. `stop` (may be
+    // null; not owned) is polled from the setup on, as setStop says.
     explicit GBasis(const BasisList& input, std::mutex* basisLock = nullptr, EngineOptions options = {},
-                    StopRequest* stop = nullptr);
+                    StopRequest* stop = nullptr, SetUp when = SetUp::Now);
+    // The setup left for later; nothing when it has run.
+    void setUp();
     // Frees the elements that left the basis (Interreduce).
     ~GBasis();
     GBasis(const GBasis&) = delete;
@@ -150,6 +156,7 @@ private:
     StopRequest* stop_ = nullptr;
     std::int64_t sinceStopCheck_ = 0;
     bool interrupted_ = false;
+    bool setUpLater_ = false;
     // distinctLeads(): the elements and a hash of their leads; rebuilt
     // when an element leaves the basis.
     std::vector<BasisElem*> distinct_;

@@ -12,8 +12,9 @@ struct Computation::OwnedInput {
     explicit OwnedInput(InputFile f) : file(std::move(f)), list(file.algebra.get()) { list.adopt(file.polys); }
 };
 
-Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options, StopCheck stopCheck)
-    : input_(&input), stopCheck_(std::move(stopCheck)), settings_(settings) {
+Computation::Computation(const BasisList& input, RunSettings settings, EngineOptions options, StopCheck stopCheck,
+                         GBasis::SetUp when)
+    : input_(&input), stopCheck_(std::move(stopCheck)), settings_(settings), setUpWhen_(when) {
     if (stopCheck_)
         stop_.setWatcher([this] {
             if (stopCheck_()) stop_.request();
@@ -21,13 +22,21 @@ Computation::Computation(const BasisList& input, RunSettings settings, EngineOpt
     gbasis_ = makeBasis(options);
 }
 
-Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options)
-    : owned_(std::move(owned)), input_(&owned_->list), settings_(settings), inputSymbolic_(owned_->file.symbolic) {
+Computation::Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options,
+                         GBasis::SetUp when)
+    : owned_(std::move(owned)), input_(&owned_->list), settings_(settings), setUpWhen_(when),
+      inputSymbolic_(owned_->file.symbolic) {
     gbasis_ = makeBasis(options);
 }
 
 std::unique_ptr<GBasis> Computation::makeBasis(const EngineOptions& options) {
-    return std::make_unique<GBasis>(*input_, &mutex_, options, &stop_);
+    return std::make_unique<GBasis>(*input_, &mutex_, options, &stop_, setUpWhen_);
+}
+
+int Computation::inputPolynomials() const {
+    int count = 0;
+    for (const BasisElem* e : input_->elems()) count += e->syz->poly->isZero() ? 0 : 1;
+    return count;
 }
 
 Computation::~Computation() {
@@ -36,10 +45,10 @@ Computation::~Computation() {
     gbasis_.reset();
 }
 
-std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunSettings settings,
-                                                   EngineOptions options) {
+std::unique_ptr<Computation> Computation::fromFile(const std::string& path, RunSettings settings, EngineOptions options,
+                                                   GBasis::SetUp when) {
     auto owned = std::make_unique<OwnedInput>(readInputFile(path));
-    return std::unique_ptr<Computation>(new Computation(std::move(owned), settings, options));
+    return std::unique_ptr<Computation>(new Computation(std::move(owned), settings, options, when));
 }
 
 void Computation::setOptions(const EngineOptions& options) {

@@ -37,17 +37,22 @@ public:
     // A computation of the input list (zero polynomials are dropped), whose
     // algebra stays owned by the caller and must outlive it. The setup of
     // the basis (its pairs, and with Interreduce the first reductions) is
-    // done here; `stopCheck` (may be empty) can end it early.
+    // done here, or with SetUp::Later when the run starts; `stopCheck` (may
+    // be empty) can end it early.
     explicit Computation(const BasisList& input, RunSettings settings = {}, EngineOptions options = {},
-                         StopCheck stopCheck = {});
+                         StopCheck stopCheck = {}, GBasis::SetUp when = GBasis::SetUp::Now);
     ~Computation();
     Computation(const Computation&) = delete;
     Computation& operator=(const Computation&) = delete;
 
     // Reads a whole input file and makes its computation, which then owns the
-    // algebra. Throws VelmoraError naming the file and line.
+    // algebra. Throws VelmoraError naming the file and line. With
+    // SetUp::Later the setup of the basis waits for the run (and for its
+    // thread), here and whenever setOptions builds the engine afresh.
     static std::unique_ptr<Computation> fromFile(const std::string& path, RunSettings settings = {},
-                                                 EngineOptions options = {});
+                                                 EngineOptions options = {}, GBasis::SetUp when = GBasis::SetUp::Now);
+    // The input's non-zero polynomials: what the basis starts from.
+    int inputPolynomials() const;
     // Whether the file read by fromFile chose the symbolic form.
     bool inputSymbolic() const { return inputSymbolic_; }
 
@@ -110,7 +115,7 @@ public:
 
 private:
     struct OwnedInput;
-    Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options);
+    Computation(std::unique_ptr<OwnedInput> owned, RunSettings settings, EngineOptions options, GBasis::SetUp when);
     std::unique_ptr<GBasis> makeBasis(const EngineOptions& options);
 
     // Destroyed last: everything below lives in its pools.
@@ -122,6 +127,7 @@ private:
     StopCheck stopCheck_;
     StopRequest stop_;
     RunSettings settings_;
+    GBasis::SetUp setUpWhen_ = GBasis::SetUp::Now;
     std::unique_ptr<GBasis> gbasis_;
     RunRecord record_;
     bool inputSymbolic_ = false;

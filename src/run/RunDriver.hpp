@@ -24,11 +24,14 @@ public:
     virtual std::string_view kind() const = 0;
 };
 
-// Runs body(), then marks c finished and sends notifyFinished once, also
-// when body throws (then rethrows): the end every driver's run() promises.
+// Runs the setup left for later (on this, the run's thread; a stop ends it
+// early like any other part of the run), then body(); then marks c finished
+// and sends notifyFinished once, also when either throws (then rethrows):
+// the end every driver's run() promises.
 template <class Body>
 void runToTheEnd(Computation& c, ViewNotifier* notifier, Body body) {
     try {
+        c.gbasis().setUp();
         body();
     } catch (const std::exception& e) {
         c.noteFailure(e.what());

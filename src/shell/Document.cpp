@@ -138,9 +138,10 @@ bool Document::open(const QString& path, QWidget* messageParent) {
     if (!path.endsWith(kInputSuffix, Qt::CaseSensitive)) return false;
 
     try {
-        computation_ = Computation::fromFile(QFile::encodeName(path).toStdString());
-        // The basis holds the input's non-zero polynomials until the run starts.
-        summary_ = DocumentSummary::of(computation_->algebra(), computation_->gbasis().basis().size(), path);
+        // The setup waits for Compute: on the run's thread, the window stays
+        // responsive and Stop acts in it.
+        computation_ = Computation::fromFile(QFile::encodeName(path).toStdString(), {}, {}, GBasis::SetUp::Later);
+        summary_ = DocumentSummary::of(computation_->algebra(), computation_->inputPolynomials(), path);
         notifier_ = std::make_unique<QtViewNotifier>();
         for (RunNoticeReceiver* v : views_) notifier_->bindView(v);
     } catch (const std::exception& e) {

@@ -230,7 +230,8 @@ void SpeedupStudyWindow::work(std::vector<int> counts, std::vector<std::string> 
         RunSettings settings = settings_;
         settings.numSlaves = slaves;
         try {
-            Computation run(*input_->list, settings, options_);
+            // Set up once registered, so that Stop reaches the setup too.
+            Computation run(*input_->list, settings, options_, {}, GBasis::SetUp::Later);
             {
                 std::lock_guard lock(currentMutex_);
                 current_ = &run;
