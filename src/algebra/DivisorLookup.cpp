@@ -42,13 +42,18 @@ void DivisorLookup::sync(int i, const SyzPoly* s, std::int64_t sugar) {
         entries_[at].sugar = sugar;
         return;
     }
-    if (at < entries_.size()) generation_ = newGeneration();
+    const std::int32_t* exps = s->poly->first->monom->exps;
+    if (at < entries_.size()) {
+        // Another polynomial with the same lead (a reduced tail) answers
+        // every question as the old one did.
+        const std::int32_t* old = leadExps_.data() + at * static_cast<std::size_t>(numVars_);
+        if (!std::equal(exps, exps + numVars_, old)) generation_ = newGeneration();
+    }
     if (at >= entries_.size()) {
         entries_.resize(at + 1);
         masks_.resize(at + 1);
         leadExps_.resize((at + 1) * static_cast<std::size_t>(numVars_));
     }
-    const std::int32_t* exps = s->poly->first->monom->exps;
     std::int64_t degree = 0;
     for (int v = 0; v < numVars_; ++v) degree += exps[v];
     entries_[at] = {s, s->poly->first, nextSerial_++, Algebra::length(*s->poly), degree, sugar};

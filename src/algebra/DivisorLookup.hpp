@@ -50,10 +50,12 @@ public:
     int firstDivisor(const std::int32_t* exps) const { return firstDivisor(exps, mask(exps)); }
     int firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps, int from = 0) const;
 
-    // Changes whenever an entry is replaced or removed, never when one is
-    // appended, and is never the same for two lookups that differ in their
-    // common first entries: an answer about the first k entries holds as
-    // long as the generation stays.
+    // Changes whenever an entry's lead changes or an entry is removed,
+    // never when one is appended or made to refer to another polynomial
+    // with the same lead, and is never the same for two lookups that
+    // differ in the leads of their common first entries: an answer about
+    // the first k entries holds as long as the generation stays (what is
+    // cached of an entry's other terms goes by its serial).
     std::uint64_t generation() const { return generation_; }
 
     // The mask of an exponent vector.

@@ -127,6 +127,14 @@ HashReducer::HashReducer(Algebra& algebra)
 const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return c;
+    // Remembered answers may say that a step by this entry fits, found with
+    // the item about to be replaced: they stand when the new one's tail
+    // reaches no further (an entry keeps its lead while the lookup's
+    // generation stays), and are forgotten otherwise.
+    const bool hadItem = c.serial != 0 && c.packs;
+    const Key oldLead = c.leadKey;
+    const std::int64_t oldMostDegree = c.mostDegree;
+    oldMost_.assign(c.most.begin(), c.most.end());
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);
     c.mostDegree = 0;
@@ -174,6 +182,11 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     c.tail.shrink_to_fit();
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
+    bool noFurther =
+        hadItem && c.packs && c.leadKey == oldLead && c.mostDegree <= oldMostDegree && oldMost_.size() == c.most.size();
+    for (std::size_t v = 0; v < c.most.size() && noFurther; ++v) noFurther = c.most[v] <= oldMost_[v];
+    // Same size: the table stays where it is, so that a slot in hand stays valid.
+    if (!noFurther && divisorsUsed_ != 0) forgetDivisors(divisors_.size());
     return c;
 }
 
@@ -630,21 +643,24 @@ int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fit
         known.answer = -1 - basis.size();
         return -1;
     }
-    const Cached& c = cached(basis, k);
-    fits = c.packs;
-    if (fits && algebra_.kind() == KindCommutative) {
-        // Each field of m * t stays inside its bits for every tail term t.
-        const std::int32_t* b = basis.element(k).poly->first->monom->exps;
-        std::int64_t degree = c.mostDegree;
-        for (int v = 0; v < n_ && fits; ++v) {
-            const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
-            fits = m + c.most[static_cast<std::size_t>(v)] < limit_;
-            degree += m;
-        }
-        fits = fits && (!graded_ || degree < degreeLimit_);
-    }
-    known.answer = 2 * k + (fits ? 1 : 0);
+    fits = fitsStep(cached(basis, k), basis, k);
+    // cached() may have forgotten the answers (known is then a free slot).
+    if (known.key == lead.key) known.answer = 2 * k + (fits ? 1 : 0);
     return k;
+}
+
+bool HashReducer::fitsStep(const Cached& c, const DivisorLookup& basis, int k) const {
+    if (!c.packs) return false;
+    if (algebra_.kind() != KindCommutative) return true;
+    // Each field of m * t stays inside its bits for every tail term t.
+    const std::int32_t* b = basis.element(k).poly->first->monom->exps;
+    std::int64_t degree = c.mostDegree;
+    for (int v = 0; v < n_; ++v) {
+        const std::int64_t m = std::int64_t{exps_[static_cast<std::size_t>(v)]} - b[v];
+        if (m + c.most[static_cast<std::size_t>(v)] >= limit_) return false;
+        degree += m;
+    }
+    return !graded_ || degree < degreeLimit_;
 }
 
 std::int64_t HashReducer::degree(const Lead& lead) {
@@ -664,6 +680,15 @@ void HashReducer::keep(const Lead& lead, ReductionState&) {
 }
 
 bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
+    if (cache_[static_cast<std::size_t>(k)].serial != basis.serial(k)) {
+        // The entry was given another polynomial with the same lead since
+        // the answer was found: whether the step fits is asked again.
+        if (!unpacked_) {
+            unpack(lead.key, exps_.data());
+            unpacked_ = true;
+        }
+        if (!fitsStep(cached(basis, k), basis, k)) return false;
+    }
     const Cached& c = cache_[static_cast<std::size_t>(k)];
     if (algebra_.kind() == KindCommutative) {
         // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.

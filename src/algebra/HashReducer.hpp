@@ -110,6 +110,9 @@ private:
     };
 
     const Cached& cached(const DivisorLookup& basis, int k);
+    // Whether the step by element k (item c) of the lead in exps_ keeps
+    // every field inside its bits.
+    bool fitsStep(const Cached& c, const DivisorLookup& basis, int k) const;
     // The key of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
@@ -218,6 +221,7 @@ private:
     std::vector<Companion> companions_; // p's, while loaded
     std::vector<Packed> sorted_;        // a companion being written back
     std::vector<Packed> spare_;         // sortDescending's room
+    std::vector<std::int32_t> oldMost_; // cached(): the replaced item's maxima
 };
 
 } // namespace velmora

@@ -258,6 +258,52 @@ TEST(Reducers, OneReducerFollowsItsLookupThroughEveryChange) {
     }
 }
 
+// An entry given another polynomial with the same lead (interreduction
+// reduces tails) keeps the lookup's generation, so that what a reducer
+// remembers of earlier leads stays; a step that fitted the old tail must
+// not be taken on trust with a longer one.
+TEST(Reducers, AnEntryWhoseTailGrowsUnderTheSameLeadIsReadAgain) {
+    constexpr int kHalf = 1 << 29;
+    auto A = testing::makeAlgebra({"x", "y"}, OrderLex);
+    const struct {
+        const char* what;
+        std::initializer_list<testing::TermSpec> g;
+    } tails[] = {
+        {"short tail", {{1, {1, 0}}, {1, {0, 1}}}},
+        // x * y^(2^29) times y^(2^29) leaves the packed fields.
+        {"long tail", {{1, {1, 0}}, {1, {0, kHalf}}}},
+        {"short again", {{1, {1, 0}}, {2, {0, 1}}}},
+        {"tail of the packed size", {{1, {1, 0}}, {3, {0, 2}}, {1, {0, 0}}}},
+    };
+    std::vector<SyzPolyPtr> held;
+    DivisorLookup basis(A->ring());
+    ClassicReducer classic(*A);
+    for (const FastReducer& fast : kFastReducers) {
+        auto reducer = fast.make(*A);
+        for (const auto& t : tails) {
+            SCOPED_TRACE(std::string(t.what) + " " + fast.name);
+            held.emplace_back(*A, A->newSyzPoly(makePoly(*A, t.g), 0));
+            const std::uint64_t generation = basis.generation();
+            const bool first = basis.size() == 0;
+            basis.sync(0, held.back().get());
+            if (!first) {
+                EXPECT_EQ(basis.generation(), generation);
+            }
+            for (const std::initializer_list<testing::TermSpec> p :
+                 {std::initializer_list<testing::TermSpec>{{1, {1, kHalf}}, {1, {0, 0}}},
+                  std::initializer_list<testing::TermSpec>{{2, {2, 3}}, {1, {1, kHalf}}, {5, {0, 1}}}}) {
+                const PolyPtr P(*A, makePoly(*A, p));
+                const Outcome expected = reduceWith(classic, *A, *P, basis);
+                const Outcome got = reduceWith(*reducer, *A, *P, basis);
+                ASSERT_EQ(expected.error, "");
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.work, expected.work);
+                EXPECT_EQ(got.poly, expected.poly);
+            }
+        }
+    }
+}
+
 TEST(Reducers, ProductsBeyondTheRowsAgreeWithTheClassicStep) {
     constexpr int kBig = 2000000000;
     const struct {
