@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sched.h>
 
 namespace velmora {
 
@@ -50,12 +49,13 @@ bool MpiLink::wait(const std::function<bool()>& ready, double seconds, int peer)
     const double start = MPI_Wtime();
     const auto left = [&] { return seconds < 0 || MPI_Wtime() - start < seconds; };
     // Polls for a moment: at the start, and after every ring (a ring may
-    // come a little before the message it announces can be seen).
+    // come a little before the message it announces can be seen). It does
+    // not yield: beside a busy process a yield hands it the core for a whole
+    // time slice, milliseconds instead of microseconds.
     const auto poll = [&] {
         const double from = MPI_Wtime();
         do {
             if (ready()) return true;
-            sched_yield();
         } while (MPI_Wtime() - from < kPollSeconds);
         return false;
     };
@@ -125,6 +125,8 @@ bool MpiLink::receiveAnswer(double seconds, int& slave, ByteForm& envelope) {
     envelope.assign(static_cast<std::size_t>(std::max(0, count)), 0);
     MPI_Recv(envelope.data(), count, MPI_INT32_T, status.MPI_SOURCE, kResultTag, comm_, MPI_STATUS_IGNORE);
     slave = status.MPI_SOURCE - 1;
+    // The slave sleeps until its long answer is taken.
+    bell_.ring(status.MPI_SOURCE);
     return true;
 }
 
@@ -141,6 +143,7 @@ bool MpiLink::receiveRecords(int slave, double seconds, std::vector<std::int64_t
     MPI_Get_count(&status, MPI_INT64_T, &count);
     words.assign(static_cast<std::size_t>(std::max(0, count)), 0);
     MPI_Recv(words.data(), count, MPI_INT64_T, slave + 1, kRecordsTag, comm_, MPI_STATUS_IGNORE);
+    bell_.ring(slave + 1);
     return true;
 }
 
@@ -166,14 +169,21 @@ void MpiLink::receiveWork(ByteForm& envelope, RunTime& arrived) {
 }
 
 void MpiLink::sendToMaster(const void* data, int count, MPI_Datatype type, int tag) {
-    MPI_Request request;
-    MPI_Isend(data, count, type, 0, tag, comm_, &request);
-    int done = 0;
-    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    // The caller's buffer outlives the wait below: the outbox holds only the request.
+    outbox_.push_back({MPI_REQUEST_NULL, nullptr});
+    MPI_Isend(data, count, type, 0, tag, comm_, &outbox_.back().request);
+    progress();
     bell_.ring(0);
     // A long message moves while both sides' MPI calls move it; the master,
-    // rung, is taking it.
-    if (!done) MPI_Wait(&request, MPI_STATUS_IGNORE);
+    // rung, is taking it and rings back once it has. MPI_Wait would spin,
+    // taking the core from the master on a busy machine.
+    if (!outbox_.empty())
+        wait(
+            [&] {
+                progress();
+                return outbox_.empty();
+            },
+            -1, 0);
 }
 
 void MpiLink::sendAnswer(const ByteForm& envelope) {
