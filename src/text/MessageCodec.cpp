@@ -18,10 +18,51 @@ namespace {
     throw VelmoraError(std::string("malformed message: ") + why + "\n", {}, VelmoraError::Stream::Error, 0);
 }
 
-// Header words of the envelopes before their message.
+// Header words of the envelopes before their message, with a sugar of one word.
 constexpr std::size_t kUpdateHeader = 1;
 constexpr std::size_t kPairHeader = 4;
 constexpr std::size_t kAnswerHeader = 4;
+
+// A sugar from -1 to 2^31 - 1 takes one word, so that the envelopes of every
+// run so far keep their size (a real run records the bytes it sends); a
+// larger one takes this mark and then its low and high 32 bits.
+constexpr std::int32_t kWideSugar = std::numeric_limits<std::int32_t>::min();
+constexpr std::size_t kWideSugarWords = 3;
+
+bool narrowSugar(std::int64_t sugar) { return sugar >= -1 && sugar <= std::numeric_limits<std::int32_t>::max(); }
+
+std::size_t sugarWords(std::int64_t sugar) { return narrowSugar(sugar) ? 1 : kWideSugarWords; }
+
+void appendSugar(ByteForm& out, std::int64_t sugar) {
+    if (narrowSugar(sugar)) {
+        out.push_back(static_cast<std::int32_t>(sugar));
+        return;
+    }
+    const auto bits = static_cast<std::uint64_t>(sugar);
+    out.push_back(kWideSugar);
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
+}
+
+// Reads the sugar at words[at] of an envelope of `count` words and moves
+// `at` past it. One value has one form: a wide sugar that would fit in one
+// word, or a narrow one below -1, is refused.
+std::int64_t readSugar(const std::int32_t* words, std::size_t count, std::size_t& at) {
+    if (at >= count) malformed("a sugar is missing");
+    const std::int32_t word = words[at];
+    if (word != kWideSugar) {
+        if (word < -1) malformed("a negative sugar");
+        ++at;
+        return word;
+    }
+    if (count - at < kWideSugarWords) malformed("a wide sugar cut short");
+    const std::uint64_t bits = static_cast<std::uint32_t>(words[at + 1]) |
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(words[at + 2])) << 32;
+    const auto sugar = static_cast<std::int64_t>(bits);
+    if (narrowSugar(sugar) || sugar < -1) malformed("a wide sugar that is not one");
+    at += kWideSugarWords;
+    return sugar;
+}
 
 } // namespace
 
@@ -131,25 +172,27 @@ void writeUpdateEnvelope(ByteForm& out, const ByteForm& message) {
     out.insert(out.end(), message.begin(), message.end());
 }
 
-void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
+void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int64_t sugar,
                        const ByteForm* stored) {
     const bool again = stored != nullptr && !stored->empty();
     out.clear();
-    out.reserve(kPairHeader + (again ? stored->size() : 0));
+    out.reserve(kPairHeader - 1 + sugarWords(sugar) + (again ? stored->size() : 0));
     out.push_back(static_cast<std::int32_t>(again ? EnvelopeKind::Result : EnvelopeKind::Pair));
     out.push_back(first);
     out.push_back(second);
-    out.push_back(sugar);
+    appendSugar(out, sugar);
     if (again) out.insert(out.end(), stored->begin(), stored->end());
 }
 
 void writeStopEnvelope(ByteForm& out) { out.assign(1, static_cast<std::int32_t>(EnvelopeKind::Stop)); }
 
-void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar, std::int32_t steps,
+void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int64_t sugar, std::int32_t steps,
                          const ByteForm& message) {
     out.clear();
-    out.reserve(kAnswerHeader + message.size());
-    out.insert(out.end(), {first, second, sugar, steps});
+    out.reserve(kAnswerHeader - 1 + sugarWords(sugar) + message.size());
+    out.insert(out.end(), {first, second});
+    appendSugar(out, sugar);
+    out.push_back(steps);
     out.insert(out.end(), message.begin(), message.end());
 }
 
@@ -167,18 +210,20 @@ WorkEnvelope readWorkEnvelope(const std::int32_t* words, std::size_t count) {
         w.messageWords = count - kUpdateHeader;
         return w;
     case static_cast<std::int32_t>(EnvelopeKind::Pair):
-    case static_cast<std::int32_t>(EnvelopeKind::Result):
+    case static_cast<std::int32_t>(EnvelopeKind::Result): {
         w.kind = static_cast<EnvelopeKind>(words[0]);
         if (count < kPairHeader) malformed("a pair without its elements");
-        if (w.kind == EnvelopeKind::Pair && count != kPairHeader) malformed("a pair with words after it");
         w.first = words[1];
         w.second = words[2];
-        w.sugar = words[3];
+        std::size_t at = 3;
+        w.sugar = readSugar(words, count, at);
+        if (w.kind == EnvelopeKind::Pair && count != at) malformed("a pair with words after it");
         if (w.kind == EnvelopeKind::Result) {
-            w.message = words + kPairHeader;
-            w.messageWords = count - kPairHeader;
+            w.message = words + at;
+            w.messageWords = count - at;
         }
         return w;
+    }
     default: malformed("an envelope of unknown kind");
     }
 }
@@ -188,10 +233,12 @@ AnswerEnvelope readAnswerEnvelope(const std::int32_t* words, std::size_t count) 
     AnswerEnvelope a;
     a.first = words[0];
     a.second = words[1];
-    a.sugar = words[2];
-    a.steps = words[3];
-    a.message = words + kAnswerHeader;
-    a.messageWords = count - kAnswerHeader;
+    std::size_t at = 2;
+    a.sugar = readSugar(words, count, at);
+    if (at >= count) malformed("an answer without its pair");
+    a.steps = words[at++];
+    a.message = words + at;
+    a.messageWords = count - at;
     return a;
 }
 

@@ -119,6 +119,8 @@ inline int messageSize(const ByteForm& message) { return message.empty() ? 0 : m
 //   stop    [4]                            send your records and end
 // Slave to master, the answer to a pair or a result:
 //   [first, second, sugar, steps, message]
+// A sugar is one word from -1 to 2^31 - 1; a larger one is three words: the
+// mark -2^31, then its low and its high 32 bits.
 enum class EnvelopeKind : std::int32_t { Update = 1, Pair = 2, Result = 3, Stop = 4 };
 
 // What a slave is asked to do, read from its envelope.
@@ -126,7 +128,7 @@ struct WorkEnvelope {
     EnvelopeKind kind = EnvelopeKind::Stop;
     std::int32_t first = -1;
     std::int32_t second = -1;
-    std::int32_t sugar = -1;
+    std::int64_t sugar = -1;
     // The message of an update or a stored result (null otherwise), and its words.
     const std::int32_t* message = nullptr;
     std::size_t messageWords = 0;
@@ -136,7 +138,7 @@ struct WorkEnvelope {
 struct AnswerEnvelope {
     std::int32_t first = -1;
     std::int32_t second = -1;
-    std::int32_t sugar = -1;
+    std::int64_t sugar = -1;
     std::int32_t steps = 0;
     const std::int32_t* message = nullptr;
     std::size_t messageWords = 0;
@@ -144,14 +146,15 @@ struct AnswerEnvelope {
 
 // Each replaces `out` by the envelope.
 void writeUpdateEnvelope(ByteForm& out, const ByteForm& message);
-void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar,
+void writePairEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int64_t sugar,
                        const ByteForm* stored);
 void writeStopEnvelope(ByteForm& out);
-void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int32_t sugar, std::int32_t steps,
+void writeAnswerEnvelope(ByteForm& out, std::int32_t first, std::int32_t second, std::int64_t sugar, std::int32_t steps,
                          const ByteForm& message);
 // Read an envelope of `count` words; throw "malformed message: ..." when its
-// kind is unknown or its fixed words are missing. The message inside is not
-// checked here: read it through a MessageView.
+// kind is unknown, its fixed words are missing or its sugar is not of the
+// form above. The message inside is not checked here: read it through a
+// MessageView.
 WorkEnvelope readWorkEnvelope(const std::int32_t* words, std::size_t count);
 AnswerEnvelope readAnswerEnvelope(const std::int32_t* words, std::size_t count);
 

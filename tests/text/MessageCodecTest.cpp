@@ -198,9 +198,77 @@ TEST(RunEnvelopes, RoundTripEveryKind) {
     ByteForm answer;
     writeAnswerEnvelope(answer, 3, 8, 6, 41, message);
     const AnswerEnvelope a = readAnswerEnvelope(answer.data(), answer.size());
-    EXPECT_EQ((std::vector<std::int32_t>{a.first, a.second, a.sugar, a.steps}),
-              (std::vector<std::int32_t>{3, 8, 6, 41}));
+    EXPECT_EQ((std::vector<std::int64_t>{a.first, a.second, a.sugar, a.steps}),
+              (std::vector<std::int64_t>{3, 8, 6, 41}));
     EXPECT_EQ(ByteForm(a.message, a.message + a.messageWords), message);
+}
+
+// Sugars are 64-bit; one that fits a word keeps the envelope's size, so that
+// the bytes a real run records do not move.
+TEST(RunEnvelopes, EverySugarTravelsWholeAndSmallOnesInOneWord) {
+    const ByteForm message{28, 0, 1, 3, 2, 0, 1};
+    const std::int64_t wide = 2;
+    const struct {
+        std::int64_t sugar;
+        std::size_t extraWords;
+    } cases[] = {
+        {-1, 0},
+        {0, 0},
+        {INT32_MAX, 0},
+        {std::int64_t{INT32_MAX} + 1, wide},
+        {(std::int64_t{1} << 32) + 5, wide},
+        {std::int64_t{0xffffffff}, wide},
+        {INT64_MAX, wide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sugar);
+        ByteForm pair, result, answer;
+        writePairEnvelope(pair, 4, 9, c.sugar, nullptr);
+        writePairEnvelope(result, 2, 7, c.sugar, &message);
+        writeAnswerEnvelope(answer, 3, 8, c.sugar, 41, message);
+        EXPECT_EQ(pair.size(), 4 + c.extraWords);
+        EXPECT_EQ(result.size(), 4 + c.extraWords + message.size());
+        EXPECT_EQ(answer.size(), 4 + c.extraWords + message.size());
+        const WorkEnvelope p = readWorkEnvelope(pair.data(), pair.size());
+        EXPECT_EQ(p.kind, EnvelopeKind::Pair);
+        EXPECT_EQ(p.sugar, c.sugar);
+        const WorkEnvelope r = readWorkEnvelope(result.data(), result.size());
+        EXPECT_EQ(r.kind, EnvelopeKind::Result);
+        EXPECT_EQ((std::vector<std::int64_t>{r.first, r.second, r.sugar}), (std::vector<std::int64_t>{2, 7, c.sugar}));
+        EXPECT_EQ(ByteForm(r.message, r.message + r.messageWords), message);
+        const AnswerEnvelope a = readAnswerEnvelope(answer.data(), answer.size());
+        EXPECT_EQ((std::vector<std::int64_t>{a.first, a.second, a.sugar, a.steps}),
+                  (std::vector<std::int64_t>{3, 8, c.sugar, 41}));
+        EXPECT_EQ(ByteForm(a.message, a.message + a.messageWords), message);
+    }
+}
+
+TEST(RunEnvelopes, MalformedSugarsAreRefused) {
+    constexpr std::int32_t mark = INT32_MIN;
+    struct Case {
+        ByteForm words;
+        bool answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2, 1, 2, mark, 5}, false, "malformed message: a wide sugar cut short\n"},
+        {{2, 1, 2, mark, 0, 1, 9}, false, "malformed message: a pair with words after it\n"},
+        {{2, 1, 2, mark, 7, 0}, false, "malformed message: a wide sugar that is not one\n"},
+        {{2, 1, 2, mark, -2, -1}, false, "malformed message: a wide sugar that is not one\n"},
+        {{2, 1, 2, -2}, false, "malformed message: a negative sugar\n"},
+        {{1, 2, mark, 0, 1}, true, "malformed message: an answer without its pair\n"},
+        {{1, 2, mark, 0}, true, "malformed message: a wide sugar cut short\n"},
+        {{1, 2, -5, 3}, true, "malformed message: a negative sugar\n"},
+    };
+    for (const Case& c : cases) {
+        try {
+            if (c.answer) readAnswerEnvelope(c.words.data(), c.words.size());
+            else readWorkEnvelope(c.words.data(), c.words.size());
+            ADD_FAILURE() << "accepted an envelope of " << c.words.size() << " words";
+        } catch (const VelmoraError& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+    }
 }
 
 TEST(RunEnvelopes, MalformedEnvelopesAreRefused) {
