@@ -39,12 +39,18 @@ def mpirun(np_, binary, args, cwd):
 
 
 def comparison(text):
-    """{row: (predicted, real)} from the --compare table."""
+    """{row: (predicted, real)} from the --compare table, and the measured
+    hand-off and shared cores the prediction used under "hand-off" and "cores"."""
     table = {}
     for row in ROWS:
         m = re.search(r"^\s+" + re.escape(row) + r"\s+(\S+)\s+(\S+)\s*$", text, re.M)
         if m:
             table[row] = (float(m.group(1)), float(m.group(2)))
+    m = re.search(r"a hand-off of (\S+) s", text)
+    if m:
+        table["hand-off"] = float(m.group(1))
+    m = re.search(r"sharing (\d+) cores", text)
+    table["cores"] = int(m.group(1)) if m else 0
     return table
 
 
@@ -76,6 +82,11 @@ def compare(args):
                 ratios = [x / y for x, y in pairs if y != 0]
                 ratio = f"{statistics.median(ratios):10.3f}" if ratios else f"{'-':>10}"
                 print(f"  {row:20} {p:12.6f} {r:12.6f} {ratio}")
+            handoffs = [r["hand-off"] for r in runs if "hand-off" in r]
+            if handoffs:
+                cores = runs[0]["cores"]
+                print(f"  predicted with a hand-off of {statistics.median(handoffs) * 1e6:.1f} us (median), "
+                      + (f"{np_} processes sharing {cores} cores" if cores else "a core per process"))
             walls = [r["wall time (s)"] for r in runs]
             print(f"  pred/real wall time of each run: " + " ".join(f"{x / y:.3f}" for x, y in walls))
             sys.stdout.flush()

@@ -135,10 +135,25 @@ bool writeOutput(const std::string& path, const std::function<bool(std::FILE*)>&
     return writeOutputFile(kProgram, path, write);
 }
 
-void printComparison(const SummaryRow& predicted, const SummaryRow& real, int slaves, const Calibration& cal) {
+// The cores the ranks share: the machine's, when they all run on it; none
+// (0, a core each) when they are spread over several machines.
+int sharedCores(const std::vector<std::string>& hosts) {
+    for (const std::string& h : hosts)
+        if (h != hosts.front()) return 0;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(std::min<long>(online, RunSettings::kMaxCores)) : 0;
+}
+
+void printComparison(const SummaryRow& predicted, const SummaryRow& real, const RunSettings& simulated) {
     std::printf("  comparison          %s, simulated with latency %g s and %g s per byte, the master's\n"
-                "                      work charged as measured\n",
-                slavesText(slaves).c_str(), cal.latency, cal.secondsPerByte);
+                "                      work charged as measured, a hand-off of %g s as measured\n",
+                slavesText(simulated.numSlaves).c_str(), simulated.latency, simulated.secondsPerByte,
+                simulated.handOff);
+    if (simulated.cores > 0 && simulated.cores < simulated.numSlaves + 1)
+        std::printf("                      (waking a waiting process, getting it a core), %d processes\n"
+                    "                      sharing %d cores\n",
+                    simulated.numSlaves + 1, simulated.cores);
+    else std::printf("                      (waking a waiting process), a core per process\n");
     std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
     const auto seconds = [&](const char* name, RunTime RunFigures::*figure) {
         std::printf("  %-20s %14.6f %14.6f\n", name, rowSeconds(predicted, predicted.*figure),
@@ -292,6 +307,13 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         // The real master's work takes time: the prediction charges the
         // simulated master the processor time its own work takes.
         simulated.masterCost = MasterCost::Measured;
+        // What the ping-pong cannot see: the real run's own price of handing
+        // work to a sleeping process, and the cores its processes shared.
+        {
+            std::lock_guard<std::mutex> lock(c.mutex());
+            simulated.handOff = std::min(1.0, handOffSeconds(c.record(), cal.latency));
+        }
+        simulated.cores = sharedCores(hosts);
         Computation prediction(list, simulated, opt.engine);
         try {
             SimulatedRun simulation;
@@ -299,7 +321,7 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         } catch (const VelmoraError& e) {
             return reportFailure(e, kProgram, file);
         }
-        printComparison(summaryRow(prediction, file, ""), real, settings.numSlaves, cal);
+        printComparison(summaryRow(prediction, file, ""), real, simulated);
     }
     return finished(exitStatus, reportWritten);
 }

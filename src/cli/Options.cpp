@@ -29,6 +29,7 @@ enum LongOnly {
     OptUnit,
     OptCost,
     OptMasterCost,
+    OptCores,
     OptFormat = 300,
     OptTrace,
     OptChart,
@@ -96,6 +97,11 @@ constexpr OptionSpec kOptions[] = {
      "the --cost rate per unit (counted); charged, it\n"
      "has a lane of its own in the chart and the trace",
      "--master-cost needs free, measured or counted"},
+    {"cores", OptCores, true, kRun, "    --cores=N",
+     "the master and the slaves share N cores (default:\n"
+     "a core each): work done while more of them work\n"
+     "than there are cores is slowed to its share",
+     "--cores needs a number of cores from 1 to 1024"},
     {"calibrate", OptCalibrate, false, kMpi, "    --calibrate",
      "measure latency and seconds per byte between\n"
      "the ranks (ping-pong, least squares) before the\n"
@@ -361,6 +367,14 @@ int parseOptions(Tool tool, int argc, char** argv, RunOptions& opt, bool talk) {
         case OptMasterCost:
             if (!parseMasterCost(value, opt.settings.masterCost)) return usageError(valueMessage(c));
             break;
+        case OptCores: {
+            if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+                return usageError(valueMessage(c));
+            opt.settings.cores = std::atoi(value.c_str());
+            if (opt.settings.cores < 1 || opt.settings.cores > RunSettings::kMaxCores)
+                return usageError(valueMessage(c));
+            break;
+        }
         case OptFormat:
             if (!parseSummaryFormat(value, opt.format)) return usageError(valueMessage(c));
             break;

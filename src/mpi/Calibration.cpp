@@ -1,6 +1,7 @@
 #include "mpi/Calibration.hpp"
 
 #include "core/VelmoraError.hpp"
+#include "run/RunRecord.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -74,6 +75,37 @@ Calibration calibrate(MPI_Comm comm) {
     result.secondsPerByte = std::max(0.0, fit.slope);
     result.points = static_cast<int>(x.size());
     return result;
+}
+
+double handOffSeconds(const RunRecord& record, double latency) {
+    const auto& masterWork = record.masterWork().events();
+    // The master's work inside [from, to).
+    const auto working = [&](RunTime from, RunTime to) {
+        RunTime sum = 0;
+        for (const RunEvent& m : masterWork) sum += std::max<RunTime>(0, std::min(to, m.end) - std::max(from, m.start));
+        return sum;
+    };
+    std::vector<RunTime> gaps;
+    for (int i = 0; i < record.timelineCount(); ++i) {
+        const auto& events = record.timeline(i).events();
+        for (std::size_t j = 0; j < events.size(); ++j) {
+            if (events[j].kind != SendingResults) continue;
+            RunTime updates = 0;
+            std::size_t k = j + 1;
+            for (; k < events.size() && events[k].kind == ReceivingUpdates; ++k)
+                updates += events[k].end - events[k].start;
+            if (k == events.size() || events[k].kind != ReceivingData) continue;
+            const RunTime from = events[j].end, to = events[k].start;
+            gaps.push_back(std::max<RunTime>(0, to - from - updates - working(from, to)));
+        }
+    }
+    if (gaps.empty()) return 0;
+    // The mean, not the median: most hand-offs are quick, and the few slow
+    // ones (a process that waited long enough to sleep deeply, a core taken)
+    // are what the run pays for.
+    RunTime sum = 0;
+    for (RunTime g : gaps) sum += g;
+    return std::max(0.0, record.seconds(sum) / static_cast<double>(gaps.size()) - 2 * latency);
 }
 
 } // namespace velmora

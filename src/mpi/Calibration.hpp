@@ -9,6 +9,8 @@
 
 namespace velmora {
 
+class RunRecord;
+
 // y = intercept + slope * x by least squares. Throws VelmoraError with fewer
 // than two distinct x.
 struct LineFit {
@@ -28,5 +30,14 @@ struct Calibration {
 // one-way time; the fit of all those points is returned on rank 0 (zeros
 // elsewhere, and on a communicator of one process).
 Calibration calibrate(MPI_Comm comm);
+
+// What a real run spent handing work over beyond its messages' cost: the
+// mean, over every answer a slave sent and the next pair it was handed,
+// of the slave's wait between them less the master's work and the updates
+// received meanwhile, less two messages' latency. It is the price of waking
+// a waiting process (and, with more processes than cores, of getting it a
+// core) that ping-pong between two spinning ranks does not see. Seconds;
+// 0 when the record has no such answer.
+double handOffSeconds(const RunRecord& record, double latency);
 
 } // namespace velmora

@@ -46,6 +46,7 @@ std::string reportFileName(const std::string& inputPath, const RunSettings& sett
         if (settings.latency != defaults.latency) name += ".lat" + number(settings.latency);
         if (settings.masterCost != MasterCost::Free)
             name += std::string(".master-") + masterCostName(settings.masterCost);
+        if (settings.cores > 0) name += ".cores" + std::to_string(settings.cores);
     }
     if (const std::string engine = engineLabel(options); !engine.empty()) name += "." + engine;
     return name + ".out";

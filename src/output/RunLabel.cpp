@@ -40,6 +40,7 @@ std::string settingsLabel(const RunSettings& s, const EngineOptions& options) {
     if (s.masterCost != defaults.masterCost) add(std::string("master ") + masterCostName(s.masterCost));
     if (s.secondsPerByte != defaults.secondsPerByte) add(exactNumber(s.secondsPerByte) + " s/byte");
     if (s.latency != defaults.latency) add("latency " + exactNumber(s.latency) + " s");
+    if (s.cores > 0) add(std::to_string(s.cores) + (s.cores == 1 ? " core" : " cores"));
     add(engineLabel(options));
     return label;
 }

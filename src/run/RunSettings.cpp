@@ -46,6 +46,8 @@ const char* secondsPerByteProblem(double secondsPerByte) {
 void RunSettings::check() const {
     char text[128];
     if (const char* problem = secondsPerByteProblem(secondsPerByte)) fail(problem);
+    if (cores < 0 || cores > kMaxCores) fail("the number of cores must be from 1 to 1024 (0: one per process)");
+    if (!(handOff >= 0.0 && handOff <= 1.0)) fail("the hand-off delay must be from 0 to 1 s");
     if (!(nanosPerUnit >= 0.0 && nanosPerUnit <= kMaxNanosPerUnit)) {
         std::snprintf(text, sizeof text, "nanoseconds per unit of work must be a number from 0 to %g",
                       kMaxNanosPerUnit);
@@ -72,6 +74,7 @@ std::string RunSettings::parameterLines() const {
         std::snprintf(text, sizeof text, "-- Master cost: \tcounted, %g ns per unit\n", nanosPerUnit);
         lines += text;
     }
+    if (cores > 0) lines += "-- Cores:       \t" + std::to_string(cores) + "\n";
     return lines;
 }
 

@@ -49,6 +49,7 @@ struct RunSettings {
     // developed on (13 to 45 ns, median 15).
     static constexpr double kDefaultNanosPerUnit = 15.0;
     static constexpr double kMaxNanosPerUnit = 1e9;
+    static constexpr int kMaxCores = 1024;
 
     int numSlaves = kDefaultSlaves;
     double secondsPerByte = kDefaultSecondsPerByte;
@@ -57,6 +58,15 @@ struct RunSettings {
     CostSource costSource = CostSource::Measured;
     double nanosPerUnit = kDefaultNanosPerUnit;
     MasterCost masterCost = MasterCost::Free;
+    // The cores the master and the slaves share; 0: each has one of its own.
+    // With fewer cores than processes, work done while more processes work
+    // than there are cores is slowed to the cores' share.
+    int cores = 0;
+    // Seconds a message handed to a waiting process takes beyond its cost
+    // before that process acts on it (waking it, getting it a core): a
+    // pair handed out and an answer sent back are charged it, updates are
+    // not. Measured by a real run for its prediction; 0 otherwise.
+    double handOff = 0;
     // How a real run was carried out (processes and hosts); empty for the
     // simulation, whose reports then read as they always have.
     std::string realRun;
@@ -66,7 +76,7 @@ struct RunSettings {
     void check() const;
     // The lines a report adds to its parameters for the settings that are
     // not the defaults (real run, time unit, cost model, for a simulated run
-    // the seconds per byte and the latency, master's cost), so that the
+    // the seconds per byte and the latency, master's cost, cores), so that the
     // report tells how to run it again; empty for a default simulated run.
     std::string parameterLines() const;
 };

@@ -26,6 +26,8 @@ RunTime CostModel::reductionTime(std::int64_t cpuNanos, std::int64_t work) const
     return exactTime(std::trunc(static_cast<double>(work) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
 }
 
+RunTime CostModel::handOffTime() const { return exactTime(std::trunc(handOff_ * unitsPerSecond_)); }
+
 RunTime CostModel::masterTime(std::int64_t cpuNanos, std::int64_t units) const {
     switch (master_) {
     case MasterCost::Free: return 0;

@@ -19,7 +19,7 @@ public:
           unitsPerSecond_(static_cast<double>(unitsPerSecond(settings.timeUnit))),
           nanosPerUnit_(static_cast<std::int64_t>(1000000000 / unitsPerSecond(settings.timeUnit))),
           counted_(settings.costSource == CostSource::Counted), nanosPerWork_(settings.nanosPerUnit),
-          master_(settings.masterCost) {}
+          master_(settings.masterCost), handOff_(settings.handOff) {}
 
     // The cost of a message of `bytes` bytes. Throws "simulated time overflow"
     // when it cannot be represented exactly.
@@ -33,6 +33,8 @@ public:
     // works for free.
     RunTime masterTime(std::int64_t cpuNanos, std::int64_t units) const;
     MasterCost master() const { return master_; }
+    // What a hand-off costs beyond its message (see RunSettings::handOff).
+    RunTime handOffTime() const;
     // Whether the master's work is charged, and whether it needs the clock.
     bool chargesMaster() const { return master_ != MasterCost::Free; }
     bool measuresMaster() const { return master_ == MasterCost::Measured; }
@@ -45,6 +47,7 @@ private:
     bool counted_;
     double nanosPerWork_; // nanoseconds per unit of counted work
     MasterCost master_;
+    double handOff_;
 };
 
 } // namespace velmora

@@ -11,6 +11,9 @@
 #include "text/MessageCodec.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -41,7 +44,9 @@ public:
         : c_(c), gbasis_(c.gbasis()), record_(c.record()), notifier_(notifier),
           slaves_(std::max(0, c.settings().numSlaves)), cost_(c.settings()),
           clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
-          slaveWork_(seams.slaveWork), answered_(seams.answered), master_(gbasis_, slaves_) {}
+          slaveWork_(seams.slaveWork), answered_(seams.answered), master_(gbasis_, slaves_),
+          cores_(c.settings().cores > 0 && c.settings().cores < slaves_ + 1 ? c.settings().cores : 0),
+          reducing_(static_cast<std::size_t>(slaves_), {0, 0}) {}
 
     void run();
 
@@ -69,6 +74,12 @@ private:
     // left for the end under some orders), charged and sent the same way.
     void finishBasis();
     void charge(const BasisUpdate& update, std::int64_t before, std::int64_t after, int headSlave);
+    // When work of `cost` that `self` (a slave, or -1 for the master) starts
+    // at `start` ends. With fewer cores than processes, it runs at the share
+    // of the cores it gets beside the slaves' reductions placed before it:
+    // one core while no more than cores - 1 of them work, cores/(n + 1)
+    // while n of them do.
+    RunTime finish(int self, RunTime start, RunTime cost) const;
 
     Computation& c_;
     GBasis& gbasis_;
@@ -81,7 +92,37 @@ private:
     const std::function<void(const Master&, int, const SPair&)> answered_;
     Master master_;
     RunTime now_ = 0;
+    // The cores shared, 0 when every process has its own.
+    const int cores_;
+    // Each slave's last reduction, [start, end).
+    std::vector<std::pair<RunTime, RunTime>> reducing_;
 };
+
+RunTime Pass::finish(int self, RunTime start, RunTime cost) const {
+    if (cores_ == 0 || cost <= 0) return later(start, cost);
+    // The other reductions still under way at start, and where later ones
+    // begin and end: +1 and -1 at those times.
+    int busy = 0;
+    std::vector<std::pair<RunTime, int>> edges;
+    for (int k = 0; k < slaves_; ++k) {
+        const auto [from, to] = reducing_[static_cast<std::size_t>(k)];
+        if (k == self || to <= start || to <= from) continue;
+        if (from <= start) ++busy;
+        else edges.emplace_back(from, 1);
+        edges.emplace_back(to, -1);
+    }
+    std::sort(edges.begin(), edges.end());
+    double left = static_cast<double>(cost); // work still to do, in units at a core's speed
+    RunTime t = start;
+    for (std::size_t i = 0;; ++i) {
+        const double rate = std::min(1.0, static_cast<double>(cores_) / (busy + 1));
+        if (i == edges.size() || static_cast<double>(edges[i].first - t) * rate >= left)
+            return later(t, static_cast<RunTime>(std::ceil(left / rate)));
+        left -= static_cast<double>(edges[i].first - t) * rate;
+        t = edges[i].first;
+        busy += edges[i].second;
+    }
+}
 
 void Pass::record(int slave, const RunEvent& e) {
     {
@@ -111,7 +152,7 @@ void Pass::masterWork(RunEvent e, Work work) {
     if (!units) return;
     e.kind = MasterWork;
     e.start = now_;
-    e.end = later(now_, cost_.masterTime(after - before, *units));
+    e.end = finish(-1, now_, cost_.masterTime(after - before, *units));
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
         record_.recordMasterWork(e);
@@ -210,7 +251,8 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     // The master sends the s-polynomial the first time, the stored result after.
     const int size =
         holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message) : messageSize(holding.message);
-    const RunTime start = now_;
+    // A slave that waits acts on the pair only once it is awake.
+    const RunTime start = later(now_, cost_.handOffTime());
     const RunTime received = later(start, cost_.messageTime(size));
     RunEvent event{start, received, ReceivingData};
     event.first = p.first->number;
@@ -241,7 +283,8 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
         std::lock_guard<std::mutex> lock(c_.mutex());
         record_.countPair(steps);
     }
-    const RunTime reduced = later(received, cost_.reductionTime(after - before, answer->work));
+    const RunTime reduced = finish(slave, received, cost_.reductionTime(after - before, answer->work));
+    reducing_[static_cast<std::size_t>(slave)] = {received, reduced};
     master_.resultArrived(slave, std::move(*answer));
     if (answered_) answered_(master_, slave, p);
 

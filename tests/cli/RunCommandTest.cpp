@@ -137,6 +137,24 @@ TEST(RunCommand, CountedMicrosecondRunsRepeatExactly) {
     EXPECT_EQ(linesOf(readWholeFile(dir + "/k.s3.out"))[4], "--------------- MAIN RESULTS --------------------------");
 }
 
+TEST(RunCommand, SharedCoresAreCheckedAndNamedInTheReport) {
+    const std::string dir = freshTempDir();
+    writeWholeFile(dir + "/k.in", readWholeFile(std::string(VELMORA_SOURCE_DIR) + "/examples/katsura4.in"));
+    for (const char* bad : {"--cores=0", "--cores=1025", "--cores=two", "--cores=", "--cores=-1"}) {
+        const auto r = runTool({bad, "k.in"}, dir);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.err, "velmora-run: --cores needs a number of cores from 1 to 1024\n"
+                         "Try 'velmora-run --help' for more information.\n")
+            << bad;
+    }
+    const std::vector<std::string> args{"--unit=us", "--cost=counted", "-n3", "--cores=2", "k.in"};
+    ASSERT_EQ(runTool(args, dir).status, 0);
+    const std::string report = readWholeFile(dir + "/k.s3.us.counted.cores2.out");
+    EXPECT_NE(report.find("\n-- Cores:       \t2\n"), std::string::npos) << report.substr(0, 300);
+    ASSERT_EQ(runTool(args, dir).status, 0);
+    EXPECT_EQ(readWholeFile(dir + "/k.s3.us.counted.cores2.out"), report);
+}
+
 TEST(RunCommand, DefaultsAndExplicitReportName) {
     const std::string dir = freshTempDir();
     writeWholeFile(dir + "/a.in", kSample);
