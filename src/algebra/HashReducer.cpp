@@ -615,7 +615,16 @@ void HashReducer::prepare(const DivisorLookup& basis) {
     if (basis.generation() != divisorsGeneration_) {
         if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
         divisorsGeneration_ = basis.generation();
+    } else if (basis.changes() != changesSeen_) {
+        // Entries given other polynomials with the same leads: their items
+        // are made again now, so that a step may trust the one it finds
+        // (and answers that no longer fit are forgotten).
+        const std::size_t n = std::min(cache_.size(), static_cast<std::size_t>(basis.size()));
+        for (std::size_t k = 0; k < n; ++k)
+            if (cache_[k].serial != 0 && cache_[k].serial != basis.serial(static_cast<int>(k)))
+                cached(basis, static_cast<int>(k));
     }
+    changesSeen_ = basis.changes();
     holding_ = false;
     kept_.clear();
 }
@@ -680,15 +689,6 @@ void HashReducer::keep(const Lead& lead, ReductionState&) {
 }
 
 bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
-    if (cache_[static_cast<std::size_t>(k)].serial != basis.serial(k)) {
-        // The entry was given another polynomial with the same lead since
-        // the answer was found: whether the step fits is asked again.
-        if (!unpacked_) {
-            unpack(lead.key, exps_.data());
-            unpacked_ = true;
-        }
-        if (!fitsStep(cached(basis, k), basis, k)) return false;
-    }
     const Cached& c = cache_[static_cast<std::size_t>(k)];
     if (algebra_.kind() == KindCommutative) {
         // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
