@@ -10,6 +10,7 @@
 #include "simulation/SimulatedRun.hpp"
 #include "support/RecordingCanvas.hpp"
 #include "support/ScriptedRun.hpp"
+#include "support/RunSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,10 @@
 namespace velmora {
 namespace {
 
+using testing::Events;
+using testing::eventsOf;
 using testing::lines;
 using testing::reportText;
-using Events = std::vector<std::vector<long>>;
-
-Events eventsOf(const SlaveTimeline& t) {
-    Events out;
-    for (const RunEvent& e : t.events()) out.push_back({static_cast<long>(e.start), static_cast<long>(e.end), e.kind});
-    return out;
-}
 
 // The first worked example of the run with the master charged by count at
 // 0.1 ms per unit: a hand-out (100 units) takes 10 ms before its message

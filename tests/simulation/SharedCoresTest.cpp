@@ -5,6 +5,7 @@
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "support/ScriptedRun.hpp"
+#include "support/RunSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,10 @@
 namespace velmora {
 namespace {
 
+using testing::Events;
+using testing::eventsOf;
 using testing::lines;
 using testing::reportText;
-using Events = std::vector<std::vector<long>>;
-
-Events eventsOf(const SlaveTimeline& t) {
-    Events out;
-    for (const RunEvent& e : t.events()) out.push_back({static_cast<long>(e.start), static_cast<long>(e.end), e.kind});
-    return out;
-}
 
 // The first worked example of the run (two slaves, the master free) with
 // the given cores and hand-off.

@@ -13,14 +13,6 @@ using namespace velmora::testing;
 
 namespace {
 
-using Events = std::vector<std::vector<int>>;
-
-Events eventsOf(const SlaveTimeline& t) {
-    Events out;
-    for (const RunEvent& e : t.events()) out.push_back({static_cast<int>(e.start), static_cast<int>(e.end), e.kind});
-    return out;
-}
-
 Events masterOf(const RunRecord& r) {
     Events out;
     for (const MasterEvent& m : r.masterTimeline()) out.push_back({static_cast<int>(m.time), m.queueLength, m.kind});
