@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,11 +21,35 @@ struct ToolResult {
     std::string err;
 };
 
+// The directories freshTempDir handed out, removed when the test program
+// ends so that test runs leave nothing behind in the temp dir; set
+// VELMORA_KEEP_TEST_FILES to keep them for a look after a failure.
+class TempDirsOfThisProgram {
+public:
+    void add(const std::string& dir) { dirs_.push_back(dir); }
+    ~TempDirsOfThisProgram() {
+        if (std::getenv("VELMORA_KEEP_TEST_FILES") != nullptr) return;
+        for (const auto& d : dirs_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(d, ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> dirs_;
+};
+
+inline TempDirsOfThisProgram& tempDirsOfThisProgram() {
+    static TempDirsOfThisProgram dirs;
+    return dirs;
+}
+
 // A temporary directory of its own (mkdtemp under the test's temp dir), so
 // that tests running in parallel never share files.
 inline std::string freshTempDir() {
     std::string pattern = ::testing::TempDir() + "/velmora-cli-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    else tempDirsOfThisProgram().add(pattern);
     return pattern;
 }
 
