@@ -45,6 +45,7 @@ template <bool Lazy, class OnNew>
 void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
                               Word gamma, Key mKey, OnNew onNew) {
     const FastMod mod = mod_;
+    const Word fold = lazyFold_;
     // The table's place and size in registers; only growTable() changes them.
     Slot* table = slots.data();
     std::size_t mask = slots.size() - 1;
@@ -58,8 +59,10 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
         Slot& s = table[at];
         if (s.key != kFree) {
             if constexpr (Lazy) {
+                // Folded by a multiple of p without a branch: which sums
+                // need it cannot be predicted.
                 const Word sum = s.coeff + c;
-                s.coeff = sum >= kLazyBound ? mod.reduce(sum) : sum;
+                s.coeff = sum - (sum >= fold ? fold : 0);
             } else {
                 s.coeff = mod.add(s.coeff, c);
             }
@@ -80,6 +83,7 @@ HashReducer::HashReducer(Algebra& algebra)
     : algebra_(algebra), mod_(static_cast<Word>(algebra.field().p())), general_(algebra), n_(algebra.ring().numVars()),
       exps_(static_cast<std::size_t>(n_)) {
     lazy_ = algebra.field().p() < (1 << 15);
+    lazyFold_ = (Word{1} << 31) / static_cast<Word>(algebra.field().p()) * static_cast<Word>(algebra.field().p());
     const int order = algebra.ring().orderKind();
     if (n_ == 0 || (order != OrderLex && order != OrderGlex && order != OrderDegRevLex)) return;
     // At most 30 bits, so that an exponent fits 32 bits.

@@ -94,7 +94,10 @@ private:
     };
     // With p < 2^15 a slot may hold any value below kLazyBound congruent to
     // its coefficient: a step adds products without reducing them, and the
-    // coefficient is reduced once, when its monomial surfaces.
+    // coefficient is reduced once, when its monomial surfaces. A sum of a
+    // slot and a product (below 2^30) fits 32 bits; one at lazyFold_ or
+    // above (the largest multiple of p up to 2^31, at least 2^30) gives
+    // lazyFold_ back and so stays below the bound.
     static constexpr Word kLazyBound = Word{3} << 30;
     // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
@@ -189,6 +192,7 @@ private:
     GeobucketReducer general_;
     int n_;
     bool lazy_ = false;            // slots hold unreduced sums (p < 2^15)
+    Word lazyFold_ = 0;            // a multiple of p in [2^30, 2^31]
     int bits_ = 0;                 // per variable; 0 when keys cannot be used
     std::int64_t limit_ = 0;       // every exponent stays below it
     std::int64_t degreeLimit_ = 0; // and every degree, for the graded orders
