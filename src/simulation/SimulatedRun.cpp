@@ -7,6 +7,7 @@
 #include "run/SlaveTask.hpp"
 #include "run/ViewNotifier.hpp"
 #include "simulation/CostModel.hpp"
+#include "simulation/SharedCores.hpp"
 #include "simulation/ThreadClock.hpp"
 #include "text/MessageCodec.hpp"
 
@@ -45,14 +46,23 @@ public:
           slaves_(std::max(0, c.settings().numSlaves)), cost_(c.settings()),
           clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
           slaveWork_(seams.slaveWork), answered_(seams.answered), master_(gbasis_, slaves_),
-          cores_(c.settings().cores > 0 && c.settings().cores < slaves_ + 1 ? c.settings().cores : 0),
-          reducing_(static_cast<std::size_t>(slaves_), {0, 0}) {}
+          pending_(static_cast<std::size_t>(slaves_)) {
+        if (c.settings().cores > 0 && c.settings().cores < slaves_ + 1)
+            shared_.emplace(c.settings().cores, slaves_ + 1);
+    }
 
     void run();
 
 private:
-    RunTime lastEnd(int slave) const { return record_.lastEnd(slave); }
+    // Where the slave's timeline ends, with what is not yet recorded.
+    RunTime lastEnd(int slave) const;
     void record(int slave, const RunEvent& e);
+    void commit(int slave, const RunEvent& e);
+    // The master's clock moves on to t; with shared cores, what can no
+    // longer change is recorded.
+    void moveTo(RunTime t);
+    // Records the slave's events held back, in order.
+    void flush(int slave);
     void recordMaster(const MasterEvent& m);
     // The master's own work: `work(e)` does it and returns the units of
     // counted work it handled, or nothing when it came to nothing. With the
@@ -75,11 +85,10 @@ private:
     void finishBasis();
     void charge(const BasisUpdate& update, std::int64_t before, std::int64_t after, int headSlave);
     // When work of `cost` that `self` (a slave, or -1 for the master) starts
-    // at `start` ends. With fewer cores than processes, it runs at the share
-    // of the cores it gets beside the slaves' reductions placed before it:
-    // one core while no more than cores - 1 of them work, cores/(n + 1)
-    // while n of them do.
-    RunTime finish(int self, RunTime start, RunTime cost) const;
+    // at `start` ends. With fewer cores than processes, the processes that
+    // work share them fairly, and the work may slow reductions placed
+    // before it: their events held back move.
+    RunTime finish(int self, RunTime start, RunTime cost);
 
     Computation& c_;
     GBasis& gbasis_;
@@ -92,39 +101,67 @@ private:
     const std::function<void(const Master&, int, const SPair&)> answered_;
     Master master_;
     RunTime now_ = 0;
-    // The cores shared, 0 when every process has its own.
-    const int cores_;
-    // Each slave's last reduction, [start, end).
-    std::vector<std::pair<RunTime, RunTime>> reducing_;
+    // The cores shared (process 0 the master, k + 1 slave k); none when
+    // every process has its own.
+    std::optional<SharedCores> shared_;
+    // With shared cores, each slave's events from its reduction on, held
+    // back while other work may still slow that reduction.
+    std::vector<std::vector<RunEvent>> pending_;
 };
 
-RunTime Pass::finish(int self, RunTime start, RunTime cost) const {
-    if (cores_ == 0 || cost <= 0) return later(start, cost);
-    // The other reductions still under way at start, and where later ones
-    // begin and end: +1 and -1 at those times.
-    int busy = 0;
-    std::vector<std::pair<RunTime, int>> edges;
+RunTime Pass::finish(int self, RunTime start, RunTime cost) {
+    if (!shared_) return later(start, cost);
+    shared_->place(self + 1, start, cost);
+    // The reductions under way beside it may now end later, and what
+    // follows them on their timelines with them.
     for (int k = 0; k < slaves_; ++k) {
-        const auto [from, to] = reducing_[static_cast<std::size_t>(k)];
-        if (k == self || to <= start || to <= from) continue;
-        if (from <= start) ++busy;
-        else edges.emplace_back(from, 1);
-        edges.emplace_back(to, -1);
+        auto& held = pending_[static_cast<std::size_t>(k)];
+        if (k == self || held.empty()) continue;
+        held.front().end = shared_->end(k + 1);
+        for (std::size_t j = 1; j < held.size(); ++j) {
+            const RunTime shift = held[j - 1].end - held[j].start;
+            if (shift <= 0) break;
+            held[j].start += shift;
+            held[j].end += shift;
+        }
     }
-    std::sort(edges.begin(), edges.end());
-    double left = static_cast<double>(cost); // work still to do, in units at a core's speed
-    RunTime t = start;
-    for (std::size_t i = 0;; ++i) {
-        const double rate = std::min(1.0, static_cast<double>(cores_) / (busy + 1));
-        if (i == edges.size() || static_cast<double>(edges[i].first - t) * rate >= left)
-            return later(t, static_cast<RunTime>(std::ceil(left / rate)));
-        left -= static_cast<double>(edges[i].first - t) * rate;
-        t = edges[i].first;
-        busy += edges[i].second;
-    }
+    return shared_->end(self + 1);
+}
+
+RunTime Pass::lastEnd(int slave) const {
+    const auto& held = pending_[static_cast<std::size_t>(slave)];
+    return held.empty() ? record_.lastEnd(slave) : held.back().end;
+}
+
+void Pass::moveTo(RunTime t) {
+    now_ = t;
+    if (!shared_) return;
+    shared_->settle(t);
+    for (int k = 0; k < slaves_; ++k)
+        if (!shared_->working(k + 1)) flush(k);
+}
+
+void Pass::flush(int slave) {
+    auto& held = pending_[static_cast<std::size_t>(slave)];
+    std::vector<RunEvent> events;
+    events.swap(held);
+    for (const RunEvent& e : events) commit(slave, e);
 }
 
 void Pass::record(int slave, const RunEvent& e) {
+    if (shared_) {
+        auto& held = pending_[static_cast<std::size_t>(slave)];
+        // A pair handed out: the slave's earlier work is over.
+        if (e.kind == ReceivingData) flush(slave);
+        if (e.kind == Reducing || !held.empty()) {
+            held.push_back(e);
+            return;
+        }
+    }
+    commit(slave, e);
+}
+
+void Pass::commit(int slave, const RunEvent& e) {
     {
         std::lock_guard<std::mutex> lock(c_.mutex());
         record_.record(slave, e);
@@ -158,7 +195,7 @@ void Pass::masterWork(RunEvent e, Work work) {
         record_.recordMasterWork(e);
     }
     if (notifier_ != nullptr) notifier_->notifyChanged();
-    now_ = e.end;
+    moveTo(e.end);
 }
 
 void Pass::run() {
@@ -176,7 +213,7 @@ void Pass::run() {
         record_.start(slaves_, t0, c_.settings().timeUnit, broadcast);
         record_.setMasterCharged(cost_.chargesMaster());
     }
-    now_ = t0;
+    moveTo(t0);
 
     try {
         while (!master_.done() && !c_.stopRequested()) {
@@ -216,7 +253,7 @@ void Pass::run() {
                 // A head whose pair went back to Waiting goes out again first.
                 const bool headDue = master_.headReady() || inFlight.working() == 0;
                 const bool ends = headDue && (now_ >= m || !headSlaveKnown || m >= lastEnd(headSlave));
-                now_ = std::max(now_, m);
+                moveTo(std::max(now_, m));
                 if (ends) break;
             }
             if (c_.stopRequested()) break;
@@ -243,6 +280,7 @@ void Pass::run() {
         // or the update under way counts for nothing.
     }
     if (!c_.stopRequested()) finishBasis();
+    for (int k = 0; k < slaves_; ++k) flush(k);
     if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue(), gbasis_.interrupted());
 }
 
@@ -284,7 +322,6 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
         record_.countPair(steps);
     }
     const RunTime reduced = finish(slave, received, cost_.reductionTime(after - before, answer->work));
-    reducing_[static_cast<std::size_t>(slave)] = {received, reduced};
     master_.resultArrived(slave, std::move(*answer));
     if (answered_) answered_(master_, slave, p);
 
@@ -336,7 +373,7 @@ void Pass::accept(const BasisElem& e, int headSlave) {
         return kUpdateUnitsPerWord * (static_cast<std::int64_t>(elements) * (gbasis_.algebra()->ring().numVars() + 1) +
                                       std::max(0, gbasis_.queue().count() - before));
     });
-    now_ = std::max(now_, sent);
+    moveTo(std::max(now_, sent));
 }
 
 void Pass::acceptReducing(int headSlave) {
@@ -377,7 +414,7 @@ void Pass::charge(const BasisUpdate& update, std::int64_t before, std::int64_t a
             record(k, event);
         }
     }
-    now_ = update.sent.empty() || headSlave < 0 || headSlave >= slaves_ ? ready : std::max(ready, lastEnd(headSlave));
+    moveTo(update.sent.empty() || headSlave < 0 || headSlave >= slaves_ ? ready : std::max(ready, lastEnd(headSlave)));
 }
 
 } // namespace
