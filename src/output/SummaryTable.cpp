@@ -59,20 +59,6 @@ std::string fixed(double v) {
     return buf;
 }
 
-// A time in seconds as exactly as its unit holds it, three decimals for
-// milliseconds and six for microseconds, without the noise of a float
-// conversion (10.612, never 10.612001).
-std::string exactSeconds(RunTime t, TimeUnit unit) {
-    const bool micro = unit == TimeUnit::Microseconds;
-    const auto perSecond = static_cast<std::uint64_t>(unitsPerSecond(unit));
-    const std::uint64_t magnitude = t < 0 ? 0 - static_cast<std::uint64_t>(t) : static_cast<std::uint64_t>(t);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", t < 0 ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / perSecond), micro ? 6 : 3,
-                  static_cast<unsigned long long>(magnitude % perSecond));
-    return buf;
-}
-
 // A speedup as the text prints it; "n/a" where there is none (no time has passed).
 std::string speedupText(double v) {
     if (!std::isfinite(v)) return "n/a";
@@ -148,12 +134,12 @@ void writeSummaryText(std::FILE* out, const SummaryRow& o) {
     std::fprintf(out, "  %-20s%d\n", basisSizeName(o.engine), o.basisSize);
     std::fprintf(out, "  pairs reduced       %d\n", o.pairs);
     std::fprintf(out, "  reduction steps     %d\n", o.steps);
-    std::fprintf(out, "  wall time           %s s\n", exactSeconds(o.wall, unit).c_str());
+    std::fprintf(out, "  wall time           %s s\n", exactSecondsText(o.wall, unit).c_str());
     // A run that looks empty says why on the figure that shows it.
-    std::fprintf(out, "  computing time      %s s%s\n", exactSeconds(o.computing, unit).c_str(),
+    std::fprintf(out, "  computing time      %s s%s\n", exactSecondsText(o.computing, unit).c_str(),
                  looksEmpty(o) ? ("  (" + zeroComputingHint(HintPlace::CommandLine) + ")").c_str() : "");
-    std::fprintf(out, "  communication time  %s s\n", exactSeconds(o.communication, unit).c_str());
-    std::fprintf(out, "  idling time         %s s\n", exactSeconds(o.idling, unit).c_str());
+    std::fprintf(out, "  communication time  %s s\n", exactSecondsText(o.communication, unit).c_str());
+    std::fprintf(out, "  idling time         %s s\n", exactSecondsText(o.idling, unit).c_str());
     std::fprintf(out, "  speedup             %s\n", speedupText(o.speedup).c_str());
     std::fprintf(out, "  report              %s\n", o.report.c_str());
     printStopped(out, o.stopped);
@@ -169,9 +155,9 @@ void writeSweepText(std::FILE* out, const std::vector<SummaryRow>& rows) {
     const SummaryRow& reference = referenceRow(rows);
     for (const SummaryRow& o : rows) {
         const TimeUnit unit = o.settings.timeUnit;
-        std::fprintf(out, "%6d %12s %14s %14s %12s %10s %10s  %s\n", o.slaves, exactSeconds(o.wall, unit).c_str(),
-                     exactSeconds(o.computing, unit).c_str(), exactSeconds(o.communication, unit).c_str(),
-                     exactSeconds(o.idling, unit).c_str(), speedupText(o.speedup).c_str(),
+        std::fprintf(out, "%6d %12s %14s %14s %12s %10s %10s  %s\n", o.slaves, exactSecondsText(o.wall, unit).c_str(),
+                     exactSecondsText(o.computing, unit).c_str(), exactSecondsText(o.communication, unit).c_str(),
+                     exactSecondsText(o.idling, unit).c_str(), speedupText(o.speedup).c_str(),
                      speedupText(measuredSpeedup(reference, o)).c_str(), o.report.c_str());
     }
     printStopped(out, rows.back().stopped);

@@ -1,6 +1,7 @@
 #include "run/TimeUnit.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -34,6 +35,20 @@ bool unitsOfReportSeconds(double seconds, TimeUnit unit, RunTime& out) {
     if (!(std::fabs(units) <= 9007199254740992.0)) return false;
     out = std::llround(units);
     return true;
+}
+
+// A time in seconds as exactly as its unit holds it, three decimals for
+// milliseconds and six for microseconds, without the noise of a float
+// conversion (10.612, never 10.612001).
+std::string exactSecondsText(RunTime t, TimeUnit unit) {
+    const bool micro = unit == TimeUnit::Microseconds;
+    const auto perSecond = static_cast<std::uint64_t>(unitsPerSecond(unit));
+    const std::uint64_t magnitude = t < 0 ? 0 - static_cast<std::uint64_t>(t) : static_cast<std::uint64_t>(t);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", t < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / perSecond), micro ? 6 : 3,
+                  static_cast<unsigned long long>(magnitude % perSecond));
+    return buf;
 }
 
 } // namespace velmora

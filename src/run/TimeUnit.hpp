@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -33,5 +34,9 @@ double reportSeconds(RunTime t, TimeUnit unit);
 // false when no time of a run could print so (not finite, or beyond 2^53
 // units).
 bool unitsOfReportSeconds(double seconds, TimeUnit unit, RunTime& out);
+// A time in seconds exactly as its unit holds it, for summaries and tables
+// (not the report): three decimals for ms, six for us, "10.612" never
+// "10.612001".
+std::string exactSecondsText(RunTime t, TimeUnit unit);
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "output/ReportFileName.hpp"
 #include "output/RunLabel.hpp"
 #include "run/Computation.hpp"
+#include "run/TimeUnit.hpp"
 #include "shell/SpeedupPlotView.hpp"
 #include "shell/UserMessages.hpp"
 #include "simulation/SimulatedRun.hpp"
@@ -40,10 +41,19 @@ struct SpeedupStudyWindow::Input {
 
 namespace {
 
-QTableWidgetItem* figureItem(double value) {
-    auto* item = new QTableWidgetItem(std::isfinite(value) ? QString::number(value, 'f', 6) : QStringLiteral("n/a"));
+QTableWidgetItem* rightAligned(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+QTableWidgetItem* figureItem(double value) {
+    return rightAligned(std::isfinite(value) ? QString::number(value, 'f', 6) : QStringLiteral("n/a"));
+}
+
+// A time as the batch tool's table prints it, exactly as the unit holds it.
+QTableWidgetItem* timeItem(const SummaryRow& row, RunTime t) {
+    return rightAligned(QString::fromStdString(exactSecondsText(t, row.settings.timeUnit)));
 }
 
 } // namespace
@@ -293,10 +303,10 @@ void SpeedupStudyWindow::runFinished(const SummaryRow& row) {
     auto* slaves = new QTableWidgetItem(QString::number(row.slaves));
     slaves->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setItem(r, 0, slaves);
-    table_->setItem(r, 1, figureItem(rowSeconds(row, row.wall)));
-    table_->setItem(r, 2, figureItem(rowSeconds(row, row.computing)));
-    table_->setItem(r, 3, figureItem(rowSeconds(row, row.communication)));
-    table_->setItem(r, 4, figureItem(rowSeconds(row, row.idling)));
+    table_->setItem(r, 1, timeItem(row, row.wall));
+    table_->setItem(r, 2, timeItem(row, row.computing));
+    table_->setItem(r, 3, timeItem(row, row.communication));
+    table_->setItem(r, 4, timeItem(row, row.idling));
     table_->setItem(r, 5, figureItem(row.speedup));
     // Against the fewest slaves so far: a smaller count arriving later
     // becomes the reference of every row, as in the batch tool and the CSV.

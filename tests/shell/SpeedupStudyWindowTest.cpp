@@ -107,6 +107,40 @@ TEST(SpeedupStudyWindow, EveryRowMeasuredAgainstTheFewestSlavesAndShown) {
     }
 }
 
+// The table's times are the run's own whole units shown in seconds: three
+// decimals for ms, six for us, never a float conversion's noise
+// (12.345, not 12.345001), as the batch tool's table prints them.
+TEST(SpeedupStudyWindow, TimesShowTheRunsWholeUnitsWithoutFloatNoise) {
+    for (const TimeUnit unit : {TimeUnit::Milliseconds, TimeUnit::Microseconds}) {
+        QTemporaryDir dir;
+        const QString input = copyExample(dir, "katsura5.in", "katsura5.in");
+        RunSettings settings = counted();
+        settings.timeUnit = unit;
+        settings.secondsPerByte = 1e-4; // seconds of messages: every figure has digits on both sides
+        SpeedupStudyWindow study(input, settings, EngineOptions{});
+        study.countsEdit()->setText("1,3");
+        ASSERT_TRUE(study.start());
+        ASSERT_TRUE(waitUntil([&] { return !study.running(); }));
+        ASSERT_EQ(study.table()->rowCount(), 2);
+        const int decimals = unit == TimeUnit::Milliseconds ? 3 : 6;
+        for (int k = 0; k < 2; ++k) {
+            const SummaryRow& row = study.rows()[static_cast<std::size_t>(k)];
+            const RunTime times[] = {row.wall, row.computing, row.communication, row.idling};
+            for (int column = 1; column <= 4; ++column) {
+                const QString text = study.table()->item(k, column)->text();
+                const int dot = static_cast<int>(text.indexOf('.'));
+                ASSERT_GE(dot, 1) << text.toStdString();
+                EXPECT_EQ(text.size() - dot - 1, decimals) << text.toStdString();
+                bool ok = false;
+                const qlonglong units = QString(text).remove('.').toLongLong(&ok);
+                ASSERT_TRUE(ok) << text.toStdString();
+                EXPECT_EQ(units, times[column - 1]) << unitName(unit) << " row " << k << " column " << column;
+            }
+        }
+        EXPECT_GT(study.rows()[0].wall, 999) << "a wall time under a second shows no whole-seconds digit";
+    }
+}
+
 TEST(SpeedupStudyWindow, BadCountsAndAStopPartWay) {
     QTemporaryDir dir;
     MessageCapture messages;
