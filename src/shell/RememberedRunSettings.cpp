@@ -16,6 +16,7 @@ const QString kUnit = QStringLiteral("RunSettings/unit");
 const QString kCost = QStringLiteral("RunSettings/cost");
 const QString kNanosPerUnit = QStringLiteral("RunSettings/nanosPerUnit");
 const QString kMasterCost = QStringLiteral("RunSettings/masterCost");
+const QString kCores = QStringLiteral("RunSettings/cores");
 const QString kInterreduce = QStringLiteral("RunSettings/interreduce");
 const QString kSugar = QStringLiteral("RunSettings/sugar");
 const QString kSyzygies = QStringLiteral("RunSettings/syzygies");
@@ -43,6 +44,8 @@ RememberedRunSettings RememberedRunSettings::load(const QSettings& store) {
     const double nanos = number(store, kNanosPerUnit, defaults.nanosPerUnit);
     if (nanos >= 0 && nanos <= RunSettings::kMaxNanosPerUnit) s.nanosPerUnit = nanos;
     parseMasterCost(store.value(kMasterCost).toString().toStdString(), s.masterCost);
+    const double cores = number(store, kCores, defaults.cores);
+    if (cores >= 0 && cores <= RunSettings::kMaxCores && cores == std::floor(cores)) s.cores = static_cast<int>(cores);
     r.options.interreduce = store.value(kInterreduce, false).toBool();
     r.options.sugar = store.value(kSugar, false).toBool();
     r.options.syzygies = store.value(kSyzygies, false).toBool();
@@ -59,6 +62,7 @@ void RememberedRunSettings::save(QSettings& store) const {
                    settings.costSource == CostSource::Counted ? QStringLiteral("counted") : QStringLiteral("measured"));
     store.setValue(kNanosPerUnit, settings.nanosPerUnit);
     store.setValue(kMasterCost, QString::fromLatin1(masterCostName(settings.masterCost)));
+    store.setValue(kCores, settings.cores);
     store.setValue(kInterreduce, options.interreduce);
     store.setValue(kSugar, options.sugar);
     store.setValue(kSyzygies, options.syzygies);

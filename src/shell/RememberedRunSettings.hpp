@@ -19,8 +19,8 @@ struct RememberedRunSettings {
     // What `store` kept last; the defaults when nothing was kept.
     static RememberedRunSettings load(const QSettings& store);
     // Keeps the number of slaves, seconds per byte, time unit, cost model,
-    // time per unit of work, the master's cost and the engine's switches (not the latency,
-    // which no dialog sets).
+    // time per unit of work, the master's cost, the shared cores and the
+    // engine's switches (not the latency, which no dialog sets).
     void save(QSettings& store) const;
 };
 

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::shell {
@@ -49,7 +52,7 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, QWidget* paren
 RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOptions& options, QWidget* parent)
     : QDialog(parent), numSlaves_(settings.numSlaves), secondsPerByte_(settings.secondsPerByte),
       timeUnit_(settings.timeUnit), costSource_(settings.costSource), nanosPerUnit_(settings.nanosPerUnit),
-      masterCost_(settings.masterCost), options_(options) {
+      masterCost_(settings.masterCost), cores_(settings.cores), options_(options) {
     setWindowTitle(QStringLiteral("Run settings"));
     setObjectName(QStringLiteral("RunSettingsDialog"));
 
@@ -87,12 +90,18 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     masterCostBox_ = new QComboBox(this);
     masterCostBox_->addItem(QStringLiteral("measured processor time"));
     masterCostBox_->addItem(QStringLiteral("counted work"));
+    // Cores shared by the master and the slaves: a core each unless ticked,
+    // so a default run is as before.
+    shareCoresBox_ = new QCheckBox(QStringLiteral("Processes share cores"), this);
+    coresBox_ = new QSpinBox(this);
+    coresBox_->setRange(1, RunSettings::kMaxCores);
     nanosLabel_ = new QLabel(QStringLiteral("Nanoseconds per unit of work"), this);
     nanosPerUnitEdit_ = new QLineEdit(this);
     nanosLabel_->setBuddy(nanosPerUnitEdit_);
     connect(costSourceBox_, &QComboBox::currentIndexChanged, this, &RunSettingsDialog::enableDependentFields);
     connect(chargeMasterBox_, &QCheckBox::toggled, this, &RunSettingsDialog::enableDependentFields);
     connect(masterCostBox_, &QComboBox::currentIndexChanged, this, &RunSettingsDialog::enableDependentFields);
+    connect(shareCoresBox_, &QCheckBox::toggled, this, &RunSettingsDialog::enableDependentFields);
     // What each field means, on the field and on its label alike.
     const auto explain = [](QWidget* label, QWidget* field, const QString& tip) {
         label->setToolTip(tip);
@@ -113,6 +122,10 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
             QStringLiteral("What the master's own work (handing pairs out, taking results in, forming new "
                            "pairs) costs: nothing while unticked; when ticked, the processor time it took or a "
                            "count of the words and pairs it handled. The chart then shows a master lane."));
+    explain(shareCoresBox_, coresBox_,
+            QStringLiteral("Model a machine with fewer cores than processes (the master and every slave): "
+                           "while more of them work than there are cores, they share the cores evenly and "
+                           "their work takes longer. Unticked, each process has a core of its own."));
     explain(nanosLabel_, nanosPerUnitEdit_,
             QStringLiteral("For counted work: nanoseconds charged per unit of work (a term multiplied and "
                            "merged, or a step; for the master, a share of a word or pair handled). 0 to 1e9."));
@@ -147,13 +160,15 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     fields->addWidget(costSourceBox_, 3, 1);
     fields->addWidget(chargeMasterBox_, 4, 0);
     fields->addWidget(masterCostBox_, 4, 1);
-    fields->addWidget(nanosLabel_, 5, 0);
-    fields->addWidget(nanosPerUnitEdit_, 5, 1);
-    fields->addWidget(rangeHint(kNanosRange, this), 5, 2);
-    fields->addWidget(interreduceBox_, 6, 0, 1, 3);
-    fields->addWidget(sugarBox_, 7, 0, 1, 3);
-    fields->addWidget(syzygiesBox_, 8, 0, 1, 3);
-    fields->addWidget(gebauerMoellerBox_, 9, 0, 1, 3);
+    fields->addWidget(shareCoresBox_, 5, 0);
+    fields->addWidget(coresBox_, 5, 1);
+    fields->addWidget(nanosLabel_, 6, 0);
+    fields->addWidget(nanosPerUnitEdit_, 6, 1);
+    fields->addWidget(rangeHint(kNanosRange, this), 6, 2);
+    fields->addWidget(interreduceBox_, 7, 0, 1, 3);
+    fields->addWidget(sugarBox_, 8, 0, 1, 3);
+    fields->addWidget(syzygiesBox_, 9, 0, 1, 3);
+    fields->addWidget(gebauerMoellerBox_, 10, 0, 1, 3);
     fields->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -169,7 +184,9 @@ RunSettingsDialog::RunSettingsDialog(const RunSettings& settings, const EngineOp
     setTabOrder(timeUnitBox_, costSourceBox_);
     setTabOrder(costSourceBox_, chargeMasterBox_);
     setTabOrder(chargeMasterBox_, masterCostBox_);
-    setTabOrder(masterCostBox_, nanosPerUnitEdit_);
+    setTabOrder(masterCostBox_, shareCoresBox_);
+    setTabOrder(shareCoresBox_, coresBox_);
+    setTabOrder(coresBox_, nanosPerUnitEdit_);
     setTabOrder(nanosPerUnitEdit_, interreduceBox_);
     setTabOrder(interreduceBox_, sugarBox_);
     setTabOrder(sugarBox_, syzygiesBox_);
@@ -198,6 +215,9 @@ void RunSettingsDialog::fill(const RunSettings& settings, const EngineOptions& o
     chargeMasterBox_->setChecked(settings.masterCost != MasterCost::Free);
     masterCostBox_->setCurrentIndex(settings.masterCost == MasterCost::Counted ? 1 : 0);
     nanosPerUnitEdit_->setText(formatNumber(settings.nanosPerUnit));
+    shareCoresBox_->setChecked(settings.cores > 0);
+    // Unticked, the box suggests this machine's cores for when it is ticked.
+    coresBox_->setValue(settings.cores > 0 ? settings.cores : std::max(1, QThread::idealThreadCount()));
     enableDependentFields();
     interreduceBox_->setChecked(options.interreduce);
     sugarBox_->setChecked(options.sugar);
@@ -212,6 +232,7 @@ MasterCost RunSettingsDialog::shownMasterCost() const {
 
 void RunSettingsDialog::enableDependentFields() {
     masterCostBox_->setEnabled(chargeMasterBox_->isChecked());
+    coresBox_->setEnabled(shareCoresBox_->isChecked());
     nanosPerUnitEdit_->setEnabled(costSourceBox_->currentIndex() == 1 || shownMasterCost() == MasterCost::Counted);
 }
 
@@ -245,6 +266,7 @@ RunSettings RunSettingsDialog::settings(RunSettings base) const {
     base.costSource = costSource_;
     base.nanosPerUnit = nanosPerUnit_;
     base.masterCost = masterCost_;
+    base.cores = cores_;
     return base;
 }
 
@@ -296,6 +318,7 @@ void RunSettingsDialog::accept() {
     costSource_ = counted ? CostSource::Counted : CostSource::Measured;
     nanosPerUnit_ = *nanos;
     masterCost_ = master;
+    cores_ = shareCoresBox_->isChecked() ? coresBox_->value() : 0;
     options_.interreduce = interreduceBox_->isChecked();
     options_.sugar = sugarBox_->isChecked();
     options_.syzygies = syzygiesBox_->isChecked();

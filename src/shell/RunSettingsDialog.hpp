@@ -28,6 +28,7 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace velmora::shell {
 
@@ -64,6 +65,8 @@ public:
     QLineEdit* nanosPerUnitEdit() const { return nanosPerUnitEdit_; }
     QCheckBox* chargeMasterBox() const { return chargeMasterBox_; }
     QComboBox* masterCostBox() const { return masterCostBox_; }
+    QCheckBox* shareCoresBox() const { return shareCoresBox_; }
+    QSpinBox* coresBox() const { return coresBox_; }
     QCheckBox* interreduceBox() const { return interreduceBox_; }
     QCheckBox* sugarBox() const { return sugarBox_; }
     QCheckBox* syzygiesBox() const { return syzygiesBox_; }
@@ -89,7 +92,8 @@ private:
     // The master's cost the fields show.
     MasterCost shownMasterCost() const;
     // Greys out what the other fields make irrelevant: the master's cost
-    // while it is not charged, the rate while nothing is counted.
+    // while it is not charged, the rate while nothing is counted, the
+    // number of cores while processes have a core each.
     void enableDependentFields();
 
     QDialogButtonBox* buttons_;
@@ -106,6 +110,8 @@ private:
     QLineEdit* nanosPerUnitEdit_;
     QCheckBox* chargeMasterBox_;
     QComboBox* masterCostBox_;
+    QCheckBox* shareCoresBox_;
+    QSpinBox* coresBox_;
     QCheckBox* interreduceBox_;
     QCheckBox* sugarBox_;
     QCheckBox* syzygiesBox_;
@@ -116,6 +122,7 @@ private:
     CostSource costSource_;
     double nanosPerUnit_;
     MasterCost masterCost_;
+    int cores_;
     EngineOptions options_;
 };
 

@@ -105,6 +105,29 @@ TEST(RememberedRunSettings, KeepsTheMastersCost) {
     }
 }
 
+// The shared cores are kept like the other settings; a count no run can
+// have reads as a core per process and leaves the others alone.
+TEST(RememberedRunSettings, KeepsTheSharedCores) {
+    scratchSettings();
+    QSettings s = store();
+    EXPECT_EQ(RememberedRunSettings::load(s).settings.cores, 0);
+    for (int cores : {2, RunSettings::kMaxCores, 0}) {
+        RememberedRunSettings chosen;
+        chosen.settings.numSlaves = 5;
+        chosen.settings.cores = cores;
+        chosen.save(s);
+        const RememberedRunSettings back = RememberedRunSettings::load(s);
+        EXPECT_EQ(back.settings.cores, cores);
+        EXPECT_EQ(back.settings.numSlaves, 5);
+    }
+    for (const char* bad : {"-1", "1025", "2.5", "many", ""}) {
+        s.setValue(QStringLiteral("RunSettings/cores"), QString::fromLatin1(bad));
+        const RememberedRunSettings r = RememberedRunSettings::load(s);
+        EXPECT_EQ(r.settings.cores, 0) << bad;
+        EXPECT_EQ(r.settings.numSlaves, 5) << bad;
+    }
+}
+
 // The settings chosen last start the next file, also after a restart; a
 // document opened earlier keeps its own.
 TEST(RememberedRunSettings, TheNextFileStartsFromTheSettingsChosenLast) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using velmora::shell::AboutDialog;
@@ -356,6 +357,57 @@ TEST(RunSettingsDialog, MasterCostRoundTripsAndCountsTowardsTheRate) {
     EXPECT_FALSE(dlg.nanosPerUnitEdit()->isEnabled());
     dlg.okButton()->click();
     EXPECT_EQ(dlg.settings().masterCost, MasterCost::Free);
+}
+
+// Shared cores: shown as the document has them (unticked for a core per
+// process), taken with OK, greyed out while unticked, reset by Restore
+// defaults.
+TEST(RunSettingsDialog, SharedCoresRoundTrip) {
+    struct Case {
+        int given;
+        bool tick; // the box as the user leaves it
+        int typed; // the count the user leaves in the field
+        int taken;
+    };
+    const Case cases[] = {
+        {0, false, 3, 0},                  // unticked: a core each, whatever the field says
+        {0, true, 3, 3},  {4, true, 4, 4}, // shown as given, kept with OK
+        {4, false, 4, 0}, {2, true, velmora::RunSettings::kMaxCores, velmora::RunSettings::kMaxCores},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.given) + (c.tick ? " ticked " : " unticked ") + std::to_string(c.typed));
+        velmora::RunSettings given;
+        given.cores = c.given;
+        RunSettingsDialog dlg(given);
+        EXPECT_EQ(dlg.shareCoresBox()->isChecked(), c.given > 0);
+        EXPECT_EQ(dlg.coresBox()->isEnabled(), c.given > 0);
+        if (c.given > 0) {
+            EXPECT_EQ(dlg.coresBox()->value(), c.given);
+        }
+        EXPECT_FALSE(dlg.shareCoresBox()->toolTip().isEmpty());
+        EXPECT_FALSE(dlg.coresBox()->toolTip().isEmpty());
+        dlg.shareCoresBox()->setChecked(c.tick);
+        EXPECT_EQ(dlg.coresBox()->isEnabled(), c.tick);
+        dlg.coresBox()->setValue(c.typed);
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.settings().cores, c.taken);
+    }
+    // The field holds no count a run refuses.
+    RunSettingsDialog dlg(velmora::RunSettings{});
+    EXPECT_EQ(dlg.coresBox()->minimum(), 1);
+    EXPECT_EQ(dlg.coresBox()->maximum(), velmora::RunSettings::kMaxCores);
+    // Restore defaults unticks it; Cancel keeps what the document had.
+    velmora::RunSettings shared;
+    shared.cores = 2;
+    RunSettingsDialog restored(shared);
+    restored.restoreDefaultsButton()->click();
+    EXPECT_FALSE(restored.shareCoresBox()->isChecked());
+    restored.reject();
+    EXPECT_EQ(restored.settings().cores, 2);
+    restored.restoreDefaultsButton()->click();
+    restored.okButton()->click();
+    EXPECT_EQ(restored.settings().cores, 0);
 }
 
 } // namespace
