@@ -432,14 +432,24 @@ HashReducer::Key HashReducer::pop() {
     const std::size_t n = heap_.size();
     if (n == 0) return top;
     Key* heap = heap_.data();
+    // The hole goes down to a leaf along the greater children, one
+    // comparison a level and without a branch on it, then the last key
+    // rises from there: it came from the bottom and seldom rises far.
     std::size_t hole = 0;
-    for (;;) {
-        std::size_t child = 2 * hole + 1;
-        if (child >= n) break;
-        if (child + 1 < n && heap[child + 1] > heap[child]) ++child;
-        if (heap[child] <= last) break;
+    for (std::size_t child = 1; child + 1 < n; child = 2 * hole + 1) {
+        child += heap[child + 1] > heap[child] ? 1 : 0;
         heap[hole] = heap[child];
         hole = child;
+    }
+    if (2 * hole + 1 < n) {
+        heap[hole] = heap[2 * hole + 1];
+        hole = 2 * hole + 1;
+    }
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (heap[parent] >= last) break;
+        heap[hole] = heap[parent];
+        hole = parent;
     }
     heap[hole] = last;
     return top;
