@@ -675,6 +675,13 @@ int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fit
 bool HashReducer::fitsStep(const Cached& c, const DivisorLookup& basis, int k) const {
     if (!c.packs) return false;
     if (algebra_.kind() != KindCommutative) return true;
+    // No exponent of m * t exceeds its degree: when the greatest such degree
+    // stays inside every field, no field need be looked at (nor the
+    // element's lead, a few pointers away).
+    std::int64_t leadDegree = 0;
+    for (int v = 0; v < n_; ++v) leadDegree += exps_[static_cast<std::size_t>(v)];
+    const std::int64_t most = leadDegree - basis.leadDegree(k) + c.mostDegree;
+    if (most < limit_ && (!graded_ || most < degreeLimit_)) return true;
     // Each field of m * t stays inside its bits for every tail term t.
     const std::int32_t* b = basis.element(k).poly->first->monom->exps;
     std::int64_t degree = c.mostDegree;
