@@ -224,10 +224,19 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
     if (leftOut_ >= 0) exps[leftOut_] = static_cast<std::int32_t>(rest);
 }
 
-void HashReducer::reset() {
+void HashReducer::reset(std::size_t terms) {
+    // Made at once as large as loading the terms would grow it: growing
+    // moves every term again.
+    std::size_t slots = std::max(table_.size(), kKeptSlots);
+    while (10 * terms > kMaxLoadTenths * slots) slots *= 2;
     // A table given back empty is still all free: only a reduction cut
     // short leaves slots to clear.
-    if (used_ != 0 || table_.size() < kKeptSlots) table_.assign(std::max(table_.size(), kKeptSlots), Slot{kFree, 0});
+    if (slots != table_.size()) {
+        std::vector<Slot>().swap(table_);
+        table_.assign(slots, Slot{kFree, 0});
+    } else if (used_ != 0) {
+        std::fill(table_.begin(), table_.end(), Slot{kFree, 0});
+    }
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
@@ -759,7 +768,7 @@ int HashReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequ
     try {
         if (how.tail && how.keepLead && !p.poly->isZero()) at.keepFirst(*p.poly);
         if (bits_ != 0) {
-            reset();
+            reset(static_cast<std::size_t>(Algebra::length(*p.poly)));
             if (load(*p.poly) && loadCompanions(p)) {
                 algebra_.clearPoly(*p.poly);
                 LoopEnd end;
@@ -795,7 +804,7 @@ int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std:
         // By way of the linked form, which keeps a kept lead simply.
         return reduceTermsLinked(algebra_, words, count, out, outCount, basis, how);
     }
-    reset();
+    reset(static_cast<std::size_t>(std::max(count, 0)));
     if (!loadTerms(words, count)) {
         release();
         PolyPtr poly(algebra_, algebra_.polyFromTerms(words, count));
@@ -829,8 +838,8 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
     // A kept lead goes by way of the linked form, which keeps it simply.
     if (bits_ == 0 || (how.tail && how.keepLead))
         return reduceFormsLinked(algebra_, forms, companions, out, basis, how);
-    reset();
     const std::int32_t count = std::max(forms[0], 0);
+    reset(static_cast<std::size_t>(count));
     const std::int32_t* rest = forms + 1 + static_cast<std::ptrdiff_t>(count) * (n_ + 1);
     if (!loadTerms(forms + 1, count) || !loadCompanionForms(rest, companions)) {
         release();

@@ -125,7 +125,8 @@ private:
     }
     std::size_t slotOf(Key key) const { return homeOf(key, shift_); }
     Slot& find(Key key);
-    void reset();
+    // An empty table with room for `terms` terms, and an empty heap.
+    void reset(std::size_t terms);
     void release();
     void grow();
     // Frees a slot (and closes the gap it leaves in its probe run).
