@@ -446,6 +446,14 @@ HashReducer::Key HashReducer::pop() {
     // rises from there: it came from the bottom and seldom rises far.
     std::size_t hole = 0;
     for (std::size_t child = 1; child + 1 < n; child = 2 * hole + 1) {
+        // The level after next, whichever way the path goes: eight keys
+        // side by side, asked for while this level is compared, so that the
+        // walk does not wait on memory at every level of a large heap.
+        const std::size_t ahead = 4 * child + 3;
+        if (ahead < n) {
+            __builtin_prefetch(heap + ahead);
+            __builtin_prefetch(heap + ahead + 7);
+        }
         child += heap[child + 1] > heap[child] ? 1 : 0;
         heap[hole] = heap[child];
         hole = child;
