@@ -4,10 +4,17 @@
 // variables, with each reducer; items are reduction steps, so
 // items_per_second is steps per second. BM_Compare* compare two monomials: Ring::compare on exponent
 // vectors (a switch and degree sums per call), MonomLayout's word rows, and
-// the hash reducer's packed 64-bit keys.
+// the hash reducer's packed 64-bit keys. BM_ReduceToZero reduces, by a
+// whole Groebner basis, each element times each variable: long reductions
+// to zero whose product terms nearly all meet a monomial already there, with
+// a large heap and many divisor searches, as in a real run (items are steps).
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/HashReducer.hpp"
+#include "algebra/PolyPtr.hpp"
 #include "core/MonomLayout.hpp"
+#include "run/Computation.hpp"
+#include "simulation/SimulatedRun.hpp"
+#include "text/InputReader.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +97,76 @@ BENCHMARK_CAPTURE(BM_TopReduce, Geobucket, [](Algebra& A) {
     return std::make_unique<GeobucketReducer>(A);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopReduce, Hash, [](Algebra& A) {
+    return std::make_unique<HashReducer>(A);
+})->Unit(benchmark::kMillisecond);
+
+// A bench input's Groebner basis (one simulated slave) and its lookup.
+struct WholeBasis {
+    InputFile file;
+    std::unique_ptr<BasisList> input;
+    std::unique_ptr<Computation> run;
+    std::unique_ptr<DivisorLookup> lookup;
+    std::vector<const SyzPoly*> elements;
+
+    explicit WholeBasis(const std::string& name)
+        : file(readInputFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name)) {
+        input = std::make_unique<BasisList>(file.algebra.get());
+        input->adopt(file.polys);
+        run = std::make_unique<Computation>(*input);
+        RunSettings settings;
+        settings.numSlaves = 1;
+        run->setSettings(settings);
+        SimulatedRun driver;
+        run->run(driver, nullptr);
+        Algebra& A = run->algebra();
+        lookup = std::make_unique<DivisorLookup>(A.ring());
+        int i = 0;
+        for (const BasisElem* e : run->gbasis().basis().elems()) {
+            lookup->sync(i++, e->syz);
+            elements.push_back(e->syz);
+        }
+    }
+};
+
+void BM_ReduceToZero(benchmark::State& state, const char* name,
+                     std::function<std::unique_ptr<Reducer>(Algebra&)> make) {
+    WholeBasis b(name);
+    Algebra& A = b.run->algebra();
+    auto reducer = make(A);
+    // Each element times each variable: in the ideal, so it reduces to zero.
+    std::vector<PolyPtr> products;
+    for (const SyzPoly* g : b.elements) {
+        for (int v = 0; v < A.ring().numVars(); ++v) {
+            Monom* m = A.ring().newMonom();
+            for (int i = 0; i < A.ring().numVars(); ++i) m->exps[i] = i == v ? 1 : 0;
+            const TermPtr x(A, A.newTerm(A.field().newCoeff(1), m));
+            products.emplace_back(A, A.copyPoly(*g->poly));
+            A.mulTerm(x.get(), *products.back());
+        }
+    }
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        for (const PolyPtr& p : products) {
+            state.PauseTiming();
+            SyzPoly* s = A.newSyzPoly(A.copyPoly(*p), 0);
+            state.ResumeTiming();
+            steps += reducer->topReduce(*s, *b.lookup, nullptr);
+            state.PauseTiming();
+            if (!s->poly->isZero()) state.SkipWithError("a multiple of an element did not reduce to zero");
+            A.freeSyzPoly(s);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ReduceToZero, katsura7_Hash, "katsura7.in", [](Algebra& A) {
+    return std::make_unique<HashReducer>(A);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReduceToZero, katsura7_Geobucket, "katsura7.in", [](Algebra& A) {
+    return std::make_unique<GeobucketReducer>(A);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReduceToZero, cyclic6_Hash, "cyclic6.in", [](Algebra& A) {
     return std::make_unique<HashReducer>(A);
 })->Unit(benchmark::kMillisecond);
 
