@@ -14,10 +14,15 @@ namespace velmora {
 namespace {
 
 constexpr int kFirstTableBits = 10;
-// Tables up to this many slots are kept from one polynomial to the next;
-// larger ones are given back, so that a long reduction's table does not add
-// to the run's footprint afterwards.
-constexpr std::size_t kKeptSlots = std::size_t{1} << kFirstTableBits;
+// A table's first size; companion arrays up to this many terms are kept
+// from one polynomial to the next.
+constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstTableBits;
+// The table and the heap are kept up to this many entries (192 KB and
+// 128 KB): made afresh for every polynomial they cost more in page faults,
+// growing and cold caches than the steps on them (a sixth of katsura8's
+// and cyclic7's processor time). Larger ones are given back, so that one
+// long reduction does not add to the run's footprint afterwards.
+constexpr std::size_t kKeptSlots = std::size_t{1} << 14;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
 // The remembered divisors: forgotten all at once when half full, and then
@@ -227,7 +232,7 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
 void HashReducer::reset(std::size_t terms) {
     // Made at once as large as loading the terms would grow it: growing
     // moves every term again.
-    std::size_t slots = std::max(table_.size(), kKeptSlots);
+    std::size_t slots = std::max(table_.size(), kFirstSlots);
     while (10 * terms > kMaxLoadTenths * slots) slots *= 2;
     // A table given back empty is still all free: only a reduction cut
     // short leaves slots to clear.
@@ -397,7 +402,7 @@ void HashReducer::sortDescending(std::vector<Packed>& terms, std::vector<Packed>
         std::swap(from, to);
     }
     if (from != terms.data()) std::copy(from, from + n, terms.data());
-    if (spare.capacity() > kKeptSlots) std::vector<Packed>().swap(spare);
+    if (spare.capacity() > kFirstSlots) std::vector<Packed>().swap(spare);
 }
 
 void HashReducer::writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out) {
@@ -416,7 +421,7 @@ void HashReducer::writeCompanionForm(const Companion& c, std::vector<std::int32_
 
 void HashReducer::dropCompanions() {
     companions_.clear();
-    if (sorted_.capacity() > kKeptSlots) std::vector<Packed>().swap(sorted_);
+    if (sorted_.capacity() > kFirstSlots) std::vector<Packed>().swap(sorted_);
 }
 
 void HashReducer::push(Key key) {

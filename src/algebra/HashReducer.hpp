@@ -29,8 +29,8 @@
 // its leading inverse, per-variable tail maxima and its tail as one array of
 // (key, coefficient) are kept: a step reads the reducer as one stream
 // instead of chasing a term, a monomial and a coefficient per term. Nothing
-// here touches the pools, and the working arrays are given back after each
-// polynomial.
+// here touches the pools, and working arrays beyond a modest size are given
+// back after each polynomial.
 #pragma once
 
 #include "algebra/FastMod.hpp"
