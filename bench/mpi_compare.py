@@ -24,7 +24,17 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ROWS = ["wall time (s)", "computing (s)", "communication (s)", "idling (s)", "master (s)", "speedup"]
+ROWS = ["wall time (s)", "computing (s)", "communication (s)", "idling (s)", "master (s)", "speedup",
+        "pairs reduced"]
+# The figures the prediction took from the run: (name, pattern, scale to print, unit).
+CALIBRATED = [("pair", r"a pair\s+(\S+) s", 1e6, "us"),
+              ("answer", r"an answer (\S+) s", 1e6, "us"),
+              ("answer per byte", r"an answer \S+ s \+ (\S+) s per byte", 1e9, "ns"),
+              ("update", r"an update (\S+) s", 1e6, "us"),
+              ("update per byte", r"an update \S+ s \+ (\S+) s per byte", 1e9, "ns"),
+              ("reductions x", r"reductions at (\S+)", 1, ""),
+              ("master x", r"master's work\s+at (\S+) times", 1, ""),
+              ("hand-off", r"a hand-off\s+of (\S+) s", 1e6, "us")]
 
 
 def mpirun(np_, binary, args, cwd):
@@ -46,9 +56,10 @@ def comparison(text):
         m = re.search(r"^\s+" + re.escape(row) + r"\s+(\S+)\s+(\S+)\s*$", text, re.M)
         if m:
             table[row] = (float(m.group(1)), float(m.group(2)))
-    m = re.search(r"a hand-off of (\S+) s", text)
-    if m:
-        table["hand-off"] = float(m.group(1))
+    for figure, pattern, _, _ in CALIBRATED:
+        m = re.search(pattern, text)
+        if m:
+            table[figure] = float(m.group(1))
     m = re.search(r"sharing (\d+) cores", text)
     table["cores"] = int(m.group(1)) if m else 0
     return table
@@ -72,7 +83,10 @@ def compare(args):
                     out = mpirun(np_, args.bin, ["--compare", "-o", os.path.join(tmp, "r.out"), name], tmp)
                     runs.append(comparison(out))
             print(f"{os.path.basename(name)}  -np {np_}  medians of {args.runs} runs")
-            print(f"  {'':20} {'predicted':>12} {'real':>12} {'pred/real':>10}")
+            # real - predicted, in seconds and as a share of the real wall time: which part
+            # of the gap is what.
+            print(f"  {'':20} {'predicted':>12} {'real':>12} {'pred/real':>10} {'real-pred':>10} {'of wall':>8}")
+            real_wall = statistics.median(r["wall time (s)"][1] for r in runs)
             for row in ROWS:
                 pairs = [r[row] for r in runs if row in r]
                 if not pairs:
@@ -81,12 +95,23 @@ def compare(args):
                 r = statistics.median(y for _, y in pairs)
                 ratios = [x / y for x, y in pairs if y != 0]
                 ratio = f"{statistics.median(ratios):10.3f}" if ratios else f"{'-':>10}"
-                print(f"  {row:20} {p:12.6f} {r:12.6f} {ratio}")
-            handoffs = [r["hand-off"] for r in runs if "hand-off" in r]
-            if handoffs:
-                cores = runs[0]["cores"]
-                print(f"  predicted with a hand-off of {statistics.median(handoffs) * 1e6:.1f} us (median), "
-                      + (f"{np_} processes sharing {cores} cores" if cores else "a core per process"))
+                if row.endswith("(s)"):
+                    gap = statistics.median(y - x for x, y in pairs)
+                    print(f"  {row:20} {p:12.6f} {r:12.6f} {ratio} {gap:10.6f} {gap / real_wall:8.1%}")
+                elif row == "pairs reduced":
+                    print(f"  {row:20} {p:12.0f} {r:12.0f} {ratio}")
+                else:
+                    print(f"  {row:20} {p:12.6f} {r:12.6f} {ratio}")
+            cores = runs[0]["cores"]
+            print("  " + (f"{np_} processes sharing {cores} cores" if cores else "a core per process")
+                  + "; taken from the run (medians):")
+            figures = []
+            for figure, _, scale, unit in CALIBRATED:
+                values = [r[figure] for r in runs if figure in r]
+                if values:
+                    figures.append(f"{figure} {statistics.median(values) * scale:.3g}{(' ' + unit) if unit else ''}")
+            for k in range(0, len(figures), 4):
+                print("    " + ", ".join(figures[k:k + 4]))
             walls = [r["wall time (s)"] for r in runs]
             print(f"  pred/real wall time of each run: " + " ".join(f"{x / y:.3f}" for x, y in walls))
             sys.stdout.flush()

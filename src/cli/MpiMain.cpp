@@ -144,11 +144,23 @@ int sharedCores(const std::vector<std::string>& hosts) {
     return online > 0 ? static_cast<int>(std::min<long>(online, RunSettings::kMaxCores)) : 0;
 }
 
+std::string costText(const RunSettings::MessageCost& m) {
+    char text[96];
+    if (m.secondsPerByte > 0) std::snprintf(text, sizeof text, "%g s + %g s per byte", m.latency, m.secondsPerByte);
+    else std::snprintf(text, sizeof text, "%g s", m.latency);
+    return text;
+}
+
 void printComparison(const SummaryRow& predicted, const SummaryRow& real, const RunSettings& simulated) {
-    std::printf("  comparison          %s, simulated with latency %g s and %g s per byte, the master's\n"
-                "                      work charged as measured, a hand-off of %g s as measured\n",
-                slavesText(simulated.numSlaves).c_str(), simulated.latency, simulated.secondsPerByte,
-                simulated.handOff);
+    std::printf("  comparison          %s, simulated with the costs the run measured: a pair\n"
+                "                      %s, an answer %s,\n"
+                "                      an update %s (ping-pong: latency %g s,\n"
+                "                      %g s per byte); reductions at %.3f and the master's work\n"
+                "                      at %.3f times the simulation's own processor time; a hand-off\n"
+                "                      of %g s as measured\n",
+                slavesText(simulated.numSlaves).c_str(), costText(simulated.pairCost).c_str(),
+                costText(simulated.resultCost).c_str(), costText(simulated.updateCost).c_str(), simulated.latency,
+                simulated.secondsPerByte, simulated.reductionScale, simulated.masterScale, simulated.handOff);
     if (simulated.cores > 0 && simulated.cores < simulated.numSlaves + 1)
         std::printf("                      (waking a waiting process, getting it a core), %d processes\n"
                     "                      sharing %d cores\n",
@@ -307,17 +319,44 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         // The real master's work takes time: the prediction charges the
         // simulated master the processor time its own work takes.
         simulated.masterCost = MasterCost::Measured;
-        // What the ping-pong cannot see: the real run's own price of handing
-        // work to a sleeping process, and the cores its processes shared.
+        // What the ping-pong cannot see, from the run's own records: what
+        // each kind of message cost its slaves, the price of handing work to
+        // a sleeping process, and the cores its processes shared.
         {
             std::lock_guard<std::mutex> lock(c.mutex());
-            simulated.handOff = std::min(1.0, handOffSeconds(c.record(), cal.latency));
+            const MessageCosts costs = messageCostsOf(c.record());
+            for (auto [to, from] :
+                 {std::pair{&simulated.pairCost, costs.pair}, std::pair{&simulated.resultCost, costs.result},
+                  std::pair{&simulated.updateCost, costs.update}}) {
+                *to = from;
+                to->latency = std::min(1.0, to->latency);
+            }
+            // The messages' own costs are the slaves' intervals, latency and all.
+            simulated.handOff = std::min(1.0, handOffSeconds(c.record(), 0));
         }
         simulated.cores = sharedCores(hosts);
+        // The same run at the simulation's own speed first, then with its
+        // reductions and the master's work scaled to the speed the real
+        // processes had: each in a process of its own that has often just
+        // woken from a sleep, they do not work at the pace of one process
+        // reducing pair after pair.
+        const auto simulate = [&](Computation& run) {
+            SimulatedRun simulation;
+            run.run(simulation, nullptr);
+        };
+        Computation first(list, simulated, opt.engine);
         Computation prediction(list, simulated, opt.engine);
         try {
-            SimulatedRun simulation;
-            prediction.run(simulation, nullptr);
+            simulate(first);
+            TimeScales scales;
+            {
+                std::lock_guard<std::mutex> lock(c.mutex());
+                scales = timeScalesOf(c.record(), first.record(), simulated.cores);
+            }
+            simulated.reductionScale = scales.reduction;
+            simulated.masterScale = scales.master;
+            prediction.setSettings(simulated);
+            simulate(prediction);
         } catch (const VelmoraError& e) {
             return reportFailure(e, kProgram, file);
         }

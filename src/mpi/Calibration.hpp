@@ -3,6 +3,8 @@
 // byte), so that a simulation can be set against a real run on equal terms.
 #pragma once
 
+#include "run/RunSettings.hpp"
+
 #include <mpi.h>
 
 #include <vector>
@@ -39,5 +41,34 @@ Calibration calibrate(MPI_Comm comm);
 // core) that ping-pong between two spinning ranks does not see. Seconds;
 // 0 when the record has no such answer.
 double handOffSeconds(const RunRecord& record, double latency);
+
+// What each kind of message cost the slaves of a real run, read from its
+// record: the time from a message being there to its being taken in (an
+// update decoded into the slave's basis with it), and from an answer handed
+// to MPI to its being on its way — what ping-pong between two spinning
+// ranks does not see. Updates and answers are fitted to a latency plus
+// seconds per byte by least squares over their sizes; a pair costs its
+// mean, as the real master sends only the pair's numbers where the
+// simulation charges its s-polynomial. A kind the record has none of keeps
+// a negative latency (the ping-pong cost).
+struct MessageCosts {
+    RunSettings::MessageCost pair, result, update;
+};
+MessageCosts messageCostsOf(const RunRecord& record);
+
+// How many times the simulation's own times the real run's reductions and
+// its master's work took: over the pairs both reduced from their
+// s-polynomials (and the master's steps both took: each pair handed out
+// and taken in the first time, each element's update), the real time over
+// the simulated one. On `cores` shared cores (0: a core each) each run's
+// time is first taken at the fair share of the cores it had (the time
+// another process worked beside it on too few cores counts at its share),
+// so that the simulation's sharing is not counted twice. 1 when nothing
+// matches.
+struct TimeScales {
+    double reduction = 1;
+    double master = 1;
+};
+TimeScales timeScalesOf(const RunRecord& real, const RunRecord& simulated, int cores);
 
 } // namespace velmora

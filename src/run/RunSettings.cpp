@@ -48,6 +48,11 @@ void RunSettings::check() const {
     if (const char* problem = secondsPerByteProblem(secondsPerByte)) fail(problem);
     if (cores < 0 || cores > kMaxCores) fail("the number of cores must be from 1 to 1024 (0: one per process)");
     if (!(handOff >= 0.0 && handOff <= 1.0)) fail("the hand-off delay must be from 0 to 1 s");
+    for (const MessageCost& m : {pairCost, resultCost, updateCost})
+        if (!(m.latency <= 1.0 && m.secondsPerByte >= 0.0 && m.secondsPerByte <= kMaxSecondsPerByte))
+            fail("a calibrated message cost must be at most 1 s plus 0 to 4000 s per byte");
+    for (double scale : {reductionScale, masterScale})
+        if (!(scale > 0.0 && scale <= 1000.0)) fail("a calibrated time scale must be above 0 and at most 1000");
     if (!(nanosPerUnit >= 0.0 && nanosPerUnit <= kMaxNanosPerUnit)) {
         std::snprintf(text, sizeof text, "nanoseconds per unit of work must be a number from 0 to %g",
                       kMaxNanosPerUnit);

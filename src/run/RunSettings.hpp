@@ -67,6 +67,19 @@ struct RunSettings {
     // pair handed out and an answer sent back are charged it, updates are
     // not. Measured by a real run for its prediction; 0 otherwise.
     double handOff = 0;
+    // What a real run's own records say of its costs beyond the above, for
+    // its prediction (a simulated run keeps the defaults, which change
+    // nothing): what each kind of message costs the slave that takes part
+    // in it (a negative latency: the message cost above), and how many times
+    // the simulation's own measured time the slaves' reductions and the
+    // master's work took.
+    struct MessageCost {
+        double latency = -1;
+        double secondsPerByte = 0;
+    };
+    MessageCost pairCost, resultCost, updateCost;
+    double reductionScale = 1;
+    double masterScale = 1;
     // How a real run was carried out (processes and hosts); empty for the
     // simulation, whose reports then read as they always have.
     std::string realRun;

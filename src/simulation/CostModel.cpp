@@ -15,14 +15,28 @@ RunTime exactTime(double t) {
     return static_cast<RunTime>(t);
 }
 
+// Measured processor time in whole units, `scale` times over.
+RunTime scaledTime(std::int64_t cpuNanos, std::int64_t nanosPerUnit, double scale) {
+    if (scale == 1) return cpuNanos / nanosPerUnit;
+    return exactTime(std::trunc(static_cast<double>(cpuNanos) * scale / static_cast<double>(nanosPerUnit)));
+}
+
 } // namespace
 
 RunTime CostModel::messageTime(std::int64_t bytes) const {
     return exactTime(std::trunc((static_cast<double>(bytes) * secondsPerByte_ + latency_) * unitsPerSecond_));
 }
 
+RunTime CostModel::messageTime(std::int32_t kind, std::int64_t bytes) const {
+    const RunSettings::MessageCost& m = kind == ReceivingData    ? pairCost_
+                                        : kind == SendingResults ? resultCost_
+                                                                 : updateCost_;
+    if (m.latency < 0) return messageTime(bytes);
+    return exactTime(std::trunc((static_cast<double>(bytes) * m.secondsPerByte + m.latency) * unitsPerSecond_));
+}
+
 RunTime CostModel::reductionTime(std::int64_t cpuNanos, std::int64_t work) const {
-    if (!counted_) return cpuNanos / nanosPerUnit_;
+    if (!counted_) return scaledTime(cpuNanos, nanosPerUnit_, reductionScale_);
     return exactTime(std::trunc(static_cast<double>(work) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
 }
 
@@ -31,7 +45,7 @@ RunTime CostModel::handOffTime() const { return exactTime(std::trunc(handOff_ * 
 RunTime CostModel::masterTime(std::int64_t cpuNanos, std::int64_t units) const {
     switch (master_) {
     case MasterCost::Free: return 0;
-    case MasterCost::Measured: return cpuNanos / nanosPerUnit_;
+    case MasterCost::Measured: return scaledTime(cpuNanos, nanosPerUnit_, masterScale_);
     case MasterCost::Counted:
         return exactTime(std::trunc(static_cast<double>(units) * nanosPerWork_ / static_cast<double>(nanosPerUnit_)));
     }

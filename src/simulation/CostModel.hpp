@@ -19,11 +19,17 @@ public:
           unitsPerSecond_(static_cast<double>(unitsPerSecond(settings.timeUnit))),
           nanosPerUnit_(static_cast<std::int64_t>(1000000000 / unitsPerSecond(settings.timeUnit))),
           counted_(settings.costSource == CostSource::Counted), nanosPerWork_(settings.nanosPerUnit),
-          master_(settings.masterCost), handOff_(settings.handOff) {}
+          master_(settings.masterCost), handOff_(settings.handOff), pairCost_(settings.pairCost),
+          resultCost_(settings.resultCost), updateCost_(settings.updateCost), reductionScale_(settings.reductionScale),
+          masterScale_(settings.masterScale) {}
 
     // The cost of a message of `bytes` bytes. Throws "simulated time overflow"
     // when it cannot be represented exactly.
     RunTime messageTime(std::int64_t bytes) const;
+    // What a message of `kind` (ReceivingData, SendingResults or
+    // ReceivingUpdates) costs its slave: its calibrated cost where the
+    // settings give one, messageTime otherwise.
+    RunTime messageTime(std::int32_t kind, std::int64_t bytes) const;
     // The cost of a reduction that took `cpuNanos` of processor time and did
     // `work` units of counted work.
     RunTime reductionTime(std::int64_t cpuNanos, std::int64_t work) const;
@@ -48,6 +54,9 @@ private:
     double nanosPerWork_; // nanoseconds per unit of counted work
     MasterCost master_;
     double handOff_;
+    RunSettings::MessageCost pairCost_, resultCost_, updateCost_;
+    double reductionScale_;
+    double masterScale_;
 };
 
 } // namespace velmora

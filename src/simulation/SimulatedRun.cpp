@@ -291,7 +291,7 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
         holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message) : messageSize(holding.message);
     // A slave that waits acts on the pair only once it is awake.
     const RunTime start = later(now_, cost_.handOffTime());
-    const RunTime received = later(start, cost_.messageTime(size));
+    const RunTime received = later(start, cost_.messageTime(ReceivingData, size));
     RunEvent event{start, received, ReceivingData};
     event.first = p.first->number;
     event.second = p.second->number;
@@ -337,7 +337,7 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     if (interrupted) return; // nothing to send back
     event.start = reduced;
     event.bytes = resultBytes;
-    event.end = later(reduced, cost_.messageTime(event.bytes));
+    event.end = later(reduced, cost_.messageTime(SendingResults, event.bytes));
     event.kind = SendingResults;
     event.steps = 0;
     record(slave, event);
@@ -349,7 +349,7 @@ void Pass::accept(const BasisElem& e, int headSlave) {
         return;
     }
     const int size = messageSize(e.bytes);
-    const RunTime t = cost_.messageTime(size);
+    const RunTime t = cost_.messageTime(ReceivingUpdates, size);
     // newBasis, next, takes e in first.
     const std::int32_t number = gbasis_.nextNumber();
     for (int k = 0; k < slaves_; ++k) {
@@ -404,7 +404,7 @@ void Pass::charge(const BasisUpdate& update, std::int64_t before, std::int64_t a
     for (BasisElem* x : update.sent) {
         // What the slaves now hold of x.
         const int size = writeSyzPoly(*gbasis_.algebra(), x->bytes, *x->syz);
-        const RunTime t = cost_.messageTime(size);
+        const RunTime t = cost_.messageTime(ReceivingUpdates, size);
         for (int k = 0; k < slaves_; ++k) {
             if (master_.inFlight().lost(k)) continue;
             const RunTime from = std::max(ready, lastEnd(k));
