@@ -33,8 +33,8 @@ CALIBRATED = [("pair", r"a pair\s+(\S+) s", 1e6, "us"),
               ("update", r"an update (\S+) s", 1e6, "us"),
               ("update per byte", r"an update \S+ s \+ (\S+) s per byte", 1e9, "ns"),
               ("reductions x", r"reductions at (\S+)", 1, ""),
-              ("master x", r"master's work\s+at (\S+) times", 1, ""),
-              ("hand-off", r"a hand-off\s+of (\S+) s", 1e6, "us")]
+              ("master x", r"master's work at (\S+) times", 1, ""),
+              ("hand-off", r"a hand-off of (\S+) s", 1e6, "us")]
 
 
 def mpirun(np_, binary, args, cwd):
@@ -53,13 +53,15 @@ def comparison(text):
     hand-off and shared cores the prediction used under "hand-off" and "cores"."""
     table = {}
     for row in ROWS:
-        m = re.search(r"^\s+" + re.escape(row) + r"\s+(\S+)\s+(\S+)\s*$", text, re.M)
+        m = re.search(r"^[ \t]+" + re.escape(row) + r"[ \t]+(\S+)[ \t]+(\S+)([ \t]+\S+[ \t]+\S+)?[ \t]*$", text, re.M)
         if m:
             table[row] = (float(m.group(1)), float(m.group(2)))
     for figure, pattern, _, _ in CALIBRATED:
         m = re.search(pattern, text)
         if m:
             table[figure] = float(m.group(1))
+    m = re.search(r"at its \S+ us of\s+wall time per pair, (\S+) s", text)
+    table["pairs' share"] = float(m.group(1)) if m else 0.0
     m = re.search(r"sharing (\d+) cores", text)
     table["cores"] = int(m.group(1)) if m else 0
     return table
@@ -102,6 +104,9 @@ def compare(args):
                     print(f"  {row:20} {p:12.0f} {r:12.0f} {ratio}")
                 else:
                     print(f"  {row:20} {p:12.6f} {r:12.6f} {ratio}")
+            share = statistics.median(r["pairs' share"] for r in runs)
+            print(f"  of the wall time gap, the pairs reduced beyond (or short of) the prediction: "
+                  f"{share:.6f} s ({share / real_wall:.1%}), medians")
             cores = runs[0]["cores"]
             print("  " + (f"{np_} processes sharing {cores} cores" if cores else "a core per process")
                   + "; taken from the run (medians):")

@@ -152,24 +152,26 @@ std::string costText(const RunSettings::MessageCost& m) {
 }
 
 void printComparison(const SummaryRow& predicted, const SummaryRow& real, const RunSettings& simulated) {
-    std::printf("  comparison          %s, simulated with the costs the run measured: a pair\n"
-                "                      %s, an answer %s,\n"
-                "                      an update %s (ping-pong: latency %g s,\n"
-                "                      %g s per byte); reductions at %.3f and the master's work\n"
-                "                      at %.3f times the simulation's own processor time; a hand-off\n"
-                "                      of %g s as measured\n",
+    std::printf("  comparison          %s, simulated with the costs the run measured:\n"
+                "                      a pair %s, an answer %s,\n"
+                "                      an update %s\n"
+                "                      (ping-pong: latency %g s, %g s per byte);\n"
+                "                      reductions at %.3f and the master's work at %.3f times\n"
+                "                      the simulation's own processor time; a hand-off of %g s\n",
                 slavesText(simulated.numSlaves).c_str(), costText(simulated.pairCost).c_str(),
                 costText(simulated.resultCost).c_str(), costText(simulated.updateCost).c_str(), simulated.latency,
                 simulated.secondsPerByte, simulated.reductionScale, simulated.masterScale, simulated.handOff);
     if (simulated.cores > 0 && simulated.cores < simulated.numSlaves + 1)
-        std::printf("                      (waking a waiting process, getting it a core), %d processes\n"
-                    "                      sharing %d cores\n",
+        std::printf("                      as measured (waking a waiting process, getting it a core),\n"
+                    "                      %d processes sharing %d cores\n",
                     simulated.numSlaves + 1, simulated.cores);
-    else std::printf("                      (waking a waiting process), a core per process\n");
-    std::printf("  %-20s %14s %14s\n", "", "predicted", "real");
+    else std::printf("                      as measured (waking a waiting process), a core per process\n");
+    // What the prediction missed of each part, and its share of the real wall time.
+    std::printf("  %-20s %14s %14s %14s %8s\n", "", "predicted", "real", "real - pred", "of wall");
+    const double wall = rowSeconds(real, real.wall);
     const auto seconds = [&](const char* name, RunTime RunFigures::*figure) {
-        std::printf("  %-20s %14.6f %14.6f\n", name, rowSeconds(predicted, predicted.*figure),
-                    rowSeconds(real, real.*figure));
+        const double p = rowSeconds(predicted, predicted.*figure), r = rowSeconds(real, real.*figure);
+        std::printf("  %-20s %14.6f %14.6f %14.6f %7.1f%%\n", name, p, r, r - p, wall > 0 ? 100 * (r - p) / wall : 0.0);
     };
     seconds("wall time (s)", &RunFigures::wall);
     seconds("computing (s)", &RunFigures::computing);
@@ -178,6 +180,18 @@ void printComparison(const SummaryRow& predicted, const SummaryRow& real, const 
     seconds("master (s)", &RunFigures::master);
     std::printf("  %-20s %14.6f %14.6f\n", "speedup", predicted.speedup, real.speedup);
     std::printf("  %-20s %14d %14d\n", "pairs reduced", predicted.pairs, real.pairs);
+    // How many results go out again (a newer element reduces them) depends
+    // on the order in which answers come back, which the timing of the real
+    // processes decides: the share of the gap that those pairs make.
+    if (predicted.pairs != real.pairs && real.pairs > 0) {
+        const int more = real.pairs - predicted.pairs;
+        const double perPair = wall / real.pairs;
+        std::printf("  the real run reduced %d pairs %s than predicted (results that a newer element\n"
+                    "  reduces go out again, as the order of the answers has it): at its %.1f us of\n"
+                    "  wall time per pair, %.6f s (%.1f%% of its wall time)\n",
+                    std::abs(more), more > 0 ? "more" : "fewer", perPair * 1e6, more * perPair,
+                    100.0 * more / real.pairs);
+    }
 }
 
 // The run has said and written all it will: a termination while the
