@@ -55,7 +55,12 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
     Slot* table = slots.data();
     std::size_t mask = slots.size() - 1;
     std::size_t limit = kMaxLoadTenths * slots.size();
-    for (const Packed& t : terms) {
+    const Packed* end = terms.data() + terms.size();
+    for (const Packed* next = terms.data(); next != end; ++next) {
+        const Packed& t = *next;
+        // The terms are read once: asked for ahead as not to be kept, they
+        // push less of the table out of the caches.
+        __builtin_prefetch(next + 16, 0, 0);
         const Key key = mKey + t.key;
         // Below 2^30 unreduced: both factors are below 2^15.
         const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
