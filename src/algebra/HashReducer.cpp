@@ -516,7 +516,12 @@ void HashReducer::erase(Slot& slot) {
 
 bool HashReducer::popLead(Key& key, Word& coeff) {
     while (!heap_.empty()) {
-        key = pop();
+        // Its slot and its remembered divisor are asked for while the heap
+        // is put in order: neither waits on the other.
+        key = heap_.front();
+        __builtin_prefetch(&table_[slotOf(key)]);
+        if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
+        pop();
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
         coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
