@@ -44,7 +44,6 @@ void DivisorLookup::sync(int i, const SyzPoly* s, std::int64_t sugar) {
     }
     const std::int32_t* exps = s->poly->first->monom->exps;
     if (at < entries_.size()) {
-        ++changes_;
         // Another polynomial with the same lead (a reduced tail) answers
         // every question as the old one did.
         const std::int32_t* old = leadExps_.data() + at * static_cast<std::size_t>(numVars_);

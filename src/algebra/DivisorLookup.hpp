@@ -58,9 +58,6 @@ public:
     // cached of an entry's other terms goes by its serial).
     std::uint64_t generation() const { return generation_; }
 
-    // Counts the times an entry was made to refer to another polynomial.
-    std::uint64_t changes() const { return changes_; }
-
     // The mask of an exponent vector.
     std::uint64_t mask(const std::int32_t* exps) const;
 
@@ -82,7 +79,6 @@ private:
     std::vector<std::int32_t> leadExps_; // numVars_ per entry
     std::uint64_t nextSerial_ = 1;
     std::uint64_t generation_;
-    std::uint64_t changes_ = 0;
 };
 
 // The slot for entry k of `basis` in a cache kept per entry (each item with

@@ -661,16 +661,7 @@ void HashReducer::prepare(const DivisorLookup& basis) {
     if (basis.generation() != divisorsGeneration_) {
         if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
         divisorsGeneration_ = basis.generation();
-    } else if (basis.changes() != changesSeen_) {
-        // Entries given other polynomials with the same leads: their items
-        // are made again now, so that a step may trust the one it finds
-        // (and answers that no longer fit are forgotten).
-        const std::size_t n = std::min(cache_.size(), static_cast<std::size_t>(basis.size()));
-        for (std::size_t k = 0; k < n; ++k)
-            if (cache_[k].serial != 0 && cache_[k].serial != basis.serial(static_cast<int>(k)))
-                cached(basis, static_cast<int>(k));
     }
-    changesSeen_ = basis.changes();
     holding_ = false;
     kept_.clear();
 }
@@ -685,18 +676,28 @@ bool HashReducer::popLead(Lead& lead) {
 
 int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fits) {
     Divisor& known = divisorOf(lead.key);
+    int k = -1;
     if (known.answer >= 0) {
-        // Checked when the divisor was found, in this generation: the entry
-        // has not been made to refer to another polynomial since.
-        fits = (known.answer & 1) != 0;
-        return known.answer >> 1;
-    }
-    unpack(lead.key, exps_.data());
-    unpacked_ = true;
-    const int k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), -1 - known.answer);
-    if (k < 0) {
-        known.answer = -1 - basis.size();
-        return -1;
+        // Found in this generation: still the earliest divisor. Whether the
+        // step fits was checked with the entry's item then; an entry given
+        // another polynomial since (same lead) has its item made again
+        // first, which forgets answers the new one may not bear out.
+        k = known.answer >> 1;
+        const auto at = static_cast<std::size_t>(k);
+        if (at < cache_.size() && cache_[at].serial == basis.serial(k)) {
+            fits = (known.answer & 1) != 0;
+            return k;
+        }
+        unpack(lead.key, exps_.data());
+        unpacked_ = true;
+    } else {
+        unpack(lead.key, exps_.data());
+        unpacked_ = true;
+        k = basis.firstDivisor(exps_.data(), basis.mask(exps_.data()), -1 - known.answer);
+        if (k < 0) {
+            known.answer = -1 - basis.size();
+            return -1;
+        }
     }
     fits = fitsStep(cached(basis, k), basis, k);
     // cached() may have forgotten the answers (known is then a free slot).

@@ -215,7 +215,6 @@ private:
     std::size_t divisorsUsed_ = 0;
     int divisorShift_ = 0;
     std::uint64_t divisorsGeneration_ = 0; // of the lookup they were found in
-    std::uint64_t changesSeen_ = 0;        // the lookup's changes() then
     // The loop's lead: whether it is held (taken off, not yet kept or
     // cancelled), and what divisor() found out about it for step().
     Lead held_;

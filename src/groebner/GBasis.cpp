@@ -1,5 +1,7 @@
 #include "groebner/GBasis.hpp"
 
+#include "core/Assert.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -26,6 +28,20 @@ bool lcmEquals(const Ring& ring, const Monom* a, const Monom* b, const Monom* l)
     for (int i = 0; i < ring.numVars(); ++i)
         if (std::max(a->exps[i], b->exps[i]) != l->exps[i]) return false;
     return true;
+}
+
+// Whether a divides b (n exponents each) with b's degree at least `least`;
+// b's degree goes to `degree`.
+inline bool dividesWithin(int n, const std::int32_t* a, const std::int32_t* b, std::int64_t least,
+                          std::int64_t& degree) {
+    bool divides = true;
+    std::int64_t d = 0;
+    for (int i = 0; i < n; ++i) {
+        d += b[i];
+        divides = divides && a[i] <= b[i];
+    }
+    degree = d;
+    return divides && d >= least;
 }
 
 // A pair with a new element before it is made: the lcm is lcms[at ..].
@@ -195,16 +211,27 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     // A multiple of q's lead is not below it: only elements whose leads lie
     // above q's can have such a term.
     const Monom* qLead = q->lead();
+    const int n = ring.numVars();
+    const std::int64_t qDegree = ring.degree(qLead);
     for (BasisElem* e : basis_.elems()) {
         if (e == q || ring.compare(e->lead(), qLead) <= 0) continue;
+        // Terms descend in degree (the orders here are graded) and a
+        // multiple of q's lead has at least its degree: the scan for a term
+        // that q's lead divides ends at the first term of lower degree.
         bool hit = false;
-        for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next)
-            hit = ring.divides(qLead, t->monom);
+        for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next) {
+            std::int64_t degree = 0;
+            if (!dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
+                if (degree < qDegree) break;
+                continue;
+            }
+            hit = true;
+        }
         if (!hit) continue;
         SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
         std::int64_t sugar = e->sugar;
         try {
-            update.steps += reduceCompletely(*r, true, sugar, &update.work);
+            update.steps += reduceHits(*r, qLead, qDegree, sugar, &update.work);
         } catch (const Interrupted&) {
             // e stays as it was.
             interrupted_ = true;
@@ -486,6 +513,78 @@ void GBasis::makeMonic(SyzPoly& p) {
 
 int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
     return reduce(p, true, keepLead, sugar, work);
+}
+
+int GBasis::reduceHits(SyzPoly& p, const Monom* qLead, std::int64_t qDegree, std::int64_t& sugar, std::int64_t* work) {
+    // p's tail was irreducible by the basis before q joined it: only the
+    // terms q's lead divides, and the terms the steps bring in, can be
+    // reduced. The reduction takes the same steps on those alone (a step
+    // depends on the monomial reduced and its coefficient, and both are the
+    // same), and what it leaves is added to the terms that stayed aside.
+    const int n = algebra_->ring().numVars();
+    PolyPtr aside(*algebra_, algebra_->newPoly());
+    Term** asideEnd = &aside->first;
+    Term** hitsEnd = &p.poly->first;
+    Term* t = p.poly->first;
+    p.poly->first = nullptr;
+    bool lead = true;
+    for (; t != nullptr; lead = false) {
+        Term* next = t->next;
+        t->next = nullptr;
+        std::int64_t degree = 0;
+        if (!lead && dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
+            *hitsEnd = t;
+            hitsEnd = &t->next;
+        } else {
+            *asideEnd = t;
+            asideEnd = &t->next;
+            // Nothing of lower degree can be a multiple of q's lead.
+            if (!lead && degree < qDegree) {
+                *asideEnd = next;
+                break;
+            }
+        }
+        t = next;
+    }
+    const int steps = reduce(p, true, false, sugar, work);
+    mergeInto(*aside, *p.poly);
+    return steps;
+}
+
+void GBasis::mergeInto(Poly& from, Poly& into) {
+    // Both in decreasing order; from's terms are linked into `into`, or
+    // added to its term of the same monomial.
+    const Ring& ring = algebra_->ring();
+    Term** link = &into.first;
+    Term* s = from.first;
+    from.first = nullptr;
+    while (s != nullptr) {
+        Term* next = s->next;
+        int c = 1;
+        while (*link != nullptr && (c = ring.compare(s->monom, (*link)->monom)) == -1) link = &(*link)->next;
+        Term* cur = *link;
+        if (cur == nullptr || c == 1) {
+            s->next = cur;
+            *link = s;
+            link = &s->next;
+        } else {
+            algebra_->field().add(s->coeff, cur->coeff, cur->coeff);
+            algebra_->freeTerm(s);
+            if (*cur->coeff == 0) {
+                *link = cur->next;
+                algebra_->freeTerm(cur);
+            } else {
+                link = &cur->next;
+            }
+        }
+        s = next;
+        // What is left of `from` after `into` ends goes on as it is.
+        if (*link == nullptr && s != nullptr) {
+            *link = s;
+            break;
+        }
+    }
+    VELMORA_ASSERT(algebra_->isCanonical(into));
 }
 
 int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
