@@ -552,38 +552,49 @@ int GBasis::reduceHits(SyzPoly& p, const Monom* qLead, std::int64_t qDegree, std
 }
 
 void GBasis::mergeInto(Poly& from, Poly& into) {
-    // Both in decreasing order; from's terms are linked into `into`, or
-    // added to its term of the same monomial.
+    // Both in decreasing order; the terms are relinked, those of equal
+    // monomials added. Each term's degree is found once, not per comparison.
     const Ring& ring = algebra_->ring();
-    Term** link = &into.first;
-    Term* s = from.first;
+    CoeffField& field = algebra_->field();
+    Term* a = from.first;
+    Term* b = into.first;
     from.first = nullptr;
-    while (s != nullptr) {
-        Term* next = s->next;
-        int c = 1;
-        while (*link != nullptr && (c = ring.compare(s->monom, (*link)->monom)) == -1) link = &(*link)->next;
-        Term* cur = *link;
-        if (cur == nullptr || c == 1) {
-            s->next = cur;
-            *link = s;
-            link = &s->next;
+    Term** tail = &into.first;
+    std::int64_t da = a != nullptr ? ring.degree(a->monom) : 0;
+    std::int64_t db = b != nullptr ? ring.degree(b->monom) : 0;
+    auto take = [&tail](Term*& t) {
+        Term* next = t->next;
+        *tail = t;
+        tail = &t->next;
+        t = next;
+    };
+    while (a != nullptr && b != nullptr) {
+        const int c = ring.compare(a->monom, da, b->monom, db);
+        if (c > 0) {
+            take(a);
+            if (a != nullptr) da = ring.degree(a->monom);
+            continue;
+        }
+        if (c < 0) {
+            take(b);
+            if (b != nullptr) db = ring.degree(b->monom);
+            continue;
+        }
+        field.add(a->coeff, b->coeff, b->coeff);
+        Term* next = a->next;
+        algebra_->freeTerm(a);
+        a = next;
+        if (*b->coeff == 0) {
+            next = b->next;
+            algebra_->freeTerm(b);
+            b = next;
         } else {
-            algebra_->field().add(s->coeff, cur->coeff, cur->coeff);
-            algebra_->freeTerm(s);
-            if (*cur->coeff == 0) {
-                *link = cur->next;
-                algebra_->freeTerm(cur);
-            } else {
-                link = &cur->next;
-            }
+            take(b);
         }
-        s = next;
-        // What is left of `from` after `into` ends goes on as it is.
-        if (*link == nullptr && s != nullptr) {
-            *link = s;
-            break;
-        }
+        if (a != nullptr) da = ring.degree(a->monom);
+        if (b != nullptr) db = ring.degree(b->monom);
     }
+    *tail = a != nullptr ? a : b;
     VELMORA_ASSERT(algebra_->isCanonical(into));
 }
 

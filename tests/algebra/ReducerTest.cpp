@@ -547,6 +547,69 @@ TEST(Reducers, EveryRepresentationTakesEveryRequestAsTheReferenceDoes) {
     }
 }
 
+// x0^2 * x1^b + x0 top-reduced by x1 - 1 takes b steps, each adding a
+// multiple of the element's companions to p's: hundreds of additions to one
+// companion, with most of their terms landing on terms already there, as a
+// syzygy run's long reductions make them. Through the linked form and the
+// message forms, with top and complete reduction.
+TEST(Reducers, CompanionsOfAReductionOfHundredsOfStepsAgreeWithTheReference) {
+    auto A = testing::makeAlgebra({"x0", "x1", "x2"}, OrderDegRevLex);
+    const int n = A->ring().numVars();
+    const auto width = static_cast<std::size_t>(n) + 1;
+    for (const int b : {1, 63, 64, 65, 300}) {
+        for (const bool tail : {false, true}) {
+            SCOPED_TRACE("b = " + std::to_string(b) + (tail ? " complete" : " top"));
+            std::mt19937 rng(static_cast<std::uint32_t>(b));
+            std::vector<SyzPolyPtr> g;
+            const PolyPtr x1Minus1(*A, makePoly(*A, {{1, {0, 1, 0}}, {-1, {0, 0, 0}}}));
+            g.emplace_back(*A, withCompanions(*A, *x1Minus1, 3, rng, true));
+            const DivisorLookup basis = lookupOf(*A, g);
+            const PolyPtr start(*A, makePoly(*A, {{1, {2, b, 0}}, {1, {1, 0, 0}}}));
+            SyzPolyPtr input(*A, withCompanions(*A, *start, 3, rng, true));
+            const Request r{"long", tail, false, false, 3, true};
+            const Result expected = runRequest(*A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
+                return referenceReduce(*A, s, basis, how);
+            });
+            ASSERT_EQ(expected.steps, b);
+            for (const FastReducer& each : kFastReducers) {
+                SCOPED_TRACE(each.name);
+                auto reducer = each.make(*A);
+                const Result got = runRequest(*A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
+                    return reducer->reduce(s, basis, how);
+                });
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.poly, expected.poly);
+                EXPECT_EQ(got.companions, expected.companions);
+                EXPECT_TRUE(got.canonical);
+                const Result byForms = runRequest(*A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) {
+                    std::vector<std::int32_t> in, out;
+                    for (int k = -1; k < s.count; ++k) {
+                        const Poly* P = k < 0 ? s.poly : s.comps[k];
+                        const std::size_t at = in.size();
+                        in.push_back(0);
+                        if (P != nullptr) in[at] = A->appendTerms(*P, in);
+                    }
+                    const int steps = reducer->reduceForms(in.data(), s.count, out, basis, how);
+                    std::size_t at = 0;
+                    for (int k = -1; k < s.count; ++k) {
+                        Poly*& P = k < 0 ? s.poly : s.comps[k];
+                        A->deletePoly(P);
+                        const std::int32_t count = out.at(at);
+                        P = A->polyFromTerms(out.data() + at + 1, count);
+                        at += 1 + static_cast<std::size_t>(count) * width;
+                    }
+                    EXPECT_EQ(at, out.size());
+                    return steps;
+                });
+                EXPECT_EQ(byForms.steps, expected.steps);
+                EXPECT_EQ(byForms.poly, expected.poly);
+                EXPECT_EQ(byForms.companions, expected.companions);
+                EXPECT_TRUE(byForms.canonical);
+            }
+        }
+    }
+}
+
 // x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
 // work. A stop requested from another thread once the reduction polls must
 // end it long before, by Interrupted, leaving the polynomial it had reached.
