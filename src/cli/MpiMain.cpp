@@ -333,6 +333,8 @@ int master(MPI_Comm comm, int size, const RunOptions& opt) {
         // The real master's work takes time: the prediction charges the
         // simulated master the processor time its own work takes.
         simulated.masterCost = MasterCost::Measured;
+        // And, like it, takes in a result that has come back before it hands out more.
+        simulated.takeInFirst = true;
         // What the ping-pong cannot see, from the run's own records: what
         // each kind of message cost its slaves, the price of handing work to
         // a sleeping process, and the cores its processes shared.

@@ -80,6 +80,10 @@ struct RunSettings {
     MessageCost pairCost, resultCost, updateCost;
     double reductionScale = 1;
     double masterScale = 1;
+    // Whether the master takes in the result at the head of the queue, once
+    // it has come back, before it hands out more pairs, as the real master
+    // does (a pair handed out first goes out against the older basis).
+    bool takeInFirst = false;
     // How a real run was carried out (processes and hosts); empty for the
     // simulation, whose reports then read as they always have.
     std::string realRun;

@@ -43,7 +43,7 @@ class Pass {
 public:
     Pass(Computation& c, ViewNotifier* notifier, const SimulatedRun::Seams& seams)
         : c_(c), gbasis_(c.gbasis()), record_(c.record()), notifier_(notifier),
-          slaves_(std::max(0, c.settings().numSlaves)), cost_(c.settings()),
+          slaves_(std::max(0, c.settings().numSlaves)), takeInFirst_(c.settings().takeInFirst), cost_(c.settings()),
           clock_(seams.cpuClockNanos ? seams.cpuClockNanos : std::function<std::int64_t()>(threadCpuNanos)),
           slaveWork_(seams.slaveWork), answered_(seams.answered), master_(gbasis_, slaves_),
           pending_(static_cast<std::size_t>(slaves_)) {
@@ -95,6 +95,7 @@ private:
     RunRecord& record_;
     ViewNotifier* notifier_;
     const int slaves_;
+    const bool takeInFirst_;
     const CostModel cost_;
     const std::function<std::int64_t()> clock_;
     const std::function<std::optional<SlaveAnswer>(const SPair&, const ByteForm&)> slaveWork_;
@@ -219,6 +220,10 @@ void Pass::run() {
         while (!master_.done() && !c_.stopRequested()) {
             // Hand out pairs and advance the clock until the head can be taken.
             for (;;) {
+                if (takeInFirst_ && master_.headReady()) {
+                    const int holder = master_.inFlight().lastHolder(master_.head());
+                    if (holder < 0 || holder >= slaves_ || lastEnd(holder) <= now_) break;
+                }
                 for (int i = 0; i < slaves_ && !c_.stopRequested(); ++i) {
                     if (now_ < lastEnd(i) || !master_.inFlight().idle(i)) continue;
                     // The master picks the pair and writes its message: the

@@ -309,4 +309,33 @@ TEST(SimulatedRun, ReadersDuringTheRunSeeAConsistentState) {
     EXPECT_TRUE(c.gbasis().queue().empty());
 }
 
+// Two slaves whose results come back together at 192: slave 0's zero (the
+// head), then slave 1's new element. By default the master, having taken
+// the head in, hands the last pair to slave 0 before it takes the new
+// element in, so that pair goes out against the older basis and the update
+// follows it; taking results in first, as the real master does, the
+// update comes before the pair.
+TEST(SimulatedRun, TakingResultsInFirstSendsTheUpdateBeforeTheNextPair) {
+    const Events handedOutFirst{{0, 100, 5},   {100, 120, 3}, {120, 180, 1}, {180, 192, 4},
+                                {192, 228, 3}, {228, 238, 1}, {238, 250, 4}, {250, 310, 5}};
+    const Events takenInFirst{{0, 100, 5},   {100, 120, 3}, {120, 180, 1}, {180, 192, 4},
+                              {192, 252, 5}, {252, 288, 3}, {288, 298, 1}, {298, 310, 4}};
+    const Events slave1{{0, 100, 5}, {100, 128, 3}, {128, 132, 1}, {132, 192, 4}, {192, 252, 5}};
+    for (bool first : {false, true}) {
+        SCOPED_TRACE(first);
+        ScriptedRun run(2);
+        RunSettings s = run.g->settings();
+        s.takeInFirst = first;
+        run.g->setSettings(s);
+        run.addPair(0, 1, 20);
+        run.addPair(0, 2, 28);
+        run.addPair(1, 2, 36);
+        run.script = {{60, 12, true}, {4, 60, false}, {10, 12, true}};
+        EXPECT_EQ(run.simulate(), 310);
+        EXPECT_EQ(eventsOf(run.record().timeline(0)), first ? takenInFirst : handedOutFirst);
+        EXPECT_EQ(eventsOf(run.record().timeline(1)), slave1);
+        EXPECT_EQ(run.g->gbasis().basis().size(), 4);
+    }
+}
+
 } // namespace
