@@ -1,7 +1,5 @@
 #include "groebner/GBasis.hpp"
 
-#include "core/Assert.hpp"
-
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -219,19 +217,24 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
         // multiple of q's lead has at least its degree: the scan for a term
         // that q's lead divides ends at the first term of lower degree.
         bool hit = false;
-        for (const Term* t = e->syz->poly->first->next; t != nullptr && !hit; t = t->next) {
+        int before = 0;
+        for (const Term* t = e->syz->poly->first->next; t != nullptr; t = t->next, ++before) {
             std::int64_t degree = 0;
-            if (!dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
-                if (degree < qDegree) break;
-                continue;
+            if (dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
+                hit = true;
+                break;
             }
-            hit = true;
+            if (degree < qDegree) break;
         }
         if (!hit) continue;
         SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
         std::int64_t sugar = e->sugar;
         try {
-            update.steps += reduceHits(*r, qLead, qDegree, sugar, &update.work);
+            // The lead and the terms before the hit were irreducible by the
+            // basis without q, and q's lead divides none of them: they stay
+            // as they are, and the reduction starts at the hit, with the
+            // same steps as a reduction of the whole tail.
+            update.steps += reduceFrom(*r, before + 1, sugar, &update.work);
         } catch (const Interrupted&) {
             // e stays as it was.
             interrupted_ = true;
@@ -515,87 +518,27 @@ int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std
     return reduce(p, true, keepLead, sugar, work);
 }
 
-int GBasis::reduceHits(SyzPoly& p, const Monom* qLead, std::int64_t qDegree, std::int64_t& sugar, std::int64_t* work) {
-    // p's tail was irreducible by the basis before q joined it: only the
-    // terms q's lead divides, and the terms the steps bring in, can be
-    // reduced. The reduction takes the same steps on those alone (a step
-    // depends on the monomial reduced and its coefficient, and both are the
-    // same), and what it leaves is added to the terms that stayed aside.
-    const int n = algebra_->ring().numVars();
-    PolyPtr aside(*algebra_, algebra_->newPoly());
-    Term** asideEnd = &aside->first;
-    Term** hitsEnd = &p.poly->first;
-    Term* t = p.poly->first;
-    p.poly->first = nullptr;
-    bool lead = true;
-    for (; t != nullptr; lead = false) {
-        Term* next = t->next;
+int GBasis::reduceFrom(SyzPoly& p, int kept, std::int64_t& sugar, std::int64_t* work) {
+    // The first `kept` terms are set aside and joined again in front of
+    // what the reduction leaves (every term of which lies below them), also
+    // when it throws.
+    struct Aside {
+        Poly& poly;
+        Term* first = nullptr;
+        Term** end = &first;
+        ~Aside() {
+            *end = poly.first;
+            if (first != nullptr) poly.first = first;
+        }
+    } aside{*p.poly};
+    for (int i = 0; i < kept && p.poly->first != nullptr; ++i) {
+        Term* t = p.poly->first;
+        p.poly->first = t->next;
         t->next = nullptr;
-        std::int64_t degree = 0;
-        if (!lead && dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
-            *hitsEnd = t;
-            hitsEnd = &t->next;
-        } else {
-            *asideEnd = t;
-            asideEnd = &t->next;
-            // Nothing of lower degree can be a multiple of q's lead.
-            if (!lead && degree < qDegree) {
-                *asideEnd = next;
-                break;
-            }
-        }
-        t = next;
+        *aside.end = t;
+        aside.end = &t->next;
     }
-    const int steps = reduce(p, true, false, sugar, work);
-    mergeInto(*aside, *p.poly);
-    return steps;
-}
-
-void GBasis::mergeInto(Poly& from, Poly& into) {
-    // Both in decreasing order; the terms are relinked, those of equal
-    // monomials added. Each term's degree is found once, not per comparison.
-    const Ring& ring = algebra_->ring();
-    CoeffField& field = algebra_->field();
-    Term* a = from.first;
-    Term* b = into.first;
-    from.first = nullptr;
-    Term** tail = &into.first;
-    std::int64_t da = a != nullptr ? ring.degree(a->monom) : 0;
-    std::int64_t db = b != nullptr ? ring.degree(b->monom) : 0;
-    auto take = [&tail](Term*& t) {
-        Term* next = t->next;
-        *tail = t;
-        tail = &t->next;
-        t = next;
-    };
-    while (a != nullptr && b != nullptr) {
-        const int c = ring.compare(a->monom, da, b->monom, db);
-        if (c > 0) {
-            take(a);
-            if (a != nullptr) da = ring.degree(a->monom);
-            continue;
-        }
-        if (c < 0) {
-            take(b);
-            if (b != nullptr) db = ring.degree(b->monom);
-            continue;
-        }
-        field.add(a->coeff, b->coeff, b->coeff);
-        Term* next = a->next;
-        algebra_->freeTerm(a);
-        a = next;
-        if (*b->coeff == 0) {
-            next = b->next;
-            algebra_->freeTerm(b);
-            b = next;
-        } else {
-            take(b);
-        }
-        if (a != nullptr) da = ring.degree(a->monom);
-        if (b != nullptr) db = ring.degree(b->monom);
-    }
-    *tail = a != nullptr ? a : b;
-    VELMORA_ASSERT(algebra_->isCanonical(into));
+    return reduce(p, true, false, sugar, work);
 }
 
 int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) {

@@ -116,12 +116,9 @@ private:
     bool take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& changed);
     // Reduces p by the basis: its lead only, or every term (`whole`).
     int reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work);
-    // reduceCompletely of an element's copy p, lead kept, after q (lead
-    // qLead, of degree qDegree) joined the basis: reduces only the terms
-    // that qLead divides.
-    int reduceHits(SyzPoly& p, const Monom* qLead, std::int64_t qDegree, std::int64_t& sugar, std::int64_t* work);
-    // from + into into `into` (both canonical); from's terms are consumed.
-    void mergeInto(Poly& from, Poly& into);
+    // reduceCompletely of all but p's first `kept` terms, which stay as
+    // they are in front of the result.
+    int reduceFrom(SyzPoly& p, int kept, std::int64_t& sugar, std::int64_t* work);
     // Counts `work` done since the last poll and polls the stop once
     // enough has gathered; true from the first stop on.
     bool stopAfter(std::int64_t work);
