@@ -21,10 +21,15 @@ RunTime scaledTime(std::int64_t cpuNanos, std::int64_t nanosPerUnit, double scal
     return exactTime(std::trunc(static_cast<double>(cpuNanos) * scale / static_cast<double>(nanosPerUnit)));
 }
 
+// A message of `bytes` bytes at a latency plus seconds per byte, in whole units.
+RunTime transferTime(std::int64_t bytes, double secondsPerByte, double latency, double unitsPerSecond) {
+    return exactTime(std::trunc((static_cast<double>(bytes) * secondsPerByte + latency) * unitsPerSecond));
+}
+
 } // namespace
 
 RunTime CostModel::messageTime(std::int64_t bytes) const {
-    return exactTime(std::trunc((static_cast<double>(bytes) * secondsPerByte_ + latency_) * unitsPerSecond_));
+    return transferTime(bytes, secondsPerByte_, latency_, unitsPerSecond_);
 }
 
 RunTime CostModel::messageTime(std::int32_t kind, std::int64_t bytes) const {
@@ -32,7 +37,7 @@ RunTime CostModel::messageTime(std::int32_t kind, std::int64_t bytes) const {
                                         : kind == SendingResults ? resultCost_
                                                                  : updateCost_;
     if (m.latency < 0) return messageTime(bytes);
-    return exactTime(std::trunc((static_cast<double>(bytes) * m.secondsPerByte + m.latency) * unitsPerSecond_));
+    return transferTime(bytes, m.secondsPerByte, m.latency, unitsPerSecond_);
 }
 
 RunTime CostModel::reductionTime(std::int64_t cpuNanos, std::int64_t work) const {
