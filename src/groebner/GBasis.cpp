@@ -311,28 +311,29 @@ std::int64_t GBasis::installPairs(BasisElem* q) {
     const int n = ring.numVars();
     const auto width = static_cast<std::size_t>(n);
     const std::vector<BasisElem*>& elems = distinctLeads();
-    std::vector<std::int32_t> lcms;
+    std::vector<std::int32_t> lcms(elems.size() * width);
     std::vector<Candidate> candidates;
-    lcms.reserve(elems.size() * width);
     candidates.reserve(elems.size());
     const std::int32_t* a = q->lead()->exps;
-    for (BasisElem* s : elems) {
-        const std::int32_t* b = s->lead()->exps;
+    // The leads' exponents side by side: one linear scan, where reaching
+    // each lead through its element costs a chain of cache misses.
+    const std::int32_t* b = distinctExps_.data();
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < elems.size(); ++k, b += width) {
+        std::int32_t* lcm = lcms.data() + at;
         std::int64_t degree = 0;
         bool shared = false;
-        const std::size_t at = lcms.size();
         for (int i = 0; i < n; ++i) {
-            lcms.push_back(std::max(a[i], b[i]));
-            degree += lcms.back();
+            lcm[i] = std::max(a[i], b[i]);
+            degree += lcm[i];
             shared = shared || (a[i] > 0 && b[i] > 0);
         }
         // Coprime leads: the product criterion drops the pair.
-        if (commutative && !shared) {
-            lcms.resize(at);
-            continue;
-        }
-        candidates.push_back({s, at, lookup_.mask(lcms.data() + at), degree, false});
+        if (commutative && !shared) continue;
+        candidates.push_back({elems[k], at, lookup_.mask(lcm), degree, false});
+        at += width;
     }
+    lcms.resize(at);
     std::vector<std::size_t> order(candidates.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -451,6 +452,7 @@ void GBasis::retire(BasisElem* e) {
     }
     retired_.push_back(e);
     distinct_.clear();
+    distinctExps_.clear();
     distinctKeys_.clear();
     distinctSeen_ = 0;
 }
@@ -477,7 +479,10 @@ const std::vector<BasisElem*>& GBasis::distinctLeads() {
     const auto width = static_cast<std::size_t>(algebra_->ring().numVars()) * sizeof(std::int32_t);
     for (; distinctSeen_ < elems.size(); ++distinctSeen_) {
         BasisElem* e = elems[distinctSeen_];
-        if (distinctKeys_.emplace(reinterpret_cast<const char*>(e->lead()->exps), width).second) distinct_.push_back(e);
+        const std::int32_t* exps = e->lead()->exps;
+        if (!distinctKeys_.emplace(reinterpret_cast<const char*>(exps), width).second) continue;
+        distinct_.push_back(e);
+        distinctExps_.insert(distinctExps_.end(), exps, exps + algebra_->ring().numVars());
     }
     return distinct_;
 }

@@ -160,9 +160,10 @@ private:
     std::int64_t sinceStopCheck_ = 0;
     bool interrupted_ = false;
     bool setUpLater_ = false;
-    // distinctLeads(): the elements and a hash of their leads; rebuilt
-    // when an element leaves the basis.
+    // distinctLeads(): the elements, their leads' exponents one after the
+    // other and a hash of the leads; rebuilt when an element leaves the basis.
     std::vector<BasisElem*> distinct_;
+    std::vector<std::int32_t> distinctExps_;
     std::unordered_set<std::string> distinctKeys_;
     std::size_t distinctSeen_ = 0;
 };
