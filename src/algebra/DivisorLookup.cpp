@@ -93,4 +93,15 @@ int DivisorLookup::firstDivisor(const std::int32_t* exps, std::uint64_t maskOfEx
     return -1;
 }
 
+int DivisorLookup::firstDivisorPlain(const std::int32_t* exps, int from) const {
+    const std::size_t count = entries_.size();
+    for (auto k = static_cast<std::size_t>(std::max(from, 0)); k < count; ++k) {
+        const std::int32_t* lead = leadExps_.data() + k * static_cast<std::size_t>(numVars_);
+        bool divides = true;
+        for (int i = 0; i < numVars_ && divides; ++i) divides = lead[i] <= exps[i];
+        if (divides) return static_cast<int>(k);
+    }
+    return -1;
+}
+
 } // namespace velmora

@@ -49,6 +49,8 @@ public:
     // monomial with these exponents, or -1; `from` skips elements known not to.
     int firstDivisor(const std::int32_t* exps) const { return firstDivisor(exps, mask(exps)); }
     int firstDivisor(const std::int32_t* exps, std::uint64_t maskOfExps, int from = 0) const;
+    // The same without masks, for the few elements from `from` on.
+    int firstDivisorPlain(const std::int32_t* exps, int from) const;
 
     // Changes whenever an entry's lead changes or an entry is removed,
     // never when one is appended or made to refer to another polynomial

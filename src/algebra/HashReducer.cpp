@@ -591,13 +591,31 @@ bool HashReducer::loadTerms(const std::int32_t* words, std::int32_t count) {
     return true;
 }
 
-bool HashReducer::load(const Poly& P) {
+bool HashReducer::load(const Poly& P, const DivisorLookup& basis, int settled) {
     for (const Term* t = P.first; t != nullptr; t = t->next) {
         Key key;
         if (!pack(t->monom->exps, key)) return false;
         add(static_cast<Word>(*t->coeff), key);
+        if (settled > 0) settle(key, t->monom->exps, basis, settled);
     }
     return true;
+}
+
+void HashReducer::settle(Key key, const std::int32_t* exps, const DivisorLookup& basis, int settled) {
+    // Beyond this many leads left the masks pay for themselves.
+    constexpr int kPlainUpTo = 8;
+    Divisor& known = divisorOf(key);
+    if (known.answer >= 0) return;
+    const int size = basis.size();
+    const int from = std::max(std::min(settled, size), -1 - known.answer);
+    if (from >= size) {
+        known.answer = -1 - size;
+        return;
+    }
+    // The exponents are in hand now; the search would unpack them again.
+    const int k = size - from <= kPlainUpTo ? basis.firstDivisorPlain(exps, from)
+                                            : basis.firstDivisor(exps, basis.mask(exps), from);
+    known.answer = -1 - (k < 0 ? size : k);
 }
 
 bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps, int companions) {
@@ -690,6 +708,8 @@ int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fit
         }
         unpack(lead.key, exps_.data());
         unpacked_ = true;
+    } else if (-1 - known.answer >= basis.size()) {
+        return -1;
     } else {
         unpack(lead.key, exps_.data());
         unpacked_ = true;
@@ -793,7 +813,9 @@ int HashReducer::reduce(SyzPoly& p, const DivisorLookup& basis, const ReduceRequ
         if (how.tail && how.keepLead && !p.poly->isZero()) at.keepFirst(*p.poly);
         if (bits_ != 0) {
             reset(static_cast<std::size_t>(Algebra::length(*p.poly)));
-            if (load(*p.poly) && loadCompanions(p)) {
+            // Before the load, which may add to the remembered answers.
+            if (how.settled > 0) prepare(basis);
+            if (load(*p.poly, basis, how.settled) && loadCompanions(p)) {
                 algebra_.clearPoly(*p.poly);
                 LoopEnd end;
                 try {

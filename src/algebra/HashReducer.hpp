@@ -140,7 +140,12 @@ private:
     // Writes the terms kept to at.done, and the lead held (if any) and every
     // live term into P, in order; the arrays are given back.
     void writeBack(Poly& P, ReductionState& at);
-    bool load(const Poly& P);
+    // Loads P's terms; with `settled` (ReduceRequest) what is known of
+    // their divisors goes into the remembered answers.
+    bool load(const Poly& P, const DivisorLookup& basis, int settled);
+    // Remembers that no lead before `settled` divides the monomial (key,
+    // exps), and settles the rest of the question when few leads are left.
+    void settle(Key key, const std::int32_t* exps, const DivisorLookup& basis, int settled);
     bool loadTerms(const std::int32_t* words, std::int32_t count);
     // As writeBack, as term words appended to out; returns how many.
     std::int32_t writeTerms(std::vector<std::int32_t>& out);

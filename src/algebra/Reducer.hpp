@@ -46,6 +46,11 @@ struct ReduceRequest {
     // When given, the work done is added to it: per step one, plus the terms
     // of the reducer's main polynomial (the same in every reducer).
     std::int64_t* work = nullptr;
+    // The caller knows that no lead among the first `settled` elements
+    // divides any term of p as given (an interreduced tail, after one more
+    // element joined): a reducer may leave them out of its search for those
+    // terms. The steps and the result are the same.
+    int settled = 0;
 };
 
 class Reducer {

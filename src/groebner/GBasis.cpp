@@ -1,5 +1,7 @@
 #include "groebner/GBasis.hpp"
 
+#include "core/Assert.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -208,6 +210,7 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     // of its lower terms, so it may stay in the list it is reduced by.
     // A multiple of q's lead is not below it: only elements whose leads lie
     // above q's can have such a term.
+    VELMORA_ASSERT(basis_.elems().back() == q);
     const Monom* qLead = q->lead();
     const int n = ring.numVars();
     const std::int64_t qDegree = ring.degree(qLead);
@@ -233,8 +236,10 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
             // The lead and the terms before the hit were irreducible by the
             // basis without q, and q's lead divides none of them: they stay
             // as they are, and the reduction starts at the hit, with the
-            // same steps as a reduction of the whole tail.
-            update.steps += reduceFrom(*r, before + 1, sugar, &update.work);
+            // same steps as a reduction of the whole tail. The basis was
+            // reduced before q joined it, q last: no other lead divides a
+            // term of e.
+            update.steps += reduceFrom(*r, before + 1, basis_.size() - 1, sugar, &update.work);
         } catch (const Interrupted&) {
             // e stays as it was.
             interrupted_ = true;
@@ -523,7 +528,7 @@ int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std
     return reduce(p, true, keepLead, sugar, work);
 }
 
-int GBasis::reduceFrom(SyzPoly& p, int kept, std::int64_t& sugar, std::int64_t* work) {
+int GBasis::reduceFrom(SyzPoly& p, int kept, int settled, std::int64_t& sugar, std::int64_t* work) {
     // The first `kept` terms are set aside and joined again in front of
     // what the reduction leaves (every term of which lies below them), also
     // when it throws.
@@ -543,10 +548,10 @@ int GBasis::reduceFrom(SyzPoly& p, int kept, std::int64_t& sugar, std::int64_t* 
         *aside.end = t;
         aside.end = &t->next;
     }
-    return reduce(p, true, false, sugar, work);
+    return reduce(p, true, false, sugar, work, settled);
 }
 
-int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
+int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work, int settled) {
     const std::vector<BasisElem*>& elems = basis_.elems();
     const int n = static_cast<int>(elems.size());
     for (int i = 0; i < n; ++i) {
@@ -560,6 +565,7 @@ int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, s
     how.sugar = options_.sugar ? &sugar : nullptr;
     how.stop = stop_;
     how.work = work;
+    how.settled = settled;
     return reducer_->reduce(p, lookup_, how);
 }
 

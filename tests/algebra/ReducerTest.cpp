@@ -610,6 +610,70 @@ TEST(Reducers, CompanionsOfAReductionOfHundredsOfStepsAgreeWithTheReference) {
     }
 }
 
+// A caller that knows no lead among the first `settled` elements divides
+// p's terms (an interreduced tail after one element joined) may say so: the
+// steps, work, sugar and result stay those of the reference without it. The
+// terms xy^2z and xyz^2 are divisible only by the last lead, so a reducer
+// that took the hint for "irreducible" would keep them. The fact is
+// remembered with the lookup: an element appended afterwards (same
+// generation) must still be searched for those monomials.
+TEST(Reducers, TermsSettledByTheCallerTakeTheReferenceSteps) {
+    auto A = testing::makeAlgebra({"x", "y", "z"}, OrderDegRevLex);
+    const std::initializer_list<testing::TermSpec> leads[] = {
+        {{1, {3, 0, 0}}, {2, {0, 0, 1}}},
+        {{1, {0, 3, 0}}, {1, {1, 0, 0}}},
+        {{1, {0, 0, 3}}, {3, {0, 1, 0}}, {1, {0, 0, 0}}},
+        {{1, {1, 1, 1}}, {5, {0, 1, 0}}, {1, {0, 0, 1}}},
+    };
+    // xz divides x^2z^2 and xyz^2 of p: an element appended later.
+    const std::initializer_list<testing::TermSpec> appended = {{1, {1, 0, 1}}, {4, {0, 0, 1}}};
+    const std::initializer_list<testing::TermSpec> p = {
+        {1, {1, 2, 1}}, {2, {2, 0, 2}}, {3, {1, 1, 2}}, {4, {2, 1, 0}}, {5, {0, 2, 2}}, {6, {1, 0, 0}}, {7, {0, 0, 0}},
+    };
+    const struct {
+        const char* what;
+        int settled;
+        bool withAppended;
+        Request r;
+    } cases[] = {
+        {"all but the last settled", 3, false, {"complete", true, false, false, 0}},
+        {"all but the last, with sugar", 3, false, {"complete with sugar", true, false, true, 0}},
+        {"all but the last, lead kept", 3, false, {"lead kept", true, true, false, 0}},
+        {"all but the last, top only", 3, false, {"top", false, false, false, 0}},
+        {"the first two settled", 2, false, {"complete", true, false, false, 0}},
+        {"then one appended", 3, true, {"complete", true, false, false, 0}},
+    };
+    std::vector<SyzPolyPtr> g;
+    for (const auto& lead : leads) g.emplace_back(*A, A->newSyzPoly(makePoly(*A, lead), 0));
+    g.emplace_back(*A, A->newSyzPoly(makePoly(*A, appended), 0));
+    const SyzPolyPtr input(*A, A->newSyzPoly(makePoly(*A, p), 0));
+    for (const FastReducer& each : kEveryReducer) {
+        // One reducer and one lookup for every case, as in a run: what is
+        // remembered carries from one case to the next.
+        auto reducer = each.make(*A);
+        DivisorLookup basis(A->ring());
+        for (int k = 0; k < 4; ++k) basis.sync(k, g[static_cast<std::size_t>(k)].get(), k);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(each.name) + " " + c.what);
+            if (c.withAppended) basis.sync(4, g[4].get(), 1);
+            const Result expected = runRequest(*A, *input, c.r, [&](SyzPoly& s, const ReduceRequest& how) {
+                return referenceReduce(*A, s, basis, how);
+            });
+            const Result got = runRequest(*A, *input, c.r, [&](SyzPoly& s, const ReduceRequest& how) {
+                ReduceRequest settled = how;
+                settled.settled = c.settled;
+                return reducer->reduce(s, basis, settled);
+            });
+            ASSERT_GT(expected.steps, 0);
+            EXPECT_EQ(got.steps, expected.steps);
+            EXPECT_EQ(got.work, expected.work);
+            EXPECT_EQ(got.sugar, expected.sugar);
+            EXPECT_EQ(got.poly, expected.poly);
+            EXPECT_TRUE(got.canonical);
+        }
+    }
+}
+
 // x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
 // work. A stop requested from another thread once the reduction polls must
 // end it long before, by Interrupted, leaving the polynomial it had reached.
