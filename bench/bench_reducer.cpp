@@ -8,10 +8,12 @@
 // whole Groebner basis, each element times each variable: long reductions
 // to zero whose product terms nearly all meet a monomial already there, with
 // a large heap and many divisor searches, as in a real run (items are steps).
+// BM_InstallPairs forms the pairs of a whole Groebner basis given as input.
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/HashReducer.hpp"
 #include "algebra/PolyPtr.hpp"
 #include "core/MonomLayout.hpp"
+#include "groebner/GBasis.hpp"
 #include "run/Computation.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
@@ -169,6 +171,26 @@ BENCHMARK_CAPTURE(BM_ReduceToZero, katsura7_Geobucket, "katsura7.in", [](Algebra
 BENCHMARK_CAPTURE(BM_ReduceToZero, cyclic6_Hash, "cyclic6.in", [](Algebra& A) {
     return std::make_unique<HashReducer>(A);
 })->Unit(benchmark::kMillisecond);
+
+// A whole Groebner basis given as input: the setup installs the pairs of
+// each element with all the earlier ones under the classic criteria, so the
+// time is that of pair installation over a basis of realistic leads (items
+// are elements installed; the input's copy is timed with them).
+void BM_InstallPairs(benchmark::State& state, const char* name) {
+    WholeBasis b(name);
+    const BasisList& whole = b.run->gbasis().basis();
+    std::int64_t elements = 0;
+    std::int64_t pairs = 0;
+    for (auto _ : state) {
+        GBasis setup(whole);
+        elements += setup.basis().size();
+        pairs = setup.queueCount();
+    }
+    state.SetItemsProcessed(elements);
+    state.counters["pairs"] = static_cast<double>(pairs);
+}
+BENCHMARK_CAPTURE(BM_InstallPairs, katsura7, "katsura7.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallPairs, cyclic7, "cyclic7.in")->Unit(benchmark::kMillisecond);
 
 // Monomials of equal degree that differ only in their first variables: the
 // classic compare sums both degrees and walks the exponents from the back.

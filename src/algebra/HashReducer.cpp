@@ -51,23 +51,28 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
                               Word gamma, Key mKey, OnNew onNew) {
     const FastMod mod = mod_;
     const Word fold = lazyFold_;
-    // The table's place and size in registers; only growTable() changes them.
+    // The table's place and size in registers; only growTable() changes
+    // them. (A store into a slot could be the shift's, as far as the
+    // compiler knows: it would read the shift again for every product.)
     Slot* table = slots.data();
+    int bits = shift;
     std::size_t mask = slots.size() - 1;
     std::size_t limit = kMaxLoadTenths * slots.size();
-    const Packed* end = terms.data() + terms.size();
-    for (const Packed* next = terms.data(); next != end; ++next) {
-        const Packed& t = *next;
-        // The terms are read once: asked for ahead as not to be kept, they
-        // push less of the table out of the caches.
-        __builtin_prefetch(next + 16, 0, 0);
+    auto addOne = [&](const Packed& t) {
         const Key key = mKey + t.key;
         // Below 2^30 unreduced: both factors are below 2^15.
         const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
-        std::size_t at = homeOf(key, shift);
-        while (table[at].key != kFree && table[at].key != key) at = (at + 1) & mask;
+        // Nearly every product meets a monomial already there, mostly in
+        // its home slot: that is tested first, and costs one comparison.
+        // The loop is bound by the instructions per product, not by memory.
+        std::size_t at = homeOf(key, bits);
+        Key found;
+        while ((found = table[at].key) != key) {
+            if (found == kFree) break;
+            at = (at + 1) & mask;
+        }
         Slot& s = table[at];
-        if (s.key != kFree) {
+        if (found == key) [[likely]] {
             if constexpr (Lazy) {
                 // Folded by a multiple of p without a branch: which sums
                 // need it cannot be predicted.
@@ -76,17 +81,29 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
             } else {
                 s.coeff = mod.add(s.coeff, c);
             }
-            continue;
+            return;
         }
         s = Slot{key, c};
         onNew(key);
         if (10 * ++used > limit) {
             growTable(slots, shift);
+            bits = shift;
             table = slots.data();
             mask = slots.size() - 1;
             limit = kMaxLoadTenths * slots.size();
         }
+    };
+    // Two products a round: the loop's own instructions and the request
+    // for the terms ahead (read once: asked for as not to be kept, they
+    // push less of the table out of the caches) are shared.
+    const Packed* next = terms.data();
+    const Packed* end = next + terms.size();
+    for (; end - next >= 2; next += 2) {
+        __builtin_prefetch(next + 16, 0, 0);
+        addOne(next[0]);
+        addOne(next[1]);
     }
+    if (next != end) addOne(*next);
 }
 
 HashReducer::HashReducer(Algebra& algebra)
