@@ -53,6 +53,36 @@ BENCHMARK_CAPTURE(BM_Run, eco6, "eco6.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Run, noon3, "noon3.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Run, noon4, "noon4.in")->Unit(benchmark::kMillisecond);
 
+// The same with --syzygies: every element carries its companions, which the
+// slaves' reductions accumulate (hash tables per companion, sorted at the
+// end of each reduction) and the messages carry.
+void BM_RunSyzygies(benchmark::State& state, const char* name) {
+    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
+    BasisList input(file.algebra.get());
+    input.adopt(file.polys);
+    EngineOptions options;
+    options.syzygies = true;
+    int pairs = 0, steps = 0;
+    for (auto _ : state) {
+        Computation run(input, {}, options);
+        SimulatedRun driver;
+        run.run(driver, nullptr);
+        benchmark::DoNotOptimize(run.record().wallTime());
+        pairs = run.record().spairsReduced();
+        steps = run.record().reductionsMade();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pairs"] = pairs;
+    state.counters["steps"] = steps;
+    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic5, "cyclic5.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunSyzygies, katsura5, "katsura5.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunSyzygies, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The setup of the initial basis alone (GBasis construction: pairs and
 // criteria) for n copies of x - 1, with each criteria: linear in n, whereas
 // taking the pending elements one by one from the front of a vector and

@@ -238,17 +238,30 @@ bool HashReducer::pack(const std::int32_t* exps, Key& key) const {
 }
 
 void HashReducer::unpack(Key key, std::int32_t* exps) const {
+    // The kept variables' fields lie side by side from bit 0 up, so each is
+    // the low bits of the key shifted along: one loop per order, without a
+    // table of shifts (a companion's every term comes out through here).
     const Key mask = static_cast<Key>(limit_);
-    std::int64_t rest = graded_ ? static_cast<std::int64_t>(key >> degreeShift_) : 0;
-    for (int v = 0; v < n_; ++v) {
-        const int shift = shiftOf_[static_cast<std::size_t>(v)];
-        if (shift < 0) continue;
-        Key field = (key >> shift) & mask;
-        if (complement_) field = mask - field;
-        exps[v] = static_cast<std::int32_t>(field);
-        rest -= static_cast<std::int64_t>(field);
+    Key rest = key;
+    if (!graded_) {
+        for (int v = n_ - 1; v >= 0; --v, rest >>= bits_) exps[v] = static_cast<std::int32_t>(rest & mask);
+        return;
     }
-    if (leftOut_ >= 0) exps[leftOut_] = static_cast<std::int32_t>(rest);
+    std::int64_t left = static_cast<std::int64_t>(key >> degreeShift_);
+    if (complement_) {
+        for (int v = 1; v < n_; ++v, rest >>= bits_) {
+            const auto e = static_cast<std::int32_t>(mask - (rest & mask));
+            exps[v] = e;
+            left -= e;
+        }
+    } else {
+        for (int v = n_ - 2; v >= 0; --v, rest >>= bits_) {
+            const auto e = static_cast<std::int32_t>(rest & mask);
+            exps[v] = e;
+            left -= e;
+        }
+    }
+    exps[leftOut_] = static_cast<std::int32_t>(left);
 }
 
 void HashReducer::reset(std::size_t terms) {
@@ -316,20 +329,30 @@ void HashReducer::addCompanionTerm(Companion& to, Word c, Key key) {
     if (10 * ++to.used > kMaxLoadTenths * to.slots.size()) growTable(to.slots, to.shift);
 }
 
+void HashReducer::startCompanions(std::size_t count) {
+    if (companions_.size() < count) companions_.resize(count);
+    loaded_ = count;
+}
+
 HashReducer::Companion& HashReducer::freshCompanion(std::size_t k, std::size_t terms) {
     Companion& c = companions_[k];
     // Room for the terms at most half full, so that the first steps do not grow it at once.
     const std::size_t slots = std::bit_ceil(std::max(kFirstCompanionSlots, 2 * terms));
-    c.slots.assign(slots, Slot{kFree, 0});
+    // The table kept from an earlier reduction serves unless it is smaller,
+    // or so much larger that reading it back would cost more than a fresh one.
+    if (c.slots.size() < slots || c.slots.size() > 4 * slots) {
+        std::vector<Slot>().swap(c.slots);
+        c.slots.assign(slots, Slot{kFree, 0});
+    }
     c.used = 0;
-    c.shift = 64 - std::countr_zero(slots);
+    c.shift = 64 - std::countr_zero(c.slots.size());
     return c;
 }
 
 bool HashReducer::loadCompanionForms(const std::int32_t* forms, std::int32_t count) {
     const std::int32_t p = algebra_.field().p();
     const auto width = static_cast<std::size_t>(n_) + 1;
-    companions_.resize(static_cast<std::size_t>(count));
+    startCompanions(static_cast<std::size_t>(count));
     for (std::int32_t k = 0; k < count; ++k) {
         const std::int32_t terms = std::max(forms[0], 0);
         Companion& c = freshCompanion(static_cast<std::size_t>(k), static_cast<std::size_t>(terms));
@@ -347,7 +370,7 @@ bool HashReducer::loadCompanionForms(const std::int32_t* forms, std::int32_t cou
 }
 
 bool HashReducer::loadCompanions(const SyzPoly& p) {
-    companions_.resize(static_cast<std::size_t>(p.count));
+    startCompanions(static_cast<std::size_t>(p.count));
     for (int k = 0; k < p.count; ++k) {
         Companion& c = freshCompanion(static_cast<std::size_t>(k), 0);
         if (p.comps[k] == nullptr) continue;
@@ -363,87 +386,62 @@ bool HashReducer::loadCompanions(const SyzPoly& p) {
 void HashReducer::writeCompanions(SyzPoly& p) {
     Ring& ring = algebra_.ring();
     CoeffField& field = algebra_.field();
-    for (int k = 0; k < p.count && static_cast<std::size_t>(k) < companions_.size(); ++k) {
-        sortCompanion(companions_[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < p.count && static_cast<std::size_t>(k) < loaded_; ++k) {
+        takeCompanion(companions_[static_cast<std::size_t>(k)]);
         if (p.comps[k] == nullptr) p.comps[k] = algebra_.newPoly();
         algebra_.clearPoly(*p.comps[k]);
         Term** tail = &p.comps[k]->first;
-        for (const Packed& t : sorted_) {
+        sort_.forEachDescending([&](Key key, Word coeff) {
             Monom* m = ring.newMonom();
-            unpack(t.key, m->exps);
-            Term* term = algebra_.newTerm(field.newCoeff(t.coeff), m);
+            unpack(key, m->exps);
+            Term* term = algebra_.newTerm(field.newCoeff(coeff), m);
             *tail = term;
             tail = &term->next;
-        }
+        });
         VELMORA_ASSERT(algebra_.isCanonical(*p.comps[k]));
     }
     dropCompanions();
 }
 
-void HashReducer::sortCompanion(const Companion& c) {
-    sorted_.clear();
-    sorted_.reserve(c.used);
-    for (const Slot& s : c.slots) {
+void HashReducer::takeCompanion(Companion& c) {
+    sort_.clear();
+    sort_.reserve(c.used);
+    for (Slot& s : c.slots) {
         if (s.key == kFree) continue;
         const Word coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
-        if (coeff != 0) sorted_.push_back({s.key, coeff});
+        if (coeff != 0) sort_.add(s.key, coeff);
+        // Emptied while it is read: no second pass over the table.
+        s.key = kFree;
     }
-    // Keys order as monomials: the greatest first.
-    sortDescending(sorted_, spare_);
+    c.used = 0;
+    if (c.slots.size() > kKeptSlots) std::vector<Slot>().swap(c.slots);
 }
 
-void HashReducer::sortDescending(std::vector<Packed>& terms, std::vector<Packed>& spare) {
-    // Below this many terms a comparison sort wins.
-    constexpr std::size_t kRadixFrom = 128;
-    const std::size_t n = terms.size();
-    if (n < kRadixFrom) {
-        std::sort(terms.begin(), terms.end(), [](const Packed& a, const Packed& b) { return a.key > b.key; });
-        return;
-    }
-    // Least significant byte first, each pass stable; bytes in which every
-    // key agrees (a companion's keys share most of the degree field) are
-    // skipped. A long companion is sorted at every reduction: with
-    // std::sort that was a third of a syzygy run.
-    Key differ = 0;
-    for (const Packed& t : terms) differ |= t.key ^ terms[0].key;
-    spare.resize(n);
-    Packed* from = terms.data();
-    Packed* to = spare.data();
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((differ >> shift) & 0xff) == 0) continue;
-        std::size_t start[256] = {};
-        // Digit 255 - d first: the greatest keys lead.
-        for (std::size_t i = 0; i < n; ++i) ++start[255 - ((from[i].key >> shift) & 0xff)];
-        std::size_t sum = 0;
-        for (std::size_t& s : start) {
-            const std::size_t count = s;
-            s = sum;
-            sum += count;
-        }
-        for (std::size_t i = 0; i < n; ++i) to[start[255 - ((from[i].key >> shift) & 0xff)]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != terms.data()) std::copy(from, from + n, terms.data());
-    if (spare.capacity() > kFirstSlots) std::vector<Packed>().swap(spare);
+void HashReducer::emptyCompanion(Companion& c) {
+    if (c.used == 0) return;
+    if (c.slots.size() > kKeptSlots) std::vector<Slot>().swap(c.slots);
+    else std::fill(c.slots.begin(), c.slots.end(), Slot{kFree, 0});
+    c.used = 0;
 }
 
-void HashReducer::writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out) {
-    sortCompanion(c);
+void HashReducer::writeCompanionForm(Companion& c, std::vector<std::int32_t>& out) {
+    takeCompanion(c);
     const auto width = static_cast<std::size_t>(n_) + 1;
     const std::size_t at = out.size();
-    out.resize(at + 1 + sorted_.size() * width);
+    out.resize(at + 1 + sort_.size() * width);
     std::int32_t* w = out.data() + at;
-    *w++ = static_cast<std::int32_t>(sorted_.size());
-    for (const Packed& t : sorted_) {
-        w[0] = static_cast<std::int32_t>(t.coeff);
-        unpack(t.key, w + 1);
+    *w++ = static_cast<std::int32_t>(sort_.size());
+    sort_.forEachDescending([&](Key key, Word coeff) {
+        w[0] = static_cast<std::int32_t>(coeff);
+        unpack(key, w + 1);
         w += width;
-    }
+    });
 }
 
 void HashReducer::dropCompanions() {
-    companions_.clear();
-    if (sorted_.capacity() > kFirstSlots) std::vector<Packed>().swap(sorted_);
+    for (std::size_t k = 0; k < loaded_; ++k) emptyCompanion(companions_[k]);
+    loaded_ = 0;
+    sort_.trim(kKeptSlots);
 }
 
 void HashReducer::push(Key key) {
@@ -786,7 +784,7 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
         const Word gamma = mod_.p() - mod_.mul(lead.coeff, c.inverse);
         const Key mKey = lead.key - c.leadKey;
         addTail(c.tail, gamma, mKey);
-        const std::size_t count = std::min(companions_.size(), c.comps.size());
+        const std::size_t count = std::min(loaded_, c.comps.size());
         for (std::size_t j = 0; j < count; ++j) addCompanion(companions_[j], c.comps[j], gamma, mKey);
     } else {
         if (!unpacked_) {
@@ -798,7 +796,7 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
         Coeff gamma = 0;
         algebra_.field().div(&lcp, g.poly->first->coeff, &gamma);
         algebra_.field().neg(&gamma);
-        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data(), static_cast<int>(companions_.size()))) return false;
+        if (!algebraStep(g, static_cast<Word>(gamma), exps_.data(), static_cast<int>(loaded_))) return false;
     }
     holding_ = false;
     return true;
@@ -938,7 +936,7 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
     const std::size_t head = out.size();
     out.push_back(0);
     out[head] = writeTerms(out);
-    for (const Companion& c : companions_) writeCompanionForm(c, out);
+    for (std::size_t k = 0; k < loaded_; ++k) writeCompanionForm(companions_[k], out);
     dropCompanions();
     return at.steps;
 }

@@ -18,7 +18,9 @@
 //
 // Companions are tables of their own without a heap, sorted once at the end:
 // a step adds the multiple of each of the element's companions as it adds
-// that of its tail.
+// that of its tail. The tables are kept, emptied, from one reduction to the
+// next: a syzygy run makes and sorts thousands of companions of thousands
+// of terms, and fresh tables for each cost page faults and clearing.
 //
 // The steps are those of ClassicReducer, in the same order (the one loop of
 // ReductionLoop.hpp), and the result is the same polynomial. Whatever does
@@ -37,6 +39,7 @@
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/Reducer.hpp"
 #include "algebra/ReductionLoop.hpp"
+#include "algebra/TermSort.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -165,6 +168,7 @@ private:
     bool algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps, int companions);
     // A companion of p while it is loaded: a table of its terms, without a
     // heap (nothing is taken off a companion; it is sorted once, at the end).
+    // Between reductions every table is empty (used 0, every slot free).
     struct Companion {
         std::vector<Slot> slots;
         std::size_t used = 0;
@@ -178,18 +182,19 @@ private:
     void addCompanionTerm(Companion& to, Word c, Key key);
     // Companion k's table, empty, with room for about `terms` terms.
     Companion& freshCompanion(std::size_t k, std::size_t terms);
+    // Makes room for `count` companions; none is loaded yet.
+    void startCompanions(std::size_t count);
     // Loads p's companions; false when a monomial does not pack.
     bool loadCompanions(const SyzPoly& p);
     // The same from `count` message forms.
     bool loadCompanionForms(const std::int32_t* forms, std::int32_t count);
-    // Sorts terms with distinct keys, the greatest first; `spare` is room
-    // to work in.
-    static void sortDescending(std::vector<Packed>& terms, std::vector<Packed>& spare);
-    // A companion's terms, in order, into sorted_.
-    void sortCompanion(const Companion& c);
-    // Appends a companion's message form to out.
-    void writeCompanionForm(const Companion& c, std::vector<std::int32_t>& out);
-    // Writes the companions back into p (sorted) and lets the tables go.
+    // Takes a companion's terms out into sort_, leaving its table empty.
+    void takeCompanion(Companion& c);
+    // Empties a companion's table; a large one is given back.
+    static void emptyCompanion(Companion& c);
+    // Appends a companion's message form to out and empties it.
+    void writeCompanionForm(Companion& c, std::vector<std::int32_t>& out);
+    // Writes the companions back into p (sorted) and empties the tables.
     void writeCompanions(SyzPoly& p);
     void dropCompanions();
 
@@ -228,9 +233,9 @@ private:
     // Complete reduction: the irreducible leads taken off, in order.
     std::vector<Packed> kept_;
     std::int64_t sincePoll_ = 0;        // work since the stop was polled, across reductions
-    std::vector<Companion> companions_; // p's, while loaded
-    std::vector<Packed> sorted_;        // a companion being written back
-    std::vector<Packed> spare_;         // sortDescending's room
+    std::vector<Companion> companions_; // the first loaded_ are p's, while loaded
+    std::size_t loaded_ = 0;
+    TermSort sort_;                     // a companion being written back
     std::vector<std::int32_t> oldMost_; // cached(): the replaced item's maxima
 };
 

@@ -674,6 +674,56 @@ TEST(Reducers, TermsSettledByTheCallerTakeTheReferenceSteps) {
     }
 }
 
+// HashReducer keeps its companions' tables from one reduction to the next:
+// a reduction with companions cut short by a stop, in the linked form and
+// in message forms, must leave nothing behind for the next one, whose
+// companions must still be the reference's.
+TEST(Reducers, AReductionWithCompanionsCutShortLeavesNothingForTheNext) {
+    auto A = testing::makeAlgebra({"x0", "x1", "x2"}, OrderDegRevLex);
+    std::mt19937 rng(5);
+    const PolyPtr x1Minus1(*A, makePoly(*A, {{1, {0, 1, 0}}, {-1, {0, 0, 0}}}));
+    const PolyPtr x0Minus1(*A, makePoly(*A, {{1, {1, 0, 0}}, {-1, {0, 0, 0}}}));
+    std::vector<SyzPolyPtr> g;
+    g.emplace_back(*A, withCompanions(*A, *x1Minus1, 3, rng, true));
+    g.emplace_back(*A, A->newSyzPoly(A->copyPoly(*x0Minus1), 3));
+    const DivisorLookup basis = lookupOf(*A, g);
+    // 6000 steps of 3 units by x0 - 1, past the first poll of the stop: the
+    // element's companions are zero, so p's stay as they came, in tables of
+    // the size the next reduction asks for.
+    const PolyPtr longStart(*A, makePoly(*A, {{1, {6000, 0, 1}}, {1, {0, 0, 1}}}));
+    SyzPolyPtr longInput(*A, withCompanions(*A, *longStart, 3, rng));
+    const PolyPtr start(*A, makePoly(*A, {{1, {1, 40, 1}}, {1, {0, 0, 2}}}));
+    SyzPolyPtr input(*A, withCompanions(*A, *start, 3, rng, true));
+    const Request r{"after a stop", true, false, false, 3, true};
+    const Result expected = runRequest(
+        *A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) { return referenceReduce(*A, s, basis, how); });
+    ASSERT_GT(expected.steps, 40);
+    for (const bool forms : {false, true}) {
+        SCOPED_TRACE(forms ? "message forms" : "linked");
+        auto reducer = std::make_unique<HashReducer>(*A);
+        StopRequest stop;
+        stop.request();
+        ReduceRequest how;
+        how.stop = &stop;
+        SyzPolyPtr cut(*A, A->copySyzPoly(*longInput));
+        std::vector<std::int32_t> in, out;
+        for (int k = -1; k < cut->count; ++k) {
+            const Poly* P = k < 0 ? cut->poly : cut->comps[k];
+            const std::size_t at = in.size();
+            in.push_back(0);
+            if (P != nullptr) in[at] = A->appendTerms(*P, in);
+        }
+        EXPECT_THROW(forms ? reducer->reduceForms(in.data(), cut->count, out, basis, how)
+                           : reducer->reduce(*cut, basis, how),
+                     Interrupted);
+        const Result got = runRequest(
+            *A, *input, r, [&](SyzPoly& s, const ReduceRequest& next) { return reducer->reduce(s, basis, next); });
+        EXPECT_EQ(got.poly, expected.poly);
+        EXPECT_EQ(got.companions, expected.companions);
+        EXPECT_TRUE(got.canonical);
+    }
+}
+
 // x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
 // work. A stop requested from another thread once the reduction polls must
 // end it long before, by Interrupted, leaving the polynomial it had reached.
