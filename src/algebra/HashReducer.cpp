@@ -155,16 +155,13 @@ HashReducer::HashReducer(Algebra& algebra)
     }
 }
 
-const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
+HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return c;
-    // Remembered answers may say that a step by this entry fits, found with
-    // the item about to be replaced: they stand when the new one's tail
-    // reaches no further (an entry keeps its lead while the lookup's
-    // generation stays), and are forgotten otherwise.
     const bool hadItem = c.serial != 0 && c.packs;
     const Key oldLead = c.leadKey;
     const std::int64_t oldMostDegree = c.mostDegree;
+    const bool oldFitByFields = c.fitByFields;
     oldMost_.assign(c.most.begin(), c.most.end());
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);
@@ -213,12 +210,127 @@ const HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k
     c.tail.shrink_to_fit();
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
-    bool noFurther =
-        hadItem && c.packs && c.leadKey == oldLead && c.mostDegree <= oldMostDegree && oldMost_.size() == c.most.size();
-    for (std::size_t v = 0; v < c.most.size() && noFurther; ++v) noFurther = c.most[v] <= oldMost_[v];
+    c.mostKnown = true;
+    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
+    return c;
+}
+
+void HashReducer::itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_t oldMostDegree, bool oldFitByFields) {
+    // Remembered answers may say that a step by this entry fits, found with
+    // the old item: they stand when the new one's tail reaches no further
+    // (an entry keeps its lead while the lookup's generation stays), and
+    // are forgotten otherwise. A step found to fit by its degree fits
+    // whenever the largest degree is no larger; one found to fit by the
+    // fields' maxima (oldMost_) needs every field to reach no further.
+    bool noFurther = hadItem && c.packs && c.leadKey == oldLead && c.mostDegree <= oldMostDegree;
+    if (noFurther && oldFitByFields) {
+        if (!c.mostKnown) findMost(c);
+        noFurther = oldMost_.size() == c.most.size();
+        for (std::size_t v = 0; v < c.most.size() && noFurther; ++v) noFurther = c.most[v] <= oldMost_[v];
+    }
+    // The answers that stand were found with the old item's maxima.
+    c.fitByFields = noFurther && oldFitByFields;
     // Same size: the table stays where it is, so that a slot in hand stays valid.
     if (!noFurther && divisorsUsed_ != 0) forgetDivisors(divisors_.size());
-    return c;
+}
+
+void HashReducer::findMost(Cached& c) {
+    std::vector<std::int32_t> exps(static_cast<std::size_t>(n_));
+    c.most.assign(static_cast<std::size_t>(n_), 0);
+    auto fold = [&](const std::vector<Packed>& terms) {
+        for (const Packed& t : terms) {
+            unpack(t.key, exps.data());
+            for (std::size_t v = 0; v < exps.size(); ++v) c.most[v] = std::max(c.most[v], exps[v]);
+        }
+    };
+    fold(c.tail);
+    for (const std::vector<Packed>& comp : c.comps) fold(comp);
+    c.mostKnown = true;
+}
+
+std::int64_t HashReducer::keyDegree(Key key) {
+    if (graded_) return static_cast<std::int64_t>(key >> degreeShift_);
+    scratch_.resize(static_cast<std::size_t>(n_));
+    unpack(key, scratch_.data());
+    std::int64_t d = 0;
+    for (const std::int32_t e : scratch_) d += e;
+    return d;
+}
+
+SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
+                                        int& steps) {
+    heldResult_ = nullptr;
+    const SyzPoly& e = basis.element(k);
+    if (bits_ == 0 || e.count != 0 || !how.tail || how.keepLead || kept < 1) return nullptr;
+    // Without companions of its own: no companion table is loaded.
+    VELMORA_ASSERT(loaded_ == 0);
+    prepare(basis);
+    const Cached& c = cached(basis, k);
+    if (!c.packs) return nullptr;
+    // The terms kept in front are the lead and the first kept - 1 of the tail.
+    const std::size_t skip = std::min(static_cast<std::size_t>(kept - 1), c.tail.size());
+    heldTail_.assign(c.tail.begin(), c.tail.begin() + static_cast<std::ptrdiff_t>(skip));
+    const Key lead = c.leadKey;
+    const Word inverse = c.inverse;
+    SyzPolyPtr r(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
+    ReductionState at;
+    try {
+        const Term* t = e.poly->first;
+        for (int i = 0; i < kept && t != nullptr; ++i, t = t->next) at.appendDone(algebra_.copyTerm(t));
+        reset(c.tail.size() - skip);
+        for (auto it = c.tail.begin() + static_cast<std::ptrdiff_t>(skip); it != c.tail.end(); ++it) {
+            add(it->coeff, it->key);
+            if (how.settled > 0) settle(it->key, nullptr, basis, how.settled);
+        }
+        if (run(basis, how, at, nullptr) == LoopEnd::Handover) {
+            writeBack(*r->poly, at);
+            general_.finish(*r, basis, how, at);
+        } else {
+            // Complete reduction: every term left was kept, in order.
+            heldTail_.insert(heldTail_.end(), kept_.begin(), kept_.end());
+            writeBack(*r->poly, at);
+            heldResult_ = r.get();
+            heldLead_ = lead;
+            heldInverse_ = inverse;
+        }
+    } catch (...) {
+        heldResult_ = nullptr;
+        at.finishInto(*r->poly);
+        throw;
+    }
+    at.finishInto(*r->poly);
+    heldFirst_ = r->poly->first;
+    steps = at.steps;
+    return r.release();
+}
+
+void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
+    const SyzPoly* result = heldResult_;
+    heldResult_ = nullptr;
+    if (result == nullptr || &basis.element(k) != result || result->poly->first != heldFirst_) return;
+    Cached& c = cacheSlot(cache_, basis, k);
+    if (c.serial == basis.serial(k)) return;
+    const bool hadItem = c.serial != 0 && c.packs;
+    const Key oldLead = c.leadKey;
+    const std::int64_t oldMostDegree = c.mostDegree;
+    const bool oldFitByFields = c.fitByFields;
+    oldMost_.assign(c.most.begin(), c.most.end());
+    c.tail.swap(heldTail_);
+    heldTail_.clear();
+    c.comps.clear();
+    c.packs = true;
+    c.leadKey = heldLead_;
+    c.inverse = heldInverse_;
+    // Keys order as monomials: under the graded orders the first term has the largest degree.
+    c.mostDegree = 0;
+    if (graded_) {
+        if (!c.tail.empty()) c.mostDegree = keyDegree(c.tail.front().key);
+    } else {
+        for (const Packed& t : c.tail) c.mostDegree = std::max(c.mostDegree, keyDegree(t.key));
+    }
+    c.mostKnown = false;
+    c.serial = basis.serial(k);
+    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
 }
 
 bool HashReducer::pack(const std::int32_t* exps, Key& key) const {
@@ -627,6 +739,21 @@ void HashReducer::settle(Key key, const std::int32_t* exps, const DivisorLookup&
         known.answer = -1 - size;
         return;
     }
+    if (exps == nullptr) {
+        // A lead of larger degree divides nothing: no need to unpack.
+        if (graded_ && size - from <= kPlainUpTo) {
+            const auto degree = static_cast<std::int64_t>(key >> degreeShift_);
+            bool below = true;
+            for (int j = from; j < size && below; ++j) below = degree < basis.leadDegree(j);
+            if (below) {
+                known.answer = -1 - size;
+                return;
+            }
+        }
+        scratch_.resize(static_cast<std::size_t>(n_));
+        unpack(key, scratch_.data());
+        exps = scratch_.data();
+    }
     // The exponents are in hand now; the search would unpack them again.
     const int k = size - from <= kPlainUpTo ? basis.firstDivisorPlain(exps, from)
                                             : basis.firstDivisor(exps, basis.mask(exps), from);
@@ -691,6 +818,8 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
 }
 
 void HashReducer::prepare(const DivisorLookup& basis) {
+    // Any other reduction: what reduceHeldElement left no longer describes the result.
+    heldResult_ = nullptr;
     if (basis.generation() != divisorsGeneration_) {
         if (!divisors_.empty()) forgetDivisors(kFirstDivisorSlots);
         divisorsGeneration_ = basis.generation();
@@ -740,7 +869,7 @@ int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fit
     return k;
 }
 
-bool HashReducer::fitsStep(const Cached& c, const DivisorLookup& basis, int k) const {
+bool HashReducer::fitsStep(Cached& c, const DivisorLookup& basis, int k) {
     if (!c.packs) return false;
     if (algebra_.kind() != KindCommutative) return true;
     // No exponent of m * t exceeds its degree: when the greatest such degree
@@ -751,6 +880,7 @@ bool HashReducer::fitsStep(const Cached& c, const DivisorLookup& basis, int k) c
     const std::int64_t most = leadDegree - basis.leadDegree(k) + c.mostDegree;
     if (most < limit_ && (!graded_ || most < degreeLimit_)) return true;
     // Each field of m * t stays inside its bits for every tail term t.
+    if (!c.mostKnown) findMost(c);
     const std::int32_t* b = basis.element(k).poly->first->monom->exps;
     std::int64_t degree = c.mostDegree;
     for (int v = 0; v < n_; ++v) {
@@ -758,7 +888,9 @@ bool HashReducer::fitsStep(const Cached& c, const DivisorLookup& basis, int k) c
         if (m + c.most[static_cast<std::size_t>(v)] >= limit_) return false;
         degree += m;
     }
-    return !graded_ || degree < degreeLimit_;
+    const bool fits = !graded_ || degree < degreeLimit_;
+    c.fitByFields = c.fitByFields || fits;
+    return fits;
 }
 
 std::int64_t HashReducer::degree(const Lead& lead) {

@@ -56,6 +56,13 @@ public:
     // linked term is made (unless a step has to be handed over).
     int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
                     const DivisorLookup& basis, const ReduceRequest& how) override;
+    // The packed tail of the element's item is loaded as it is, and what is
+    // left of it becomes the item of the result once it is listed.
+    void elementReplaced(const DivisorLookup& basis, int k) override;
+
+protected:
+    SyzPoly* reduceHeldElement(int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
+                               int& steps) override;
 
 private:
     using Key = std::uint64_t;
@@ -86,6 +93,8 @@ private:
         Word inverse = 0;                       // 1 / leading coefficient
         Key leadKey = 0;                        // when it packs
         std::int64_t mostDegree = 0;            // the tail's largest degree
+        bool mostKnown = false;                 // most is filled (else made when needed)
+        bool fitByFields = false;               // a step was found to fit by `most` alone
         std::vector<std::int32_t> most;         // per variable, the tail's largest exponent
         std::vector<Packed> tail;               // the tail's terms in order, when they pack
         std::vector<std::vector<Packed>> comps; // each companion's terms, when they pack
@@ -115,10 +124,17 @@ private:
         std::int32_t answer;
     };
 
-    const Cached& cached(const DivisorLookup& basis, int k);
+    Cached& cached(const DivisorLookup& basis, int k);
     // Whether the step by element k (item c) of the lead in exps_ keeps
     // every field inside its bits.
-    bool fitsStep(const Cached& c, const DivisorLookup& basis, int k) const;
+    bool fitsStep(Cached& c, const DivisorLookup& basis, int k);
+    // Fills c.most from its packed terms.
+    void findMost(Cached& c);
+    // The total degree of a packed monomial.
+    std::int64_t keyDegree(Key key);
+    // An item made anew for an entry (same lead) forgets the remembered
+    // answers that the old one's steps may not bear out.
+    void itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_t oldMostDegree, bool oldFitByFields);
     // The key of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
@@ -237,6 +253,14 @@ private:
     std::size_t loaded_ = 0;
     TermSort sort_;                     // a companion being written back
     std::vector<std::int32_t> oldMost_; // cached(): the replaced item's maxima
+    // What the last reduceHeldElement left, packed, for elementReplaced:
+    // the result (not owned; only compared), its first term, and its tail.
+    const SyzPoly* heldResult_ = nullptr;
+    const Term* heldFirst_ = nullptr;
+    Key heldLead_ = 0;
+    Word heldInverse_ = 0;
+    std::vector<Packed> heldTail_;
+    std::vector<std::int32_t> scratch_; // exponents unpacked outside a step
 };
 
 } // namespace velmora

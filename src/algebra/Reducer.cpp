@@ -105,6 +105,40 @@ int Reducer::reduceFormsLinked(Algebra& algebra, const std::int32_t* forms, std:
     return steps;
 }
 
+int Reducer::reduceElement(Algebra& algebra, int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
+                           SyzPolyPtr& result) {
+    int steps = 0;
+    if (SyzPoly* held = reduceHeldElement(k, kept, basis, how, steps)) {
+        result = SyzPolyPtr(algebra, held);
+        return steps;
+    }
+    SyzPolyPtr p(algebra, algebra.copySyzPoly(basis.element(k)));
+    {
+        // The first `kept` terms are set aside and joined again in front of
+        // what the reduction leaves (every term of which lies below them),
+        // also when it throws.
+        struct Aside {
+            Poly& poly;
+            Term* first = nullptr;
+            Term** end = &first;
+            ~Aside() {
+                *end = poly.first;
+                if (first != nullptr) poly.first = first;
+            }
+        } aside{*p->poly};
+        for (int i = 0; i < kept && p->poly->first != nullptr; ++i) {
+            Term* t = p->poly->first;
+            p->poly->first = t->next;
+            t->next = nullptr;
+            *aside.end = t;
+            aside.end = &t->next;
+        }
+        steps = reduce(*p, basis, how);
+    }
+    result = std::move(p);
+    return steps;
+}
+
 std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) { return std::make_unique<HashReducer>(algebra); }
 
 } // namespace velmora

@@ -17,6 +17,7 @@
 
 #include "algebra/Algebra.hpp"
 #include "algebra/DivisorLookup.hpp"
+#include "algebra/PolyPtr.hpp"
 #include "core/StopRequest.hpp"
 
 #include <cstdint>
@@ -92,7 +93,33 @@ public:
         return reduceTerms(words, count, out, outCount, basis, how);
     }
 
+    // Reduces a copy of element k of `basis` completely (`how` with tail,
+    // without keepLead), its first `kept` terms (the lead at least) staying
+    // in front as they are: the copy goes to `result` (the element stays as
+    // it is, also when this throws). Returns the steps.
+    int reduceElement(Algebra& algebra, int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
+                      SyzPolyPtr& result);
+    // Entry k of `basis` was just made to refer to the polynomial that the
+    // last reduceElement gave (nothing else used this reducer since): what
+    // the reducer made of it may serve as what it keeps of the entry.
+    virtual void elementReplaced(const DivisorLookup& basis, int k) {
+        (void)basis;
+        (void)k;
+    }
+
 protected:
+    // reduceElement without a copy of the element, where the reducer keeps
+    // what it needs of it; null when it does not.
+    virtual SyzPoly* reduceHeldElement(int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
+                                       int& steps) {
+        (void)k;
+        (void)kept;
+        (void)basis;
+        (void)how;
+        (void)steps;
+        return nullptr;
+    }
+
     // The linked SyzPoly of message forms (see reduceForms), and its forms
     // appended to out.
     static SyzPoly* syzFromForms(Algebra& algebra, const std::int32_t* forms, std::int32_t companions);

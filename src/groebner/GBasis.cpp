@@ -214,7 +214,10 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     const Monom* qLead = q->lead();
     const int n = ring.numVars();
     const std::int64_t qDegree = ring.degree(qLead);
-    for (BasisElem* e : basis_.elems()) {
+    syncLookup();
+    const std::vector<BasisElem*>& elems = basis_.elems();
+    for (std::size_t i = 0; i < elems.size(); ++i) {
+        BasisElem* e = elems[i];
         if (e == q || ring.compare(e->lead(), qLead) <= 0) continue;
         // Terms descend in degree (the orders here are graded) and a
         // multiple of q's lead has at least its degree: the scan for a term
@@ -230,7 +233,7 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
             if (degree < qDegree) break;
         }
         if (!hit) continue;
-        SyzPolyPtr r(*algebra_, algebra_->copySyzPoly(*e->syz));
+        SyzPolyPtr r;
         std::int64_t sugar = e->sugar;
         try {
             // The lead and the terms before the hit were irreducible by the
@@ -239,7 +242,9 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
             // same steps as a reduction of the whole tail. The basis was
             // reduced before q joined it, q last: no other lead divides a
             // term of e.
-            update.steps += reduceFrom(*r, before + 1, basis_.size() - 1, sugar, &update.work);
+            ReduceRequest how = request(true, false, sugar, &update.work);
+            how.settled = basis_.size() - 1;
+            update.steps += reducer_->reduceElement(*algebra_, static_cast<int>(i), before + 1, lookup_, how, r);
         } catch (const Interrupted&) {
             // e stays as it was.
             interrupted_ = true;
@@ -475,7 +480,10 @@ void GBasis::replace(BasisElem* e, SyzPoly* reduced) {
     basis_.replaced(e);
     const std::vector<BasisElem*>& elems = basis_.elems();
     const auto at = static_cast<int>(std::find(elems.begin(), elems.end(), e) - elems.begin());
-    if (at < lookup_.size()) lookup_.sync(at, e->syz, e->sugar);
+    if (at < lookup_.size()) {
+        lookup_.sync(at, e->syz, e->sugar);
+        reducer_->elementReplaced(lookup_, at);
+    }
     algebra_->freeSyzPoly(old);
 }
 
@@ -528,30 +536,12 @@ int GBasis::reduceCompletely(SyzPoly& p, bool keepLead, std::int64_t& sugar, std
     return reduce(p, true, keepLead, sugar, work);
 }
 
-int GBasis::reduceFrom(SyzPoly& p, int kept, int settled, std::int64_t& sugar, std::int64_t* work) {
-    // The first `kept` terms are set aside and joined again in front of
-    // what the reduction leaves (every term of which lies below them), also
-    // when it throws.
-    struct Aside {
-        Poly& poly;
-        Term* first = nullptr;
-        Term** end = &first;
-        ~Aside() {
-            *end = poly.first;
-            if (first != nullptr) poly.first = first;
-        }
-    } aside{*p.poly};
-    for (int i = 0; i < kept && p.poly->first != nullptr; ++i) {
-        Term* t = p.poly->first;
-        p.poly->first = t->next;
-        t->next = nullptr;
-        *aside.end = t;
-        aside.end = &t->next;
-    }
-    return reduce(p, true, false, sugar, work, settled);
+int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) {
+    syncLookup();
+    return reducer_->reduce(p, lookup_, request(whole, keepLead, sugar, work));
 }
 
-int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work, int settled) {
+void GBasis::syncLookup() {
     const std::vector<BasisElem*>& elems = basis_.elems();
     const int n = static_cast<int>(elems.size());
     for (int i = 0; i < n; ++i) {
@@ -559,14 +549,16 @@ int GBasis::reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, s
         lookup_.sync(i, e->syz, e->sugar);
     }
     lookup_.truncate(n);
+}
+
+ReduceRequest GBasis::request(bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) const {
     ReduceRequest how;
     how.tail = whole;
     how.keepLead = keepLead;
     how.sugar = options_.sugar ? &sugar : nullptr;
     how.stop = stop_;
     how.work = work;
-    how.settled = settled;
-    return reducer_->reduce(p, lookup_, how);
+    return how;
 }
 
 } // namespace velmora

@@ -114,13 +114,12 @@ private:
     // False when a stop left q unused (the caller keeps it); a stop after q
     // joined the basis leaves the rest of the step undone.
     bool take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& changed);
-    // Reduces p by the basis: its lead only, or every term (`whole`); no
-    // lead of the first `settled` elements divides a term of p (the
-    // reducer may skip them in its search).
-    int reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work, int settled = 0);
-    // reduceCompletely of all but p's first `kept` terms, which stay as
-    // they are in front of the result; `settled` as for reduce.
-    int reduceFrom(SyzPoly& p, int kept, int settled, std::int64_t& sugar, std::int64_t* work);
+    // Reduces p by the basis: its lead only, or every term (`whole`).
+    int reduce(SyzPoly& p, bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work);
+    // Brings the master's lookup in line with the basis.
+    void syncLookup();
+    // The request of a reduce, sugar followed when the queue tracks it.
+    ReduceRequest request(bool whole, bool keepLead, std::int64_t& sugar, std::int64_t* work) const;
     // Counts `work` done since the last poll and polls the stop once
     // enough has gathered; true from the first stop on.
     bool stopAfter(std::int64_t work);

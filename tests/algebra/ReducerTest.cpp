@@ -724,6 +724,84 @@ TEST(Reducers, AReductionWithCompanionsCutShortLeavesNothingForTheNext) {
     }
 }
 
+// An element of the lookup reduced in place (interreduction: its first
+// terms kept, the rest reduced by the whole lookup) gives what a copy
+// reduced step by step gives; once the entry refers to the result, the
+// reducer serves later reductions by it from what it kept of the result,
+// and they too agree with the reference.
+TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
+    const struct {
+        const char* file;
+        const char* order;
+    } files[] = {{"katsura5", nullptr}, {"cyclic5", "GLEX"}, {"cyclic4", "LEX"}};
+    for (const auto& f : files) {
+        InputFile file = readExample(f.file, f.order);
+        Algebra& A = *file.algebra;
+        // Elements with long tails: combinations of the file's polynomials.
+        std::mt19937 rng(5);
+        std::vector<SyzPolyPtr> elements;
+        for (const SyzPolyPtr& s : file.polys)
+            if (!s->poly->isZero()) elements.emplace_back(A, A.copySyzPoly(*s));
+        for (int j = 0; j < 3; ++j) {
+            PolyPtr p(A, randomCombination(A, file.polys, rng));
+            if (!p->isZero()) elements.emplace_back(A, A.newSyzPoly(p.release(), 0));
+        }
+        DivisorLookup basis(A.ring());
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            basis.sync(static_cast<int>(i), elements[i].get(), static_cast<std::int64_t>(i % 4));
+        ClassicReducer classic(A);
+        for (const FastReducer& each : kFastReducers) {
+            auto reducer = each.make(A);
+            std::vector<SyzPolyPtr> results;
+            for (int k = basis.size() - 1; k >= 0; --k)
+                for (const int kept : {1, 2, 4}) {
+                    SCOPED_TRACE(std::string(f.file) + " " + each.name + " element " + std::to_string(k) + " kept " +
+                                 std::to_string(kept));
+                    Result expected, got;
+                    SyzPolyPtr reference, result;
+                    auto run = [&](Reducer& r, Result& out, SyzPolyPtr& into) {
+                        ReduceRequest how;
+                        how.tail = true;
+                        out.sugar = 3;
+                        how.sugar = &out.sugar;
+                        how.work = &out.work;
+                        out.steps = r.reduceElement(A, k, kept, basis, how, into);
+                        out.poly = dump(A, *into->poly);
+                        out.canonical = A.isCanonical(*into->poly);
+                    };
+                    const std::string before = dump(A, *basis.element(k).poly);
+                    run(classic, expected, reference);
+                    run(*reducer, got, result);
+                    EXPECT_EQ(got.steps, expected.steps);
+                    EXPECT_EQ(got.work, expected.work);
+                    EXPECT_EQ(got.sugar, expected.sugar);
+                    EXPECT_EQ(got.poly, expected.poly);
+                    EXPECT_TRUE(got.canonical);
+                    // The element itself is left as it was.
+                    EXPECT_EQ(dump(A, *basis.element(k).poly), before);
+                    if (kept != 2 || result->poly->isZero()) continue;
+                    // The entry takes the result (same lead), as the basis
+                    // does; later reductions read it.
+                    basis.sync(k, result.get(), basis.sugar(k));
+                    reducer->elementReplaced(basis, k);
+                    results.push_back(std::move(result));
+                    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+                        std::mt19937 draw(seed + static_cast<std::uint32_t>(k));
+                        const PolyPtr p(A, randomCombination(A, file.polys, draw));
+                        const Outcome want = reduceWith(classic, A, *p, basis);
+                        const Outcome have = reduceWith(*reducer, A, *p, basis);
+                        EXPECT_EQ(have.steps, want.steps);
+                        EXPECT_EQ(have.work, want.work);
+                        EXPECT_EQ(have.poly, want.poly);
+                    }
+                }
+            // The next reducer starts from the file's elements again.
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                basis.sync(static_cast<int>(i), elements[i].get(), static_cast<std::int64_t>(i % 4));
+        }
+    }
+}
+
 // x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
 // work. A stop requested from another thread once the reduction polls must
 // end it long before, by Interrupted, leaving the polynomial it had reached.
