@@ -83,6 +83,43 @@ BENCHMARK_CAPTURE(BM_RunSyzygies, katsura5, "katsura5.in")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_RunSyzygies, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The reduced-basis path (--sugar --criteria gm --interreduce) with one
+// slave, on bench/inputs: most of its time is the master's interreduction,
+// which reduces again the tail of every element that a new lead reaches.
+// Counters as for BM_Run.
+void BM_RunReduced(benchmark::State& state, const char* name) {
+    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name);
+    BasisList input(file.algebra.get());
+    input.adopt(file.polys);
+    RunSettings settings;
+    settings.numSlaves = 1;
+    EngineOptions options;
+    options.sugar = true;
+    options.criteria = PairCriteria::GebauerMoeller;
+    options.interreduce = true;
+    int basisSize = 0, pairs = 0, steps = 0;
+    for (auto _ : state) {
+        Computation run(input, settings, options);
+        SimulatedRun driver;
+        run.run(driver, nullptr);
+        benchmark::DoNotOptimize(run.record().wallTime());
+        basisSize = run.gbasis().basis().size();
+        pairs = run.record().spairsReduced();
+        steps = run.record().reductionsMade();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["basis"] = basisSize;
+    state.counters["pairs"] = pairs;
+    state.counters["steps"] = steps;
+    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+BENCHMARK_CAPTURE(BM_RunReduced, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunReduced, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunReduced, katsura8, "katsura8.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_RunReduced, cyclic7, "cyclic7.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The setup of the initial basis alone (GBasis construction: pairs and
 // criteria) for n copies of x - 1, with each criteria: linear in n, whereas
 // taking the pending elements one by one from the front of a vector and
