@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace velmora {
@@ -29,6 +30,8 @@ constexpr std::size_t kMaxLoadTenths = 7;
 // given twice the slots, from this many up to the most (12 bytes a slot).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
 constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 14;
+// Leads left to search beyond which the masks pay for themselves.
+constexpr int kPlainUpTo = 8;
 // A companion's table to start with.
 constexpr std::size_t kFirstCompanionSlots = std::size_t{1} << 6;
 
@@ -278,9 +281,17 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
         const Term* t = e.poly->first;
         for (int i = 0; i < kept && t != nullptr; ++i, t = t->next) at.appendDone(algebra_.copyTerm(t));
         reset(c.tail.size() - skip);
+        // The tail is in order already: it goes into the table but not the
+        // heap, and popLead takes it in turn with what the steps bring in.
+        streamKeys_.reserve(c.tail.size() - skip);
+        streamSettled_.reserve(c.tail.size() - skip);
+        const std::int64_t below = settledBelowDegree(basis, how.settled);
         for (auto it = c.tail.begin() + static_cast<std::ptrdiff_t>(skip); it != c.tail.end(); ++it) {
-            add(it->coeff, it->key);
-            if (how.settled > 0) settle(it->key, nullptr, basis, how.settled);
+            addLoaded(it->coeff, it->key);
+            streamKeys_.push_back(it->key);
+            const bool none = below > 0 && static_cast<std::int64_t>(it->key >> degreeShift_) < below;
+            streamSettled_.push_back(none ? 1 : 0);
+            if (!none && how.settled > 0) settle(it->key, nullptr, basis, how.settled);
         }
         if (run(basis, how, at, nullptr) == LoopEnd::Handover) {
             writeBack(*r->poly, at);
@@ -392,6 +403,18 @@ void HashReducer::reset(std::size_t terms) {
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
     heap_.clear();
+    clearStream();
+}
+
+void HashReducer::clearStream() {
+    streamKeys_.clear();
+    streamSettled_.clear();
+    streamAt_ = 0;
+    leadSettled_ = false;
+    if (streamKeys_.capacity() > kKeptSlots) {
+        std::vector<Key>().swap(streamKeys_);
+        std::vector<std::uint8_t>().swap(streamSettled_);
+    }
 }
 
 void HashReducer::release() {
@@ -403,6 +426,7 @@ void HashReducer::release() {
         used_ = 0;
     }
     heap_.clear();
+    clearStream();
 }
 
 HashReducer::Slot& HashReducer::find(Key key) {
@@ -609,6 +633,13 @@ HashReducer::Key HashReducer::pop() {
     return top;
 }
 
+void HashReducer::addLoaded(Word c, Key key) {
+    Slot& s = find(key);
+    VELMORA_ASSERT(s.key == kFree);
+    s = Slot{key, c};
+    if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+}
+
 void HashReducer::add(Word c, Key key) {
     Slot& s = find(key);
     if (s.key != kFree) {
@@ -642,20 +673,29 @@ void HashReducer::erase(Slot& slot) {
 }
 
 bool HashReducer::popLead(Key& key, Word& coeff) {
-    while (!heap_.empty()) {
-        // Its slot and its remembered divisor are asked for while the heap
-        // is put in order: neither waits on the other.
-        key = heap_.front();
-        __builtin_prefetch(&table_[slotOf(key)]);
-        if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
-        pop();
+    for (;;) {
+        if (streamAt_ < streamKeys_.size() && (heap_.empty() || streamKeys_[streamAt_] > heap_.front())) {
+            // A loaded term leads. No step puts its monomial on the heap: the
+            // table has it until now, and later products lie below it.
+            key = streamKeys_[streamAt_];
+            leadSettled_ = streamSettled_[streamAt_] != 0;
+            ++streamAt_;
+        } else {
+            if (heap_.empty()) return false;
+            // Its slot and its remembered divisor are asked for while the heap
+            // is put in order: neither waits on the other.
+            key = heap_.front();
+            __builtin_prefetch(&table_[slotOf(key)]);
+            if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
+            pop();
+            leadSettled_ = false;
+        }
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
         coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
         erase(s);
         if (coeff != 0) return true;
     }
-    return false;
 }
 
 void HashReducer::writeBack(Poly& P, ReductionState& at) {
@@ -729,8 +769,6 @@ bool HashReducer::load(const Poly& P, const DivisorLookup& basis, int settled) {
 }
 
 void HashReducer::settle(Key key, const std::int32_t* exps, const DivisorLookup& basis, int settled) {
-    // Beyond this many leads left the masks pay for themselves.
-    constexpr int kPlainUpTo = 8;
     Divisor& known = divisorOf(key);
     if (known.answer >= 0) return;
     const int size = basis.size();
@@ -740,16 +778,6 @@ void HashReducer::settle(Key key, const std::int32_t* exps, const DivisorLookup&
         return;
     }
     if (exps == nullptr) {
-        // A lead of larger degree divides nothing: no need to unpack.
-        if (graded_ && size - from <= kPlainUpTo) {
-            const auto degree = static_cast<std::int64_t>(key >> degreeShift_);
-            bool below = true;
-            for (int j = from; j < size && below; ++j) below = degree < basis.leadDegree(j);
-            if (below) {
-                known.answer = -1 - size;
-                return;
-            }
-        }
         scratch_.resize(static_cast<std::size_t>(n_));
         unpack(key, scratch_.data());
         exps = scratch_.data();
@@ -758,6 +786,17 @@ void HashReducer::settle(Key key, const std::int32_t* exps, const DivisorLookup&
     const int k = size - from <= kPlainUpTo ? basis.firstDivisorPlain(exps, from)
                                             : basis.firstDivisor(exps, basis.mask(exps), from);
     known.answer = -1 - (k < 0 ? size : k);
+}
+
+std::int64_t HashReducer::settledBelowDegree(const DivisorLookup& basis, int settled) const {
+    // A lead of larger degree divides nothing: below the least degree of
+    // the few leads left, no exponent need be looked at.
+    const int size = basis.size();
+    const int from = std::min(settled, size);
+    if (!graded_ || settled <= 0 || size - from > kPlainUpTo) return 0;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (int j = from; j < size; ++j) least = std::min(least, basis.leadDegree(j));
+    return least;
 }
 
 bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* leadExps, int companions) {
@@ -837,6 +876,7 @@ bool HashReducer::popLead(Lead& lead) {
 }
 
 int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fits) {
+    if (leadSettled_) return -1;
     Divisor& known = divisorOf(lead.key);
     int k = -1;
     if (known.answer >= 0) {

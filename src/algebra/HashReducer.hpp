@@ -165,6 +165,14 @@ private:
     // Remembers that no lead before `settled` divides the monomial (key,
     // exps), and settles the rest of the question when few leads are left.
     void settle(Key key, const std::int32_t* exps, const DivisorLookup& basis, int settled);
+    // Under the graded orders, with the hint `settled` (ReduceRequest): a
+    // degree below which no lead divides a term of p, as the few leads left
+    // all have larger degrees; 0 when there is none.
+    std::int64_t settledBelowDegree(const DivisorLookup& basis, int settled) const;
+    // p += c * x^key for a key p does not have, kept off the heap (a term of
+    // the stream).
+    void addLoaded(Word c, Key key);
+    void clearStream();
     bool loadTerms(const std::int32_t* words, std::int32_t count);
     // As writeBack, as term words appended to out; returns how many.
     std::int32_t writeTerms(std::vector<std::int32_t>& out);
@@ -261,6 +269,14 @@ private:
     Word heldInverse_ = 0;
     std::vector<Packed> heldTail_;
     std::vector<std::int32_t> scratch_; // exponents unpacked outside a step
+    // Terms loaded in order (reduceHeldElement) stay off the heap: popLead
+    // takes them in turn with the heap's top. Each with whether the
+    // caller's hint shows that no lead divides it (leadSettled_ for the
+    // lead held then).
+    std::vector<Key> streamKeys_;
+    std::vector<std::uint8_t> streamSettled_;
+    std::size_t streamAt_ = 0;
+    bool leadSettled_ = false;
 };
 
 } // namespace velmora

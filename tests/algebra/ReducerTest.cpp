@@ -725,8 +725,9 @@ TEST(Reducers, AReductionWithCompanionsCutShortLeavesNothingForTheNext) {
 }
 
 // An element of the lookup reduced in place (interreduction: its first
-// terms kept, the rest reduced by the whole lookup) gives what a copy
-// reduced step by step gives; once the entry refers to the result, the
+// terms kept, the rest reduced by the whole lookup, with what the caller
+// knows of their divisors) gives what a copy reduced step by step gives;
+// once the entry refers to the result, the
 // reducer serves later reductions by it from what it kept of the result,
 // and they too agree with the reference.
 TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
@@ -737,12 +738,15 @@ TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
     for (const auto& f : files) {
         InputFile file = readExample(f.file, f.order);
         Algebra& A = *file.algebra;
-        // Elements with long tails: combinations of the file's polynomials.
+        // Elements with long tails: combinations of the file's polynomials,
+        // and those of the file whose leads are not linear (a linear lead
+        // would leave nothing for the degrees to tell apart).
         std::mt19937 rng(5);
         std::vector<SyzPolyPtr> elements;
         for (const SyzPolyPtr& s : file.polys)
-            if (!s->poly->isZero()) elements.emplace_back(A, A.copySyzPoly(*s));
-        for (int j = 0; j < 3; ++j) {
+            if (!s->poly->isZero() && A.ring().degree(s->poly->first->monom) > 1)
+                elements.emplace_back(A, A.copySyzPoly(*s));
+        for (int j = 0; j < 4; ++j) {
             PolyPtr p(A, randomCombination(A, file.polys, rng));
             if (!p->isZero()) elements.emplace_back(A, A.newSyzPoly(p.release(), 0));
         }
@@ -759,8 +763,17 @@ TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
                                  std::to_string(kept));
                     Result expected, got;
                     SyzPolyPtr reference, result;
+                    // As much as a caller may claim: no lead before the
+                    // earliest divisor of a term to be reduced divides one.
+                    int settled = basis.size();
+                    int at = 0;
+                    for (const Term* t = basis.element(k).poly->first; t != nullptr; t = t->next, ++at) {
+                        const int d = at >= kept ? basis.firstDivisor(t->monom->exps) : -1;
+                        if (d >= 0) settled = std::min(settled, d);
+                    }
                     auto run = [&](Reducer& r, Result& out, SyzPolyPtr& into) {
                         ReduceRequest how;
+                        how.settled = settled;
                         how.tail = true;
                         out.sugar = 3;
                         how.sugar = &out.sugar;
