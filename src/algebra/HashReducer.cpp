@@ -293,6 +293,8 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
             streamSettled_.push_back(none ? 1 : 0);
             if (!none && how.settled > 0) settle(it->key, nullptr, basis, how.settled);
         }
+        streamNext_ = streamKeys_.data();
+        streamEnd_ = streamNext_ + streamKeys_.size();
         if (run(basis, how, at, nullptr) == LoopEnd::Handover) {
             writeBack(*r->poly, at);
             general_.finish(*r, basis, how, at);
@@ -409,7 +411,8 @@ void HashReducer::reset(std::size_t terms) {
 void HashReducer::clearStream() {
     streamKeys_.clear();
     streamSettled_.clear();
-    streamAt_ = 0;
+    streamNext_ = nullptr;
+    streamEnd_ = nullptr;
     leadSettled_ = false;
     if (streamKeys_.capacity() > kKeptSlots) {
         std::vector<Key>().swap(streamKeys_);
@@ -673,29 +676,42 @@ void HashReducer::erase(Slot& slot) {
 }
 
 bool HashReducer::popLead(Key& key, Word& coeff) {
-    for (;;) {
-        if (streamAt_ < streamKeys_.size() && (heap_.empty() || streamKeys_[streamAt_] > heap_.front())) {
-            // A loaded term leads. No step puts its monomial on the heap: the
-            // table has it until now, and later products lie below it.
-            key = streamKeys_[streamAt_];
-            leadSettled_ = streamSettled_[streamAt_] != 0;
-            ++streamAt_;
-        } else {
-            if (heap_.empty()) return false;
-            // Its slot and its remembered divisor are asked for while the heap
-            // is put in order: neither waits on the other.
+    while (streamNext_ != streamEnd_) {
+        if (!heap_.empty() && heap_.front() > *streamNext_) {
+            // The heap's top leads: one monomial off it, then look again.
             key = heap_.front();
-            __builtin_prefetch(&table_[slotOf(key)]);
-            if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
             pop();
             leadSettled_ = false;
+        } else {
+            // A loaded term leads. No step puts its monomial on the heap:
+            // the table has it until now, and later products lie below it.
+            key = *streamNext_;
+            leadSettled_ = streamSettled_[static_cast<std::size_t>(streamNext_ - streamKeys_.data())] != 0;
+            ++streamNext_;
         }
+        Slot& s = find(key);
+        coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+        erase(s);
+        if (coeff != 0) return true;
+        // A cancelled term: what it said is not the next lead's.
+        leadSettled_ = false;
+    }
+    // leadSettled_ is false here: divisor() read what the stream's last
+    // lead said, or no reduction step follows (writeBack).
+    while (!heap_.empty()) {
+        // Its slot and its remembered divisor are asked for while the heap
+        // is put in order: neither waits on the other.
+        key = heap_.front();
+        __builtin_prefetch(&table_[slotOf(key)]);
+        if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
+        pop();
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
         coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
         erase(s);
         if (coeff != 0) return true;
     }
+    return false;
 }
 
 void HashReducer::writeBack(Poly& P, ReductionState& at) {
@@ -876,7 +892,11 @@ bool HashReducer::popLead(Lead& lead) {
 }
 
 int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fits) {
-    if (leadSettled_) return -1;
+    if (leadSettled_) {
+        // Only the lead just taken off the stream is meant.
+        leadSettled_ = false;
+        return -1;
+    }
     Divisor& known = divisorOf(lead.key);
     int k = -1;
     if (known.answer >= 0) {

@@ -270,12 +270,14 @@ private:
     std::vector<Packed> heldTail_;
     std::vector<std::int32_t> scratch_; // exponents unpacked outside a step
     // Terms loaded in order (reduceHeldElement) stay off the heap: popLead
-    // takes them in turn with the heap's top. Each with whether the
+    // takes them in turn with the heap's top, from streamNext_ to
+    // streamEnd_ (both null without a stream). Each with whether the
     // caller's hint shows that no lead divides it (leadSettled_ for the
-    // lead held then).
+    // lead taken off last, until divisor() reads it).
     std::vector<Key> streamKeys_;
     std::vector<std::uint8_t> streamSettled_;
-    std::size_t streamAt_ = 0;
+    const Key* streamNext_ = nullptr;
+    const Key* streamEnd_ = nullptr;
     bool leadSettled_ = false;
 };
 
