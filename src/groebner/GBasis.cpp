@@ -58,7 +58,9 @@ struct Candidate {
 GBasis::GBasis(const BasisList& input, std::mutex* basisLock, EngineOptions options, StopRequest* stop, SetUp when)
     : algebra_(input.algebra()), options_(options), basisLock_(basisLock), pending_(input.algebra()),
       queue_(input.algebra()), basis_(input.algebra()), reducer_(makeDefaultReducer(*input.algebra())),
-      lookup_(input.algebra()->ring()), stop_(stop) {
+      lookup_(input.algebra()->ring()), stop_(stop),
+      distinctKeys_(0, LeadAt{&distinctExps_, static_cast<std::size_t>(input.algebra()->ring().numVars())},
+                    LeadAt{&distinctExps_, static_cast<std::size_t>(input.algebra()->ring().numVars())}) {
     basis_.setStop(stop);
     queue_.trackSugar(options_.sugar, true);
     const int order = algebra_->ring().orderKind();
@@ -489,13 +491,14 @@ void GBasis::replace(BasisElem* e, SyzPoly* reduced) {
 
 const std::vector<BasisElem*>& GBasis::distinctLeads() {
     const std::vector<BasisElem*>& elems = basis_.elems();
-    const auto width = static_cast<std::size_t>(algebra_->ring().numVars()) * sizeof(std::int32_t);
+    const int n = algebra_->ring().numVars();
     for (; distinctSeen_ < elems.size(); ++distinctSeen_) {
         BasisElem* e = elems[distinctSeen_];
         const std::int32_t* exps = e->lead()->exps;
-        if (!distinctKeys_.emplace(reinterpret_cast<const char*>(exps), width).second) continue;
-        distinct_.push_back(e);
-        distinctExps_.insert(distinctExps_.end(), exps, exps + algebra_->ring().numVars());
+        // In place for the comparison; taken back when the lead is there.
+        distinctExps_.insert(distinctExps_.end(), exps, exps + n);
+        if (distinctKeys_.insert(distinct_.size()).second) distinct_.push_back(e);
+        else distinctExps_.resize(distinctExps_.size() - static_cast<std::size_t>(n));
     }
     return distinct_;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -165,7 +166,18 @@ private:
     // other and a hash of the leads; rebuilt when an element leaves the basis.
     std::vector<BasisElem*> distinct_;
     std::vector<std::int32_t> distinctExps_;
-    std::unordered_set<std::string> distinctKeys_;
+    // The places of the leads in distinctExps_, hashed by their exponents.
+    struct LeadAt {
+        const std::vector<std::int32_t>* exps;
+        std::size_t width;
+        const std::int32_t* at(std::size_t k) const { return exps->data() + k * width; }
+        std::size_t operator()(std::size_t k) const {
+            return std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(at(k)), width * sizeof(std::int32_t)));
+        }
+        bool operator()(std::size_t a, std::size_t b) const { return std::equal(at(a), at(a) + width, at(b)); }
+    };
+    std::unordered_set<std::size_t, LeadAt, LeadAt> distinctKeys_;
     std::size_t distinctSeen_ = 0;
 };
 
