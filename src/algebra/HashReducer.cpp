@@ -18,12 +18,15 @@ constexpr int kFirstTableBits = 10;
 // A table's first size; companion arrays up to this many terms are kept
 // from one polynomial to the next.
 constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstTableBits;
-// The table and the heap are kept up to this many entries (192 KB and
-// 128 KB): made afresh for every polynomial they cost more in page faults,
-// growing and cold caches than the steps on them (a sixth of katsura8's
-// and cyclic7's processor time). Larger ones are given back, so that one
-// long reduction does not add to the run's footprint afterwards.
+// The table is kept up to this many slots (256 KB), the heap up to half
+// as many keys (64 KB): made afresh for every polynomial they cost more in
+// page faults, growing and cold caches than the steps on them (a sixth of
+// katsura8's and cyclic7's processor time), and a table kept large stays
+// sparse, so that nearly every product finds its monomial at the first
+// slot it tries. Larger ones are given back, so that one long reduction
+// does not add to the run's footprint afterwards.
 constexpr std::size_t kKeptSlots = std::size_t{1} << 14;
+constexpr std::size_t kKeptHeapKeys = kKeptSlots / 2;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
 // The remembered divisors: forgotten all at once when half full, and then
@@ -53,7 +56,7 @@ template <bool Lazy, class OnNew>
 void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
                               Word gamma, Key mKey, OnNew onNew) {
     const FastMod mod = mod_;
-    const Word fold = lazyFold_;
+    countAddition();
     // The table's place and size in registers; only growTable() changes
     // them. (A store into a slot could be the shift's, as far as the
     // compiler knows: it would read the shift again for every product.)
@@ -76,14 +79,8 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
         }
         Slot& s = table[at];
         if (found == key) [[likely]] {
-            if constexpr (Lazy) {
-                // Folded by a multiple of p without a branch: which sums
-                // need it cannot be predicted.
-                const Word sum = s.coeff + c;
-                s.coeff = sum - (sum >= fold ? fold : 0);
-            } else {
-                s.coeff = mod.add(s.coeff, c);
-            }
+            if constexpr (Lazy) s.coeff += c;
+            else s.coeff = mod.add(static_cast<Word>(s.coeff), c);
             return;
         }
         s = Slot{key, c};
@@ -113,7 +110,6 @@ HashReducer::HashReducer(Algebra& algebra)
     : algebra_(algebra), mod_(static_cast<Word>(algebra.field().p())), general_(algebra), n_(algebra.ring().numVars()),
       exps_(static_cast<std::size_t>(n_)) {
     lazy_ = algebra.field().p() < (1 << 15);
-    lazyFold_ = (Word{1} << 31) / static_cast<Word>(algebra.field().p()) * static_cast<Word>(algebra.field().p());
     const int order = algebra.ring().orderKind();
     if (n_ == 0 || (order != OrderLex && order != OrderGlex && order != OrderDegRevLex)) return;
     // At most 30 bits, so that an exponent fits 32 bits.
@@ -423,7 +419,7 @@ void HashReducer::clearStream() {
 void HashReducer::release() {
     // A long polynomial's arrays are not kept for the next one.
     if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
-    if (heap_.capacity() > kKeptSlots) std::vector<Key>().swap(heap_);
+    if (heap_.capacity() > kKeptHeapKeys) std::vector<Key>().swap(heap_);
     if (used_ != 0) {
         std::fill(table_.begin(), table_.end(), Slot{kFree, 0});
         used_ = 0;
@@ -454,14 +450,25 @@ void HashReducer::growTable(std::vector<Slot>& slots, int& shift) {
     }
 }
 
+void HashReducer::foldSums() {
+    addsLeft_ = foldEvery_;
+    if (!lazy_) return;
+    auto fold = [&](std::vector<Slot>& slots) {
+        for (Slot& s : slots)
+            if (s.key != kFree) s.coeff = valueOf(s);
+    };
+    fold(table_);
+    for (Companion& c : companions_) fold(c.slots);
+}
+
 void HashReducer::addCompanionTerm(Companion& to, Word c, Key key) {
     const std::size_t mask = to.slots.size() - 1;
     std::size_t at = homeOf(key, to.shift);
     while (to.slots[at].key != kFree && to.slots[at].key != key) at = (at + 1) & mask;
     Slot& s = to.slots[at];
+    countAddition();
     if (s.key != kFree) {
-        // Also right for an unreduced slot: the sum stays congruent and below kLazyBound.
-        s.coeff = mod_.add(s.coeff, c);
+        accumulate(s, c);
         return;
     }
     s = Slot{key, c};
@@ -547,7 +554,7 @@ void HashReducer::takeCompanion(Companion& c) {
     sort_.reserve(c.used);
     for (Slot& s : c.slots) {
         if (s.key == kFree) continue;
-        const Word coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+        const Word coeff = valueOf(s);
         if (coeff != 0) sort_.add(s.key, coeff);
         // Emptied while it is read: no second pass over the table.
         s.key = kFree;
@@ -645,9 +652,9 @@ void HashReducer::addLoaded(Word c, Key key) {
 
 void HashReducer::add(Word c, Key key) {
     Slot& s = find(key);
+    countAddition();
     if (s.key != kFree) {
-        // Also right for an unreduced slot: the sum stays congruent and below kLazyBound.
-        s.coeff = mod_.add(s.coeff, c);
+        accumulate(s, c);
         return;
     }
     s = Slot{key, c};
@@ -707,7 +714,7 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
         pop();
         // Every later term is smaller than this one: its slot goes now.
         Slot& s = find(key);
-        coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+        coeff = valueOf(s);
         erase(s);
         if (coeff != 0) return true;
     }

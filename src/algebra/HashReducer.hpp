@@ -41,6 +41,7 @@
 #include "algebra/ReductionLoop.hpp"
 #include "algebra/TermSort.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,14 @@ public:
     // left of it becomes the item of the result once it is listed.
     void elementReplaced(const DivisorLookup& basis, int k) override;
 
+    // Unreduced sums (p < 2^15) are reduced in every slot after this many
+    // additions to the tables instead of the bound's 2^33: lets a test see
+    // that reducing them midway leaves the result as it was.
+    void foldEvery(std::uint64_t additions) {
+        foldEvery_ = std::max<std::uint64_t>(additions, 1);
+        addsLeft_ = foldEvery_;
+    }
+
 protected:
     SyzPoly* reduceHeldElement(int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
                                int& steps) override;
@@ -67,6 +76,7 @@ protected:
 private:
     using Key = std::uint64_t;
     using Word = std::uint32_t;
+    using Sum = std::uint64_t;
 
 public:
     // The representation's side of the reduction loop (ReductionLoop.hpp).
@@ -99,18 +109,18 @@ private:
         std::vector<Packed> tail;               // the tail's terms in order, when they pack
         std::vector<std::vector<Packed>> comps; // each companion's terms, when they pack
     };
-    // 12 bytes: the table is the largest thing a long reduction holds.
-    struct [[gnu::packed]] Slot {
-        Key key;    // kFree for a free slot
-        Word coeff; // 0: cancelled, to be skipped when it surfaces
+    // 16 bytes: a wide sum needs no folding, and a slot's place is one
+    // shift from its index.
+    struct Slot {
+        Key key;   // kFree for a free slot
+        Sum coeff; // 0: cancelled, to be skipped when it surfaces
     };
-    // With p < 2^15 a slot may hold any value below kLazyBound congruent to
-    // its coefficient: a step adds products without reducing them, and the
-    // coefficient is reduced once, when its monomial surfaces. A sum of a
-    // slot and a product (below 2^30) fits 32 bits; one at lazyFold_ or
-    // above (the largest multiple of p up to 2^31, at least 2^30) gives
-    // lazyFold_ back and so stays below the bound.
-    static constexpr Word kLazyBound = Word{3} << 30;
+    // With p < 2^15 a slot holds any sum congruent to its coefficient: a
+    // step adds products (each below 2^30) without reducing them, and the
+    // coefficient is reduced once, when its monomial surfaces. Each addition
+    // to a table adds to a slot at most once; after kAddsBeforeFold of them
+    // every slot is reduced, so that no sum passes 2^63 + p.
+    static constexpr std::uint64_t kAddsBeforeFold = std::uint64_t{1} << 33;
     // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
     // What the divisor search said of a monomial, kept across reductions:
@@ -148,6 +158,18 @@ private:
     void reset(std::size_t terms);
     void release();
     void grow();
+    // The coefficient a slot stands for, and a product added to a slot.
+    Word valueOf(const Slot& s) const {
+        if (!lazy_) return static_cast<Word>(s.coeff);
+        return s.coeff >> 32 == 0 ? mod_.reduce(static_cast<Word>(s.coeff)) : static_cast<Word>(s.coeff % mod_.p());
+    }
+    void accumulate(Slot& s, Word c) const { s.coeff = lazy_ ? s.coeff + c : mod_.add(static_cast<Word>(s.coeff), c); }
+    // One more addition to the tables; every slot is reduced when the
+    // additions since the last time could pass the bound.
+    void countAddition() {
+        if (--addsLeft_ == 0) foldSums();
+    }
+    void foldSums();
     // Frees a slot (and closes the gap it leaves in its probe run).
     void erase(Slot& slot);
     void push(Key key);
@@ -226,11 +248,12 @@ private:
     FastMod mod_;
     GeobucketReducer general_;
     int n_;
-    bool lazy_ = false;            // slots hold unreduced sums (p < 2^15)
-    Word lazyFold_ = 0;            // a multiple of p in [2^30, 2^31]
-    int bits_ = 0;                 // per variable; 0 when keys cannot be used
-    std::int64_t limit_ = 0;       // every exponent stays below it
-    std::int64_t degreeLimit_ = 0; // and every degree, for the graded orders
+    bool lazy_ = false; // slots hold unreduced sums (p < 2^15)
+    std::uint64_t foldEvery_ = kAddsBeforeFold;
+    std::uint64_t addsLeft_ = kAddsBeforeFold; // until every slot is reduced
+    int bits_ = 0;                             // per variable; 0 when keys cannot be used
+    std::int64_t limit_ = 0;                   // every exponent stays below it
+    std::int64_t degreeLimit_ = 0;             // and every degree, for the graded orders
     bool graded_ = false;
     bool complement_ = false;  // DEGREVLEX: fields hold limit_ - e
     Key base_ = 0;             // key(1)

@@ -610,6 +610,52 @@ TEST(Reducers, CompanionsOfAReductionOfHundredsOfStepsAgreeWithTheReference) {
     }
 }
 
+// Unreduced sums are reduced in every slot, the main table's and the
+// companions', after a bounded number of additions; done after every few
+// additions it must leave the steps and the result as they were (a fold
+// that changed a sum's class would not).
+TEST(Reducers, SumsReducedMidwayLeaveTheReferenceResult) {
+    for (const std::uint64_t every : {1, 2, 3, 7, 100}) {
+        SCOPED_TRACE("every " + std::to_string(every));
+        for (const char* name : {"katsura5", "cyclic5"}) {
+            SCOPED_TRACE(name);
+            InputFile file = readExample(name, nullptr);
+            Algebra& A = *file.algebra;
+            const DivisorLookup basis = lookupOf(A, file.polys);
+            ClassicReducer classic(A);
+            HashReducer hash(A);
+            hash.foldEvery(every);
+            for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+                std::mt19937 rng(seed);
+                const PolyPtr p(A, randomCombination(A, file.polys, rng));
+                const Outcome expected = reduceWith(classic, A, *p, basis);
+                const Outcome got = reduceWith(hash, A, *p, basis);
+                ASSERT_GT(expected.steps, 0);
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.poly, expected.poly);
+            }
+        }
+        auto A = testing::makeAlgebra({"x0", "x1", "x2"}, OrderDegRevLex);
+        std::mt19937 rng(5);
+        std::vector<SyzPolyPtr> g;
+        const PolyPtr x1Minus1(*A, makePoly(*A, {{1, {0, 1, 0}}, {-1, {0, 0, 0}}}));
+        g.emplace_back(*A, withCompanions(*A, *x1Minus1, 3, rng, true));
+        const DivisorLookup basis = lookupOf(*A, g);
+        const PolyPtr start(*A, makePoly(*A, {{1, {2, 40, 0}}, {1, {1, 0, 0}}}));
+        SyzPolyPtr input(*A, withCompanions(*A, *start, 3, rng, true));
+        const Request r{"long", true, false, false, 3, true};
+        const Result expected = runRequest(
+            *A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) { return referenceReduce(*A, s, basis, how); });
+        HashReducer hash(*A);
+        hash.foldEvery(every);
+        const Result got =
+            runRequest(*A, *input, r, [&](SyzPoly& s, const ReduceRequest& how) { return hash.reduce(s, basis, how); });
+        EXPECT_EQ(got.steps, expected.steps);
+        EXPECT_EQ(got.poly, expected.poly);
+        EXPECT_EQ(got.companions, expected.companions);
+    }
+}
+
 // A caller that knows no lead among the first `settled` elements divides
 // p's terms (an interreduced tail after one element joined) may say so: the
 // steps, work, sugar and result stay those of the reference without it. The
