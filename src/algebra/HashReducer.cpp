@@ -30,9 +30,10 @@ constexpr std::size_t kKeptHeapKeys = kKeptSlots / 2;
 // Most occupied slots per 10 before the table doubles.
 constexpr std::size_t kMaxLoadTenths = 7;
 // The remembered divisors: forgotten all at once when half full, and then
-// given twice the slots, from this many up to the most (12 bytes a slot).
+// given twice the slots, from this many up to the most (12 bytes a slot;
+// at most 96 KB, which pays for the wider slots of the table).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
-constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 14;
+constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 13;
 // Leads left to search beyond which the masks pay for themselves.
 constexpr int kPlainUpTo = 8;
 // A companion's table to start with.
