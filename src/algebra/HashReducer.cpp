@@ -698,7 +698,7 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
             ++streamNext_;
         }
         Slot& s = find(key);
-        coeff = lazy_ ? mod_.reduce(s.coeff) : s.coeff;
+        coeff = valueOf(s);
         erase(s);
         if (coeff != 0) return true;
         // A cancelled term: what it said is not the next lead's.
