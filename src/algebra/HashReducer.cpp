@@ -80,8 +80,8 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
         }
         Slot& s = table[at];
         if (found == key) [[likely]] {
-            if constexpr (Lazy) s.coeff += c;
-            else s.coeff = mod.add(static_cast<Word>(s.coeff), c);
+            if constexpr (Lazy) s.sum += c;
+            else s.sum = mod.add(static_cast<Word>(s.sum), c);
             return;
         }
         s = Slot{key, c};
@@ -456,7 +456,7 @@ void HashReducer::foldSums() {
     if (!lazy_) return;
     auto fold = [&](std::vector<Slot>& slots) {
         for (Slot& s : slots)
-            if (s.key != kFree) s.coeff = valueOf(s);
+            if (s.key != kFree) s.sum = valueOf(s);
     };
     fold(table_);
     for (Companion& c : companions_) fold(c.slots);

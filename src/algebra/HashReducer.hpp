@@ -112,8 +112,8 @@ private:
     // 16 bytes: a wide sum needs no folding, and a slot's place is one
     // shift from its index.
     struct Slot {
-        Key key;   // kFree for a free slot
-        Sum coeff; // 0: cancelled, to be skipped when it surfaces
+        Key key; // kFree for a free slot
+        Sum sum; // 0: cancelled, to be skipped when it surfaces (read by valueOf)
     };
     // With p < 2^15 a slot holds any sum congruent to its coefficient: a
     // step adds products (each below 2^30) without reducing them, and the
@@ -160,10 +160,10 @@ private:
     void grow();
     // The coefficient a slot stands for, and a product added to a slot.
     Word valueOf(const Slot& s) const {
-        if (!lazy_) return static_cast<Word>(s.coeff);
-        return s.coeff >> 32 == 0 ? mod_.reduce(static_cast<Word>(s.coeff)) : static_cast<Word>(s.coeff % mod_.p());
+        if (!lazy_) return static_cast<Word>(s.sum);
+        return s.sum >> 32 == 0 ? mod_.reduce(static_cast<Word>(s.sum)) : static_cast<Word>(s.sum % mod_.p());
     }
-    void accumulate(Slot& s, Word c) const { s.coeff = lazy_ ? s.coeff + c : mod_.add(static_cast<Word>(s.coeff), c); }
+    void accumulate(Slot& s, Word c) const { s.sum = lazy_ ? s.sum + c : mod_.add(static_cast<Word>(s.sum), c); }
     // One more addition to the tables; every slot is reduced when the
     // additions since the last time could pass the bound.
     void countAddition() {
