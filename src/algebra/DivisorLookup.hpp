@@ -33,6 +33,7 @@ public:
     void erase(int i);
 
     int size() const { return static_cast<int>(entries_.size()); }
+    int numVars() const { return numVars_; }
     const SyzPoly& element(int i) const { return *entries_[static_cast<std::size_t>(i)].syz; }
     // A number that changes whenever entry i is made to refer to another
     // polynomial (or its lead changed), and stays when the entry only moves

@@ -314,6 +314,24 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
     return r.release();
 }
 
+int HashReducer::firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) {
+    // The degree is the key's top field only under the graded orders.
+    if (bits_ == 0 || !graded_) return Reducer::firstMultipleInTail(basis, k, exps, degree);
+    const Cached& c = cached(basis, k);
+    if (!c.packs) return Reducer::firstMultipleInTail(basis, k, exps, degree);
+    scratch_.resize(static_cast<std::size_t>(n_));
+    int at = 0;
+    for (const Packed& t : c.tail) {
+        if (static_cast<std::int64_t>(t.key >> degreeShift_) < degree) return -1;
+        unpack(t.key, scratch_.data());
+        bool divides = true;
+        for (int v = 0; v < n_ && divides; ++v) divides = exps[v] <= scratch_[static_cast<std::size_t>(v)];
+        if (divides) return at;
+        ++at;
+    }
+    return -1;
+}
+
 void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     const SyzPoly* result = heldResult_;
     heldResult_ = nullptr;

@@ -60,6 +60,8 @@ public:
     // The packed tail of the element's item is loaded as it is, and what is
     // left of it becomes the item of the result once it is listed.
     void elementReplaced(const DivisorLookup& basis, int k) override;
+    // Reads the element's packed tail, side by side, rather than its linked terms.
+    int firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) override;
 
     // Unreduced sums (p < 2^15) are reduced in every slot after this many
     // additions to the tables instead of the bound's 2^33: lets a test see

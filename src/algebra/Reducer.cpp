@@ -139,6 +139,24 @@ int Reducer::reduceElement(Algebra& algebra, int k, int kept, const DivisorLooku
     return steps;
 }
 
+int Reducer::firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) {
+    const Poly& g = *basis.element(k).poly;
+    const int n = basis.numVars();
+    int at = 0;
+    for (const Term* t = g.first->next; t != nullptr; t = t->next, ++at) {
+        const std::int32_t* b = t->monom->exps;
+        bool divides = true;
+        std::int64_t d = 0;
+        for (int i = 0; i < n; ++i) {
+            d += b[i];
+            divides = divides && exps[i] <= b[i];
+        }
+        if (d < degree) return -1;
+        if (divides) return at;
+    }
+    return -1;
+}
+
 std::unique_ptr<Reducer> makeDefaultReducer(Algebra& algebra) { return std::make_unique<HashReducer>(algebra); }
 
 } // namespace velmora

@@ -99,6 +99,11 @@ public:
     // it is, also when this throws). Returns the steps.
     int reduceElement(Algebra& algebra, int k, int kept, const DivisorLookup& basis, const ReduceRequest& how,
                       SyzPolyPtr& result);
+    // The place in element k's tail (0: the term after the lead) of the
+    // first term that the monomial `exps`, of total degree `degree`,
+    // divides, looked for while the terms have at least that degree (under
+    // a graded order tails descend in degree); -1 when there is none.
+    virtual int firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree);
     // Entry k of `basis` was just made to refer to the polynomial that the
     // last reduceElement gave (nothing else used this reducer since): what
     // the reducer made of it may serve as what it keeps of the entry.

@@ -30,20 +30,6 @@ bool lcmEquals(const Ring& ring, const Monom* a, const Monom* b, const Monom* l)
     return true;
 }
 
-// Whether a divides b (n exponents each) with b's degree at least `least`;
-// b's degree goes to `degree`.
-inline bool dividesWithin(int n, const std::int32_t* a, const std::int32_t* b, std::int64_t least,
-                          std::int64_t& degree) {
-    bool divides = true;
-    std::int64_t d = 0;
-    for (int i = 0; i < n; ++i) {
-        d += b[i];
-        divides = divides && a[i] <= b[i];
-    }
-    degree = d;
-    return divides && d >= least;
-}
-
 // A pair with a new element before it is made: the lcm is lcms[at ..].
 struct Candidate {
     BasisElem* second;
@@ -214,7 +200,6 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
     // above q's can have such a term.
     VELMORA_ASSERT(basis_.elems().back() == q);
     const Monom* qLead = q->lead();
-    const int n = ring.numVars();
     const std::int64_t qDegree = ring.degree(qLead);
     syncLookup();
     const std::vector<BasisElem*>& elems = basis_.elems();
@@ -224,17 +209,8 @@ bool GBasis::take(BasisElem* q, BasisUpdate& update, std::vector<BasisElem*>& ch
         // Terms descend in degree (the orders here are graded) and a
         // multiple of q's lead has at least its degree: the scan for a term
         // that q's lead divides ends at the first term of lower degree.
-        bool hit = false;
-        int before = 0;
-        for (const Term* t = e->syz->poly->first->next; t != nullptr; t = t->next, ++before) {
-            std::int64_t degree = 0;
-            if (dividesWithin(n, qLead->exps, t->monom->exps, qDegree, degree)) {
-                hit = true;
-                break;
-            }
-            if (degree < qDegree) break;
-        }
-        if (!hit) continue;
+        const int before = reducer_->firstMultipleInTail(lookup_, static_cast<int>(i), qLead->exps, qDegree);
+        if (before < 0) continue;
         SyzPolyPtr r;
         std::int64_t sugar = e->sugar;
         try {

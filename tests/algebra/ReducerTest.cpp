@@ -861,6 +861,69 @@ TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
     }
 }
 
+// The first term of an element's tail that a monomial divides, looked for
+// among the terms of at least its degree (interreduction's scan for the
+// tails a new lead reaches): the fast reducers read what they keep of the
+// element and must find what the linked terms show. The monomials are the
+// other elements' terms and leads, and a few more of each degree.
+TEST(Reducers, EveryReducerFindsTheFirstMultipleInATailAsTheTermsShow) {
+    const struct {
+        const char* file;
+        const char* order;
+    } files[] = {{"katsura5", nullptr}, {"cyclic5", "GLEX"}, {"cyclic4", "LEX"}, {"weyl3", nullptr}};
+    for (const auto& f : files) {
+        InputFile file = readExample(f.file, f.order);
+        Algebra& A = *file.algebra;
+        const int n = A.ring().numVars();
+        std::mt19937 rng(9);
+        std::vector<SyzPolyPtr> elements;
+        for (const SyzPolyPtr& s : file.polys)
+            if (!s->poly->isZero()) elements.emplace_back(A, A.copySyzPoly(*s));
+        for (int j = 0; j < 3; ++j) {
+            PolyPtr p(A, randomCombination(A, file.polys, rng));
+            if (!p->isZero()) elements.emplace_back(A, A.newSyzPoly(p.release(), 0));
+        }
+        DivisorLookup basis(A.ring());
+        for (std::size_t i = 0; i < elements.size(); ++i) basis.sync(static_cast<int>(i), elements[i].get());
+        std::vector<std::vector<std::int32_t>> monomials;
+        for (const SyzPolyPtr& e : elements)
+            for (const Term* t = e->poly->first; t != nullptr; t = t->next)
+                monomials.emplace_back(t->monom->exps, t->monom->exps + n);
+        std::uniform_int_distribution<int> exponent(0, 2);
+        for (int j = 0; j < 20; ++j) {
+            monomials.emplace_back(static_cast<std::size_t>(n));
+            for (std::int32_t& e : monomials.back()) e = exponent(rng);
+        }
+        for (const FastReducer& each : kEveryReducer) {
+            SCOPED_TRACE(std::string(f.file) + " " + each.name);
+            auto reducer = each.make(A);
+            int hits = 0, misses = 0;
+            for (int k = 0; k < basis.size(); ++k)
+                for (const std::vector<std::int32_t>& m : monomials) {
+                    std::int64_t degree = 0;
+                    for (const std::int32_t e : m) degree += e;
+                    // What the terms show: the first multiple of m among
+                    // the leading terms of at least m's degree.
+                    int expected = -1, at = 0;
+                    for (const Term* t = basis.element(k).poly->first->next; t != nullptr; t = t->next, ++at) {
+                        if (A.ring().degree(t->monom) < degree) break;
+                        bool divides = true;
+                        for (int v = 0; v < n; ++v)
+                            divides = divides && m[static_cast<std::size_t>(v)] <= t->monom->exps[v];
+                        if (divides) {
+                            expected = at;
+                            break;
+                        }
+                    }
+                    EXPECT_EQ(reducer->firstMultipleInTail(basis, k, m.data(), degree), expected);
+                    (expected < 0 ? misses : hits)++;
+                }
+            EXPECT_GT(hits, 0);
+            EXPECT_GT(misses, 0);
+        }
+    }
+}
+
 // x0^a * x1^b - 1 reduced by x1 - 1 takes b steps; b = 7e8 is minutes of
 // work. A stop requested from another thread once the reduction polls must
 // end it long before, by Interrupted, leaving the polynomial it had reached.
