@@ -38,6 +38,12 @@ constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 13;
 constexpr int kPlainUpTo = 8;
 // A companion's table to start with.
 constexpr std::size_t kFirstCompanionSlots = std::size_t{1} << 6;
+// Companion tables, and the sort's room, are kept between reductions up to
+// this size (24 KB a table): the many short companions of a syzygy run then
+// cost no allocation, while a long one's room goes back at once, since the
+// answer it is written into is long-lived and should take its place.
+constexpr std::size_t kKeptCompanionSlots = std::size_t{1} << 11;
+constexpr std::size_t kKeptSortTerms = std::size_t{1} << 11;
 
 } // namespace
 
@@ -568,6 +574,19 @@ void HashReducer::writeCompanions(SyzPoly& p) {
     dropCompanions();
 }
 
+std::size_t HashReducer::liveTerms() {
+    std::size_t live = 0;
+    for (const Key key : heap_) live += valueOf(find(key)) != 0 ? 1 : 0;
+    return live;
+}
+
+std::size_t HashReducer::liveTerms(const Companion& c) const {
+    std::size_t live = 0;
+    for (const Slot& s : c.slots)
+        if (s.key != kFree) live += valueOf(s) != 0 ? 1 : 0;
+    return live;
+}
+
 void HashReducer::takeCompanion(Companion& c) {
     sort_.clear();
     sort_.reserve(c.used);
@@ -579,12 +598,12 @@ void HashReducer::takeCompanion(Companion& c) {
         s.key = kFree;
     }
     c.used = 0;
-    if (c.slots.size() > kKeptSlots) std::vector<Slot>().swap(c.slots);
+    if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
 }
 
 void HashReducer::emptyCompanion(Companion& c) {
     if (c.used == 0) return;
-    if (c.slots.size() > kKeptSlots) std::vector<Slot>().swap(c.slots);
+    if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
     else std::fill(c.slots.begin(), c.slots.end(), Slot{kFree, 0});
     c.used = 0;
 }
@@ -606,7 +625,7 @@ void HashReducer::writeCompanionForm(Companion& c, std::vector<std::int32_t>& ou
 void HashReducer::dropCompanions() {
     for (std::size_t k = 0; k < loaded_; ++k) emptyCompanion(companions_[k]);
     loaded_ = 0;
-    sort_.trim(kKeptSlots);
+    sort_.trim(kKeptSortTerms);
 }
 
 void HashReducer::push(Key key) {
@@ -1151,6 +1170,13 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
         appendForms(algebra_, *p, out);
         return at.steps;
     }
+    // Exactly the room needed, at once: out grows once and, when it is the
+    // message being written, is not copied to shed slack. Terms whose sums
+    // cancelled are not counted (companions' often do).
+    const auto width = static_cast<std::size_t>(n_) + 1;
+    std::size_t words = 1 + (kept_.size() + (holding_ ? 1 : 0) + liveTerms()) * width;
+    for (std::size_t k = 0; k < loaded_; ++k) words += 1 + liveTerms(companions_[k]) * width;
+    out.reserve(out.size() + words);
     const std::size_t head = out.size();
     out.push_back(0);
     out[head] = writeTerms(out);

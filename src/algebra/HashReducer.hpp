@@ -18,9 +18,9 @@
 //
 // Companions are tables of their own without a heap, sorted once at the end:
 // a step adds the multiple of each of the element's companions as it adds
-// that of its tail. The tables are kept, emptied, from one reduction to the
-// next: a syzygy run makes and sorts thousands of companions of thousands
-// of terms, and fresh tables for each cost page faults and clearing.
+// that of its tail. Tables of modest size are kept, emptied, from one
+// reduction to the next (a syzygy run makes thousands of companions), and
+// the forms are written back into room asked for once, exactly.
 //
 // The steps are those of ClassicReducer, in the same order (the one loop of
 // ReductionLoop.hpp), and the result is the same polynomial. Whatever does
@@ -236,6 +236,10 @@ private:
     bool loadCompanions(const SyzPoly& p);
     // The same from `count` message forms.
     bool loadCompanionForms(const std::int32_t* forms, std::int32_t count);
+    // The terms of p held in the table, and of a companion, whose
+    // coefficient is not zero.
+    std::size_t liveTerms();
+    std::size_t liveTerms(const Companion& c) const;
     // Takes a companion's terms out into sort_, leaving its table empty.
     void takeCompanion(Companion& c);
     // Empties a companion's table; a large one is given back.

@@ -88,6 +88,14 @@ SyzPoly* Reducer::syzFromForms(Algebra& algebra, const std::int32_t* forms, std:
 }
 
 void Reducer::appendForms(const Algebra& algebra, const SyzPoly& p, std::vector<std::int32_t>& out) {
+    // All the room at once: out grows once.
+    const auto width = static_cast<std::size_t>(algebra.ring().numVars()) + 1;
+    std::size_t words = 0;
+    for (std::int32_t k = -1; k < p.count; ++k) {
+        const Poly* P = k < 0 ? p.poly : p.comps[k];
+        words += 1 + (P != nullptr ? static_cast<std::size_t>(Algebra::length(*P)) * width : 0);
+    }
+    out.reserve(out.size() + words);
     auto one = [&](const Poly* P) {
         const std::size_t at = out.size();
         out.push_back(0);

@@ -76,7 +76,8 @@ public:
     // message forms one after another (each a term count, then its term
     // words as reduceTerms takes them; the caller has checked that they lie
     // in its buffer): the result's forms are appended to `out` in the same
-    // shape. The same steps, work, sugar and result as reduce.
+    // shape, out grown once for all of them (a message written in place
+    // then needs no copy). The same steps, work, sugar and result as reduce.
     virtual int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
                             const DivisorLookup& basis, const ReduceRequest& how) = 0;
 

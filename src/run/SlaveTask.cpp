@@ -40,13 +40,13 @@ SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageV
         return answer;
     }
     // With companions likewise: the reducer reads the forms and writes the
-    // result's, companions and all.
-    thread_local ByteForm scratch;
-    MessageWriter writer(scratch, message->companions());
+    // result's, companions and all, straight into the answer (it asks for
+    // all the room at once), which is not copied again.
+    MessageWriter writer(answer.message, message->companions());
     writer.forms([&](ByteForm& words) {
         answer.steps = basis.reduceForms(message->forms(), message->companions(), words, how);
     });
-    writer.finish(answer.message);
+    writer.finishInPlace();
     if (how.sugar != nullptr) answer.sugar = sugar;
     return answer;
 }

@@ -87,6 +87,10 @@ public:
     // Sets the size word and replaces out by the message, of exactly its
     // size; returns the size in bytes. Throws "message too large" beyond 2^31 bytes.
     int finish(ByteForm& out);
+    // As finish, leaving the message in the buffer given to the constructor,
+    // which is then of exactly its size: a writer that asked for the room
+    // it needed at once (a syzygy answer is megabytes) makes no copy.
+    int finishInPlace();
 
 private:
     ByteForm& scratch_;

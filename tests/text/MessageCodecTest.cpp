@@ -163,6 +163,36 @@ TEST_F(ByteFormTest, WriterAndViewCarryEveryFormUnchanged) {
     for (SyzPoly* p : {s, plain}) A->freeSyzPoly(p);
 }
 
+// A message finished in the buffer it was written into is the one finish
+// copies out, word for word, and is left of exactly its size whether the
+// writer asked for exactly the room it used, for more, or for none.
+TEST_F(ByteFormTest, AMessageFinishedInPlaceIsTheCopiedOneWithoutSlack) {
+    SyzPoly* s = syz({{5, {1, 0, 2}}, {7, {0, 1, 0}}, {9, {0, 0, 0}}});
+    const int width = 4;
+    ByteForm scratch, copied;
+    MessageWriter reference(scratch, 1);
+    reference.poly(*A, s->poly);
+    reference.poly(*A, s->poly);
+    reference.finish(copied);
+    const struct {
+        const char* name;
+        int extraWords; // beyond the room used; -1: none asked for
+    } cases[] = {{"exact room", 0}, {"room to spare", 50}, {"no room asked for", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteForm message;
+        MessageWriter writer(message, 1);
+        if (c.extraWords >= 0) message.reserve(message.size() + 2 * (1 + 3 * width) + c.extraWords);
+        writer.poly(*A, s->poly);
+        writer.poly(*A, s->poly);
+        const int bytes = writer.finishInPlace();
+        EXPECT_EQ(message, copied);
+        EXPECT_EQ(bytes, 4 * static_cast<int>(message.size()));
+        EXPECT_EQ(message.capacity(), message.size());
+    }
+    A->freeSyzPoly(s);
+}
+
 TEST(RunEnvelopes, RoundTripEveryKind) {
     const ByteForm message{28, 0, 1, 3, 2, 0, 1};
     struct Case {
