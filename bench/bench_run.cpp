@@ -18,14 +18,17 @@ using namespace velmora;
 
 namespace {
 
-void BM_Run(benchmark::State& state, const char* name) {
-    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
+// Runs the input under the given settings once per iteration and reports
+// basis size, pairs reduced, reduction steps and the process's peak resident
+// set so far (kB).
+void runAndCount(benchmark::State& state, const std::string& path, const RunSettings& settings,
+                 const EngineOptions& options) {
+    InputFile file = readInputFile(path);
     BasisList input(file.algebra.get());
     input.adopt(file.polys);
-
     int basisSize = 0, pairs = 0, steps = 0;
     for (auto _ : state) {
-        Computation run(input);
+        Computation run(input, settings, options);
         SimulatedRun driver;
         run.run(driver, nullptr);
         benchmark::DoNotOptimize(run.record().wallTime());
@@ -39,6 +42,10 @@ void BM_Run(benchmark::State& state, const char* name) {
     state.counters["pairs"] = pairs;
     state.counters["steps"] = steps;
     state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+void BM_Run(benchmark::State& state, const char* name) {
+    runAndCount(state, std::string(VELMORA_SOURCE_DIR) + "/examples/" + name, {}, {});
 }
 
 // katsura7 is left out: one run takes close to a minute.
@@ -57,25 +64,9 @@ BENCHMARK_CAPTURE(BM_Run, noon4, "noon4.in")->Unit(benchmark::kMillisecond);
 // slaves' reductions accumulate (hash tables per companion, sorted at the
 // end of each reduction) and the messages carry.
 void BM_RunSyzygies(benchmark::State& state, const char* name) {
-    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + name);
-    BasisList input(file.algebra.get());
-    input.adopt(file.polys);
     EngineOptions options;
     options.syzygies = true;
-    int pairs = 0, steps = 0;
-    for (auto _ : state) {
-        Computation run(input, {}, options);
-        SimulatedRun driver;
-        run.run(driver, nullptr);
-        benchmark::DoNotOptimize(run.record().wallTime());
-        pairs = run.record().spairsReduced();
-        steps = run.record().reductionsMade();
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["pairs"] = pairs;
-    state.counters["steps"] = steps;
-    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+    runAndCount(state, std::string(VELMORA_SOURCE_DIR) + "/examples/" + name, {}, options);
 }
 
 BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic5, "cyclic5.in")->Unit(benchmark::kMillisecond);
@@ -88,31 +79,13 @@ BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic6, "cyclic6.in")->Unit(benchmark::kMilli
 // which reduces again the tail of every element that a new lead reaches.
 // Counters as for BM_Run.
 void BM_RunReduced(benchmark::State& state, const char* name) {
-    InputFile file = readInputFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name);
-    BasisList input(file.algebra.get());
-    input.adopt(file.polys);
     RunSettings settings;
     settings.numSlaves = 1;
     EngineOptions options;
     options.sugar = true;
     options.criteria = PairCriteria::GebauerMoeller;
     options.interreduce = true;
-    int basisSize = 0, pairs = 0, steps = 0;
-    for (auto _ : state) {
-        Computation run(input, settings, options);
-        SimulatedRun driver;
-        run.run(driver, nullptr);
-        benchmark::DoNotOptimize(run.record().wallTime());
-        basisSize = run.gbasis().basis().size();
-        pairs = run.record().spairsReduced();
-        steps = run.record().reductionsMade();
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["basis"] = basisSize;
-    state.counters["pairs"] = pairs;
-    state.counters["steps"] = steps;
-    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+    runAndCount(state, std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name, settings, options);
 }
 
 BENCHMARK_CAPTURE(BM_RunReduced, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond);
