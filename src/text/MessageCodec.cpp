@@ -105,16 +105,22 @@ void MessageWriter::poly(const Algebra& A, const Poly* P) {
     poly([&](ByteForm& words) { return P != nullptr ? A.appendTerms(*P, words) : 0; });
 }
 
+void MessageWriter::stampLength() {
+    if (scratch_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+        throw VelmoraError("message too large: more than 2^31 bytes\n", {}, VelmoraError::Stream::Error, 0);
+    scratch_[0] = static_cast<std::int32_t>(4 * scratch_.size());
+}
+
 int MessageWriter::finish(ByteForm& out) {
-    finishInPlace();
+    // The scratch buffer keeps its room for the next message: only out is
+    // made to measure.
+    stampLength();
     ByteForm(scratch_.begin(), scratch_.end()).swap(out);
     return out[0];
 }
 
 int MessageWriter::finishInPlace() {
-    if (scratch_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
-        throw VelmoraError("message too large: more than 2^31 bytes\n", {}, VelmoraError::Stream::Error, 0);
-    scratch_[0] = static_cast<std::int32_t>(4 * scratch_.size());
+    stampLength();
     if (scratch_.capacity() != scratch_.size()) ByteForm(scratch_.begin(), scratch_.end()).swap(scratch_);
     return scratch_[0];
 }

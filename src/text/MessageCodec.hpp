@@ -93,6 +93,9 @@ public:
     int finishInPlace();
 
 private:
+    // Checks the size and writes it into the first word.
+    void stampLength();
+
     ByteForm& scratch_;
 };
 
