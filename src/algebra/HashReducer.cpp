@@ -326,9 +326,28 @@ int HashReducer::firstMultipleInTail(const DivisorLookup& basis, int k, const st
     const Cached& c = cached(basis, k);
     if (!c.packs) return Reducer::firstMultipleInTail(basis, k, exps, degree);
     scratch_.resize(static_cast<std::size_t>(n_));
+    // The kept variables' fields are compared on the keys themselves: one
+    // subtraction, and a borrow out of a field shows an exponent of m above
+    // the term's. Only a term that passes is unpacked for the variable the
+    // degree determines (most terms fail).
+    Key mKey = 0;
+    const bool packs = pack(exps, mKey);
+    const Key low = (Key{1} << degreeShift_) - 1;
+    Key borrows = 0;
+    for (int j = 1; j < n_; ++j) borrows |= Key{1} << (bits_ * j);
+    mKey &= low;
     int at = 0;
     for (const Packed& t : c.tail) {
         if (static_cast<std::int64_t>(t.key >> degreeShift_) < degree) return -1;
+        if (packs) {
+            // DEGREVLEX fields hold complements: there m's field must be the larger.
+            const Key tKey = t.key & low;
+            const Key diff = complement_ ? mKey - tKey : tKey - mKey;
+            if (((tKey ^ mKey ^ diff) & borrows) != 0) {
+                ++at;
+                continue;
+            }
+        }
         unpack(t.key, scratch_.data());
         bool divides = true;
         for (int v = 0; v < n_ && divides; ++v) divides = exps[v] <= scratch_[static_cast<std::size_t>(v)];

@@ -887,8 +887,23 @@ TEST(Reducers, EveryReducerFindsTheFirstMultipleInATailAsTheTermsShow) {
         for (std::size_t i = 0; i < elements.size(); ++i) basis.sync(static_cast<int>(i), elements[i].get());
         std::vector<std::vector<std::int32_t>> monomials;
         for (const SyzPolyPtr& e : elements)
-            for (const Term* t = e->poly->first; t != nullptr; t = t->next)
+            for (const Term* t = e->poly->first; t != nullptr; t = t->next) {
                 monomials.emplace_back(t->monom->exps, t->monom->exps + n);
+                // Near misses of the same degree: one unit moved from one
+                // variable to another, so that every variable in turn is
+                // the only one above the term's (and a divisor one lower).
+                for (int u = 0; u < n; ++u) {
+                    if (t->monom->exps[u] == 0) continue;
+                    std::vector<std::int32_t> lower(t->monom->exps, t->monom->exps + n);
+                    --lower[static_cast<std::size_t>(u)];
+                    monomials.push_back(lower);
+                    for (int v = 0; v < n; ++v) {
+                        if (v == u) continue;
+                        monomials.push_back(lower);
+                        ++monomials.back()[static_cast<std::size_t>(v)];
+                    }
+                }
+            }
         std::uniform_int_distribution<int> exponent(0, 2);
         for (int j = 0; j < 20; ++j) {
             monomials.emplace_back(static_cast<std::size_t>(n));
