@@ -47,70 +47,82 @@ constexpr std::size_t kKeptSortTerms = std::size_t{1} << 11;
 
 } // namespace
 
-void HashReducer::addTail(const std::vector<Packed>& tail, Word gamma, Key mKey) {
-    auto onNew = [this](Key key) { push(key); };
-    if (lazy_) addProducts<true>(table_, used_, shift_, tail, gamma, mKey, onNew);
-    else addProducts<false>(table_, used_, shift_, tail, gamma, mKey, onNew);
+void HashReducer::addTail(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+    auto onNew = [this](Code code) { push(keyOf(code)); };
+    if (lazy_) addProducts<true>(table_, used_, shift_, tail, gamma, mCode, onNew);
+    else addProducts<false>(table_, used_, shift_, tail, gamma, mCode, onNew);
 }
 
-void HashReducer::addCompanion(Companion& to, const std::vector<Packed>& terms, Word gamma, Key mKey) {
-    auto onNew = [](Key) {};
-    if (lazy_) addProducts<true>(to.slots, to.used, to.shift, terms, gamma, mKey, onNew);
-    else addProducts<false>(to.slots, to.used, to.shift, terms, gamma, mKey, onNew);
+void HashReducer::addCompanion(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode) {
+    auto onNew = [](Code) {};
+    if (lazy_) addProducts<true>(to.slots, to.used, to.shift, terms, gamma, mCode, onNew);
+    else addProducts<false>(to.slots, to.used, to.shift, terms, gamma, mCode, onNew);
 }
 
 template <bool Lazy, class OnNew>
-void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
-                              Word gamma, Key mKey, OnNew onNew) {
+void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
+                              Word gamma, Code mCode, OnNew onNew) {
+    static_assert(sizeof(Slot) == 16);
     const FastMod mod = mod_;
     countAddition();
-    // The table's place and size in registers; only growTable() changes
-    // them. (A store into a slot could be the shift's, as far as the
-    // compiler knows: it would read the shift again for every product.)
-    Slot* table = slots.data();
-    int bits = shift;
-    std::size_t mask = slots.size() - 1;
-    std::size_t limit = kMaxLoadTenths * slots.size();
-    auto addOne = [&](const Packed& t) {
-        const Key key = mKey + t.key;
+    // The table's place in registers; only a new monomial changes it. (A
+    // store into a slot could be the shift's, as far as the compiler knows:
+    // it would read the shift again for every product.) A code's top bits
+    // shifted down to just above the low four give its home slot's offset
+    // in bytes (a table has at least 16 slots).
+    char* table = reinterpret_cast<char*>(slots.data());
+    int offsetShift = shift - 4;
+    constexpr Code kOffsetMask = ~Code{sizeof(Slot) - 1};
+    auto addOne = [&](const Coded& t) {
+        const Code code = mCode + t.code;
         // Below 2^30 unreduced: both factors are below 2^15.
         const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
         // Nearly every product meets a monomial already there, mostly in
         // its home slot: that is tested first, and costs one comparison.
         // The loop is bound by the instructions per product, not by memory.
-        std::size_t at = homeOf(key, bits);
-        Key found;
-        while ((found = table[at].key) != key) {
-            if (found == kFree) break;
-            at = (at + 1) & mask;
+        Slot* s = reinterpret_cast<Slot*>(table + ((code >> offsetShift) & kOffsetMask));
+        if (s->code != code) [[unlikely]] {
+            // Further along its probe run, or not there.
+            const std::size_t mask = slots.size() - 1;
+            auto at = static_cast<std::size_t>(s - slots.data());
+            while (s->code != code && s->code != kFreeCode) {
+                at = (at + 1) & mask;
+                s = slots.data() + at;
+            }
+            if (s->code != code) {
+                if (placeNew(*s, slots, used, shift, code, c, onNew)) {
+                    table = reinterpret_cast<char*>(slots.data());
+                    offsetShift = shift - 4;
+                }
+                return;
+            }
         }
-        Slot& s = table[at];
-        if (found == key) [[likely]] {
-            if constexpr (Lazy) s.sum += c;
-            else s.sum = mod.add(static_cast<Word>(s.sum), c);
-            return;
-        }
-        s = Slot{key, c};
-        onNew(key);
-        if (10 * ++used > limit) {
-            growTable(slots, shift);
-            bits = shift;
-            table = slots.data();
-            mask = slots.size() - 1;
-            limit = kMaxLoadTenths * slots.size();
-        }
+        if constexpr (Lazy) s->sum += c;
+        else s->sum = mod.add(static_cast<Word>(s->sum), c);
     };
-    // Two products a round: the loop's own instructions and the request
+    // Four products a round: the loop's own instructions and the request
     // for the terms ahead (read once: asked for as not to be kept, they
     // push less of the table out of the caches) are shared.
-    const Packed* next = terms.data();
-    const Packed* end = next + terms.size();
-    for (; end - next >= 2; next += 2) {
+    const Coded* next = terms.data();
+    const Coded* end = next + terms.size();
+    for (; end - next >= 4; next += 4) {
         __builtin_prefetch(next + 16, 0, 0);
         addOne(next[0]);
         addOne(next[1]);
+        addOne(next[2]);
+        addOne(next[3]);
     }
-    if (next != end) addOne(*next);
+    for (; next != end; ++next) addOne(*next);
+}
+
+template <class OnNew>
+bool HashReducer::placeNew(Slot& free, std::vector<Slot>& slots, std::size_t& used, int& shift, Code code, Word c,
+                           OnNew& onNew) {
+    free = Slot{code, c};
+    onNew(code);
+    if (10 * ++used <= kMaxLoadTenths * slots.size()) return false;
+    growTable(slots, shift);
+    return true;
 }
 
 HashReducer::HashReducer(Algebra& algebra)
@@ -181,7 +193,7 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
             c.leadKey = key;
             continue;
         }
-        if (c.packs) c.tail.push_back({key, static_cast<Word>(*t->coeff)});
+        if (c.packs) c.tail.push_back({codeOf(key), static_cast<Word>(*t->coeff)});
         std::int64_t degree = 0;
         for (int v = 0; v < n_; ++v) {
             c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
@@ -195,11 +207,11 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     c.comps.assign(static_cast<std::size_t>(e.count), {});
     for (int j = 0; j < e.count && c.packs; ++j) {
         if (e.comps[j] == nullptr) continue;
-        std::vector<Packed>& into = c.comps[static_cast<std::size_t>(j)];
+        std::vector<Coded>& into = c.comps[static_cast<std::size_t>(j)];
         for (const Term* t = e.comps[j]->first; t != nullptr && c.packs; t = t->next) {
             Key key = 0;
             c.packs = pack(t->monom->exps, key);
-            into.push_back({key, static_cast<Word>(*t->coeff)});
+            into.push_back({codeOf(key), static_cast<Word>(*t->coeff)});
             std::int64_t degree = 0;
             for (int v = 0; v < n_; ++v) {
                 c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
@@ -243,14 +255,14 @@ void HashReducer::itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_
 void HashReducer::findMost(Cached& c) {
     std::vector<std::int32_t> exps(static_cast<std::size_t>(n_));
     c.most.assign(static_cast<std::size_t>(n_), 0);
-    auto fold = [&](const std::vector<Packed>& terms) {
-        for (const Packed& t : terms) {
-            unpack(t.key, exps.data());
+    auto fold = [&](const std::vector<Coded>& terms) {
+        for (const Coded& t : terms) {
+            unpack(keyOf(t.code), exps.data());
             for (std::size_t v = 0; v < exps.size(); ++v) c.most[v] = std::max(c.most[v], exps[v]);
         }
     };
     fold(c.tail);
-    for (const std::vector<Packed>& comp : c.comps) fold(comp);
+    for (const std::vector<Coded>& comp : c.comps) fold(comp);
     c.mostKnown = true;
 }
 
@@ -290,11 +302,12 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
         streamSettled_.reserve(c.tail.size() - skip);
         const std::int64_t below = settledBelowDegree(basis, how.settled);
         for (auto it = c.tail.begin() + static_cast<std::ptrdiff_t>(skip); it != c.tail.end(); ++it) {
-            addLoaded(it->coeff, it->key);
-            streamKeys_.push_back(it->key);
-            const bool none = below > 0 && static_cast<std::int64_t>(it->key >> degreeShift_) < below;
+            const Key key = keyOf(it->code);
+            addLoaded(it->coeff, key);
+            streamKeys_.push_back(key);
+            const bool none = below > 0 && static_cast<std::int64_t>(key >> degreeShift_) < below;
             streamSettled_.push_back(none ? 1 : 0);
-            if (!none && how.settled > 0) settle(it->key, nullptr, basis, how.settled);
+            if (!none && how.settled > 0) settle(key, nullptr, basis, how.settled);
         }
         streamNext_ = streamKeys_.data();
         streamEnd_ = streamNext_ + streamKeys_.size();
@@ -303,7 +316,7 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
             general_.finish(*r, basis, how, at);
         } else {
             // Complete reduction: every term left was kept, in order.
-            heldTail_.insert(heldTail_.end(), kept_.begin(), kept_.end());
+            for (const Packed& t : kept_) heldTail_.push_back({codeOf(t.key), t.coeff});
             writeBack(*r->poly, at);
             heldResult_ = r.get();
             heldLead_ = lead;
@@ -337,18 +350,19 @@ int HashReducer::firstMultipleInTail(const DivisorLookup& basis, int k, const st
     for (int j = 1; j < n_; ++j) borrows |= Key{1} << (bits_ * j);
     mKey &= low;
     int at = 0;
-    for (const Packed& t : c.tail) {
-        if (static_cast<std::int64_t>(t.key >> degreeShift_) < degree) return -1;
+    for (const Coded& t : c.tail) {
+        const Key key = keyOf(t.code);
+        if (static_cast<std::int64_t>(key >> degreeShift_) < degree) return -1;
         if (packs) {
             // DEGREVLEX fields hold complements: there m's field must be the larger.
-            const Key tKey = t.key & low;
+            const Key tKey = key & low;
             const Key diff = complement_ ? mKey - tKey : tKey - mKey;
             if (((tKey ^ mKey ^ diff) & borrows) != 0) {
                 ++at;
                 continue;
             }
         }
-        unpack(t.key, scratch_.data());
+        unpack(key, scratch_.data());
         bool divides = true;
         for (int v = 0; v < n_ && divides; ++v) divides = exps[v] <= scratch_[static_cast<std::size_t>(v)];
         if (divides) return at;
@@ -377,9 +391,9 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     // Keys order as monomials: under the graded orders the first term has the largest degree.
     c.mostDegree = 0;
     if (graded_) {
-        if (!c.tail.empty()) c.mostDegree = keyDegree(c.tail.front().key);
+        if (!c.tail.empty()) c.mostDegree = keyDegree(keyOf(c.tail.front().code));
     } else {
-        for (const Packed& t : c.tail) c.mostDegree = std::max(c.mostDegree, keyDegree(t.key));
+        for (const Coded& t : c.tail) c.mostDegree = std::max(c.mostDegree, keyDegree(keyOf(t.code)));
     }
     c.mostKnown = false;
     c.serial = basis.serial(k);
@@ -438,9 +452,9 @@ void HashReducer::reset(std::size_t terms) {
     // short leaves slots to clear.
     if (slots != table_.size()) {
         std::vector<Slot>().swap(table_);
-        table_.assign(slots, Slot{kFree, 0});
+        table_.assign(slots, Slot{kFreeCode, 0});
     } else if (used_ != 0) {
-        std::fill(table_.begin(), table_.end(), Slot{kFree, 0});
+        std::fill(table_.begin(), table_.end(), Slot{kFreeCode, 0});
     }
     shift_ = 64 - std::countr_zero(table_.size());
     used_ = 0;
@@ -465,31 +479,31 @@ void HashReducer::release() {
     if (table_.size() > kKeptSlots) std::vector<Slot>().swap(table_);
     if (heap_.capacity() > kKeptHeapKeys) std::vector<Key>().swap(heap_);
     if (used_ != 0) {
-        std::fill(table_.begin(), table_.end(), Slot{kFree, 0});
+        std::fill(table_.begin(), table_.end(), Slot{kFreeCode, 0});
         used_ = 0;
     }
     heap_.clear();
     clearStream();
 }
 
-HashReducer::Slot& HashReducer::find(Key key) {
+HashReducer::Slot& HashReducer::find(Code code) {
     const std::size_t mask = table_.size() - 1;
-    std::size_t at = slotOf(key);
-    while (table_[at].key != kFree && table_[at].key != key) at = (at + 1) & mask;
+    std::size_t at = slotOf(code);
+    while (table_[at].code != kFreeCode && table_[at].code != code) at = (at + 1) & mask;
     return table_[at];
 }
 
 void HashReducer::grow() { growTable(table_, shift_); }
 
 void HashReducer::growTable(std::vector<Slot>& slots, int& shift) {
-    std::vector<Slot> old(slots.size() * 2, Slot{kFree, 0});
+    std::vector<Slot> old(slots.size() * 2, Slot{kFreeCode, 0});
     old.swap(slots);
     --shift;
     const std::size_t mask = slots.size() - 1;
     for (const Slot& s : old) {
-        if (s.key == kFree) continue;
-        std::size_t at = homeOf(s.key, shift);
-        while (slots[at].key != kFree) at = (at + 1) & mask;
+        if (s.code == kFreeCode) continue;
+        std::size_t at = homeOf(s.code, shift);
+        while (slots[at].code != kFreeCode) at = (at + 1) & mask;
         slots[at] = s;
     }
 }
@@ -499,23 +513,24 @@ void HashReducer::foldSums() {
     if (!lazy_) return;
     auto fold = [&](std::vector<Slot>& slots) {
         for (Slot& s : slots)
-            if (s.key != kFree) s.sum = valueOf(s);
+            if (s.code != kFreeCode) s.sum = valueOf(s);
     };
     fold(table_);
     for (Companion& c : companions_) fold(c.slots);
 }
 
 void HashReducer::addCompanionTerm(Companion& to, Word c, Key key) {
+    const Code code = codeOf(key);
     const std::size_t mask = to.slots.size() - 1;
-    std::size_t at = homeOf(key, to.shift);
-    while (to.slots[at].key != kFree && to.slots[at].key != key) at = (at + 1) & mask;
+    std::size_t at = homeOf(code, to.shift);
+    while (to.slots[at].code != kFreeCode && to.slots[at].code != code) at = (at + 1) & mask;
     Slot& s = to.slots[at];
     countAddition();
-    if (s.key != kFree) {
+    if (s.code != kFreeCode) {
         accumulate(s, c);
         return;
     }
-    s = Slot{key, c};
+    s = Slot{code, c};
     if (10 * ++to.used > kMaxLoadTenths * to.slots.size()) growTable(to.slots, to.shift);
 }
 
@@ -532,7 +547,7 @@ HashReducer::Companion& HashReducer::freshCompanion(std::size_t k, std::size_t t
     // or so much larger that reading it back would cost more than a fresh one.
     if (c.slots.size() < slots || c.slots.size() > 4 * slots) {
         std::vector<Slot>().swap(c.slots);
-        c.slots.assign(slots, Slot{kFree, 0});
+        c.slots.assign(slots, Slot{kFreeCode, 0});
     }
     c.used = 0;
     c.shift = 64 - std::countr_zero(c.slots.size());
@@ -595,14 +610,14 @@ void HashReducer::writeCompanions(SyzPoly& p) {
 
 std::size_t HashReducer::liveTerms() {
     std::size_t live = 0;
-    for (const Key key : heap_) live += valueOf(find(key)) != 0 ? 1 : 0;
+    for (const Key key : heap_) live += valueOf(find(codeOf(key))) != 0 ? 1 : 0;
     return live;
 }
 
 std::size_t HashReducer::liveTerms(const Companion& c) const {
     std::size_t live = 0;
     for (const Slot& s : c.slots)
-        if (s.key != kFree) live += valueOf(s) != 0 ? 1 : 0;
+        if (s.code != kFreeCode) live += valueOf(s) != 0 ? 1 : 0;
     return live;
 }
 
@@ -610,11 +625,11 @@ void HashReducer::takeCompanion(Companion& c) {
     sort_.clear();
     sort_.reserve(c.used);
     for (Slot& s : c.slots) {
-        if (s.key == kFree) continue;
+        if (s.code == kFreeCode) continue;
         const Word coeff = valueOf(s);
-        if (coeff != 0) sort_.add(s.key, coeff);
+        if (coeff != 0) sort_.add(keyOf(s.code), coeff);
         // Emptied while it is read: no second pass over the table.
-        s.key = kFree;
+        s.code = kFreeCode;
     }
     c.used = 0;
     if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
@@ -623,7 +638,7 @@ void HashReducer::takeCompanion(Companion& c) {
 void HashReducer::emptyCompanion(Companion& c) {
     if (c.used == 0) return;
     if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
-    else std::fill(c.slots.begin(), c.slots.end(), Slot{kFree, 0});
+    else std::fill(c.slots.begin(), c.slots.end(), Slot{kFreeCode, 0});
     c.used = 0;
 }
 
@@ -701,20 +716,22 @@ HashReducer::Key HashReducer::pop() {
 }
 
 void HashReducer::addLoaded(Word c, Key key) {
-    Slot& s = find(key);
-    VELMORA_ASSERT(s.key == kFree);
-    s = Slot{key, c};
+    const Code code = codeOf(key);
+    Slot& s = find(code);
+    VELMORA_ASSERT(s.code == kFreeCode);
+    s = Slot{code, c};
     if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
 }
 
 void HashReducer::add(Word c, Key key) {
-    Slot& s = find(key);
+    const Code code = codeOf(key);
+    Slot& s = find(code);
     countAddition();
-    if (s.key != kFree) {
+    if (s.code != kFreeCode) {
         accumulate(s, c);
         return;
     }
-    s = Slot{key, c};
+    s = Slot{code, c};
     push(key);
     if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
 }
@@ -728,14 +745,14 @@ void HashReducer::erase(Slot& slot) {
     std::size_t next = hole;
     for (;;) {
         next = (next + 1) & mask;
-        if (table_[next].key == kFree) break;
-        const std::size_t home = slotOf(table_[next].key);
+        if (table_[next].code == kFreeCode) break;
+        const std::size_t home = slotOf(table_[next].code);
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (stays) continue;
         table_[hole] = table_[next];
         hole = next;
     }
-    table_[hole].key = kFree;
+    table_[hole].code = kFreeCode;
     --used_;
 }
 
@@ -753,7 +770,7 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
             leadSettled_ = streamSettled_[static_cast<std::size_t>(streamNext_ - streamKeys_.data())] != 0;
             ++streamNext_;
         }
-        Slot& s = find(key);
+        Slot& s = find(codeOf(key));
         coeff = valueOf(s);
         erase(s);
         if (coeff != 0) return true;
@@ -766,11 +783,12 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
         // Its slot and its remembered divisor are asked for while the heap
         // is put in order: neither waits on the other.
         key = heap_.front();
-        __builtin_prefetch(&table_[slotOf(key)]);
-        if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(key, divisorShift_)]);
+        const Code code = codeOf(key);
+        __builtin_prefetch(&table_[slotOf(code)]);
+        if (!divisors_.empty()) __builtin_prefetch(&divisors_[homeOf(code, divisorShift_)]);
         pop();
         // Every later term is smaller than this one: its slot goes now.
-        Slot& s = find(key);
+        Slot& s = find(code);
         coeff = valueOf(s);
         erase(s);
         if (coeff != 0) return true;
@@ -926,7 +944,7 @@ HashReducer::Divisor& HashReducer::divisorOf(Key key) {
         forgetDivisors(size == 0 ? kFirstDivisorSlots : std::min(2 * size, kMostDivisorSlots));
     }
     const std::size_t mask = divisors_.size() - 1;
-    std::size_t at = homeOf(key, divisorShift_);
+    std::size_t at = homeOf(codeOf(key), divisorShift_);
     while (divisors_[at].key != kFree && divisors_[at].key != key) at = (at + 1) & mask;
     Divisor& d = divisors_[at];
     if (d.key == kFree) {
@@ -1038,10 +1056,10 @@ bool HashReducer::step(const Lead& lead, int k, const DivisorLookup& basis) {
     if (algebra_.kind() == KindCommutative) {
         // gamma = -lc(p) / lc(g), as Algebra::reduce forms it.
         const Word gamma = mod_.p() - mod_.mul(lead.coeff, c.inverse);
-        const Key mKey = lead.key - c.leadKey;
-        addTail(c.tail, gamma, mKey);
+        const Code mCode = codeOf(lead.key - c.leadKey);
+        addTail(c.tail, gamma, mCode);
         const std::size_t count = std::min(loaded_, c.comps.size());
-        for (std::size_t j = 0; j < count; ++j) addCompanion(companions_[j], c.comps[j], gamma, mKey);
+        for (std::size_t j = 0; j < count; ++j) addCompanion(companions_[j], c.comps[j], gamma, mCode);
     } else {
         if (!unpacked_) {
             unpack(lead.key, exps_.data());

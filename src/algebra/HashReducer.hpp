@@ -10,7 +10,11 @@
 // so the table compares one word and the heap compares one word. The key is
 // affine in the exponents, key(e) = base + sum of e_i * w_i, hence a
 // product's key is a sum and a quotient's a difference (each field checked
-// beforehand to stay in its bits). LEX packs the exponents, 64/n bits per
+// beforehand to stay in its bits). The tables and the elements' tails hold
+// the key's code instead, the key times an odd constant modulo 2^64: one to
+// one, so it names the monomial as well; a product's code is still a sum;
+// and its top bits are the key's home slot (Fibonacci hashing), so a
+// product costs an addition where it cost a multiplication as well. LEX packs the exponents, 64/n bits per
 // variable (at most 30), x_0 in the top field. The graded orders put the
 // degree in the top field and leave out the variable the degree determines:
 // GLEX keeps x_0 .. x_{n-2} below it, DEGREVLEX keeps x_{n-1} .. x_1 below
@@ -77,6 +81,7 @@ protected:
 
 private:
     using Key = std::uint64_t;
+    using Code = std::uint64_t; // key * kCodeFactor
     using Word = std::uint32_t;
     using Sum = std::uint64_t;
 
@@ -93,29 +98,35 @@ public:
     bool step(const Lead& lead, int k, const DivisorLookup& basis);
 
 private:
-    // 12 bytes: the tail is read as one stream.
+    // A term by its key (terms kept, in order).
     struct [[gnu::packed]] Packed {
         Key key;
+        Word coeff;
+    };
+    // 12 bytes: a tail is read as one stream, and its codes are added to
+    // the multiplier's as they are.
+    struct [[gnu::packed]] Coded {
+        Code code;
         Word coeff;
     };
     // What a step needs of a basis element.
     struct Cached {
         std::uint64_t serial = 0;
-        bool packs = false;                     // every exponent fits its field
-        Word inverse = 0;                       // 1 / leading coefficient
-        Key leadKey = 0;                        // when it packs
-        std::int64_t mostDegree = 0;            // the tail's largest degree
-        bool mostKnown = false;                 // most is filled (else made when needed)
-        bool fitByFields = false;               // a step was found to fit by `most` alone
-        std::vector<std::int32_t> most;         // per variable, the tail's largest exponent
-        std::vector<Packed> tail;               // the tail's terms in order, when they pack
-        std::vector<std::vector<Packed>> comps; // each companion's terms, when they pack
+        bool packs = false;                    // every exponent fits its field
+        Word inverse = 0;                      // 1 / leading coefficient
+        Key leadKey = 0;                       // when it packs
+        std::int64_t mostDegree = 0;           // the tail's largest degree
+        bool mostKnown = false;                // most is filled (else made when needed)
+        bool fitByFields = false;              // a step was found to fit by `most` alone
+        std::vector<std::int32_t> most;        // per variable, the tail's largest exponent
+        std::vector<Coded> tail;               // the tail's terms in order, when they pack
+        std::vector<std::vector<Coded>> comps; // each companion's terms, when they pack
     };
     // 16 bytes: a wide sum needs no folding, and a slot's place is one
     // shift from its index.
     struct Slot {
-        Key key; // kFree for a free slot
-        Sum sum; // 0: cancelled, to be skipped when it surfaces (read by valueOf)
+        Code code; // kFreeCode for a free slot
+        Sum sum;   // 0: cancelled, to be skipped when it surfaces (read by valueOf)
     };
     // With p < 2^15 a slot holds any sum congruent to its coefficient: a
     // step adds products (each below 2^30) without reducing them, and the
@@ -125,6 +136,19 @@ private:
     static constexpr std::uint64_t kAddsBeforeFold = std::uint64_t{1} << 33;
     // No key is all ones: the top field never holds its largest value.
     static constexpr Key kFree = ~Key{0};
+    // Odd, so that a code is one key's; the factor of Fibonacci hashing,
+    // and its inverse modulo 2^64.
+    static constexpr Key kCodeFactor = 0x9e3779b97f4a7c15u;
+    static constexpr Key kKeyFactor = [] {
+        // Newton's iteration doubles the bits of the inverse that are right.
+        Key x = kCodeFactor;
+        for (int i = 0; i < 6; ++i) x *= 2 - kCodeFactor * x;
+        return x;
+    }();
+    static_assert(kCodeFactor * kKeyFactor == 1);
+    static constexpr Code codeOf(Key key) { return key * kCodeFactor; }
+    static constexpr Key keyOf(Code code) { return code * kKeyFactor; }
+    static constexpr Code kFreeCode = kFree * kCodeFactor;
     // What the divisor search said of a monomial, kept across reductions:
     // the lookup's entries are only appended to while its generation
     // stays, so an earliest divisor stays the earliest, and a monomial
@@ -150,12 +174,11 @@ private:
     // The key of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
-    // A key's home slot in a table of 2^(64 - shift) slots (Fibonacci hashing).
-    static std::size_t homeOf(Key key, int shift) {
-        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> shift);
-    }
-    std::size_t slotOf(Key key) const { return homeOf(key, shift_); }
-    Slot& find(Key key);
+    // A code's home slot in a table of 2^(64 - shift) slots.
+    static std::size_t homeOf(Code code, int shift) { return static_cast<std::size_t>(code >> shift); }
+    std::size_t slotOf(Code code) const { return homeOf(code, shift_); }
+    // The monomial's slot, or the free slot where it would go.
+    Slot& find(Code code);
     // An empty table with room for `terms` terms, and an empty heap.
     void reset(std::size_t terms);
     void release();
@@ -208,8 +231,8 @@ private:
     // The remembered answer for a monomial, claimed empty when it has none.
     Divisor& divisorOf(Key key);
     void forgetDivisors(std::size_t slots);
-    // p += gamma * m * tail(g) for the commutative product, m given by its key.
-    void addTail(const std::vector<Packed>& tail, Word gamma, Key mKey);
+    // p += gamma * m * tail(g) for the commutative product, m given by its code.
+    void addTail(const std::vector<Coded>& tail, Word gamma, Code mCode);
     // The Weyl and PBW step, on the main polynomial and the first
     // `companions` companions; false (nothing added) when a monomial does
     // not pack.
@@ -223,10 +246,15 @@ private:
         int shift = 0;
     };
     template <bool Lazy, class OnNew>
-    void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Packed>& terms,
-                     Word gamma, Key mKey, OnNew onNew);
+    void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
+                     Word gamma, Code mCode, OnNew onNew);
+    // A product whose monomial p does not have, put in the free slot that
+    // ends its probe run (onNew is told); true when the table grew.
+    template <class OnNew>
+    [[gnu::noinline]] bool placeNew(Slot& free, std::vector<Slot>& slots, std::size_t& used, int& shift, Code code,
+                                    Word c, OnNew& onNew);
     static void growTable(std::vector<Slot>& slots, int& shift);
-    void addCompanion(Companion& to, const std::vector<Packed>& terms, Word gamma, Key mKey);
+    void addCompanion(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode);
     void addCompanionTerm(Companion& to, Word c, Key key);
     // Companion k's table, empty, with room for about `terms` terms.
     Companion& freshCompanion(std::size_t k, std::size_t terms);
@@ -296,7 +324,7 @@ private:
     const Term* heldFirst_ = nullptr;
     Key heldLead_ = 0;
     Word heldInverse_ = 0;
-    std::vector<Packed> heldTail_;
+    std::vector<Coded> heldTail_;
     std::vector<std::int32_t> scratch_; // exponents unpacked outside a step
     // Terms loaded in order (reduceHeldElement) stay off the heap: popLead
     // takes them in turn with the heap's top, from streamNext_ to
