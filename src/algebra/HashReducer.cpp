@@ -44,6 +44,8 @@ constexpr std::size_t kFirstCompanionSlots = std::size_t{1} << 6;
 // answer it is written into is long-lived and should take its place.
 constexpr std::size_t kKeptCompanionSlots = std::size_t{1} << 11;
 constexpr std::size_t kKeptSortTerms = std::size_t{1} << 11;
+// Companion terms written out per append (a few KB).
+constexpr std::size_t kChunkTerms = 64;
 
 } // namespace
 
@@ -420,27 +422,37 @@ void HashReducer::unpack(Key key, std::int32_t* exps) const {
     // The kept variables' fields lie side by side from bit 0 up, so each is
     // the low bits of the key shifted along: one loop per order, without a
     // table of shifts (a companion's every term comes out through here).
+    // The sizes are read into locals once: a store into exps could be one
+    // of them as far as the compiler knows.
     const Key mask = static_cast<Key>(limit_);
-    Key rest = key;
+    const int bits = bits_;
+    const int n = n_;
     if (!graded_) {
-        for (int v = n_ - 1; v >= 0; --v, rest >>= bits_) exps[v] = static_cast<std::int32_t>(rest & mask);
+        Key rest = key;
+        for (int v = n - 1; v >= 0; --v, rest >>= bits) exps[v] = static_cast<std::int32_t>(rest & mask);
         return;
     }
-    std::int64_t left = static_cast<std::int64_t>(key >> degreeShift_);
+    // The variable left out takes what the others leave of the degree.
+    Key others = 0;
     if (complement_) {
-        for (int v = 1; v < n_; ++v, rest >>= bits_) {
-            const auto e = static_cast<std::int32_t>(mask - (rest & mask));
-            exps[v] = e;
-            left -= e;
+        // A field holds limit_ - e, all ones less e: its bits inverted are e.
+        Key rest = ~key;
+#pragma GCC unroll 4
+        for (int v = 1; v < n; ++v, rest >>= bits) {
+            const Key e = rest & mask;
+            exps[v] = static_cast<std::int32_t>(e);
+            others += e;
         }
     } else {
-        for (int v = n_ - 2; v >= 0; --v, rest >>= bits_) {
-            const auto e = static_cast<std::int32_t>(rest & mask);
-            exps[v] = e;
-            left -= e;
+        Key rest = key;
+#pragma GCC unroll 4
+        for (int v = n - 2; v >= 0; --v, rest >>= bits) {
+            const Key e = rest & mask;
+            exps[v] = static_cast<std::int32_t>(e);
+            others += e;
         }
     }
-    exps[leftOut_] = static_cast<std::int32_t>(left);
+    exps[leftOut_] = static_cast<std::int32_t>((key >> degreeShift_) - others);
 }
 
 void HashReducer::reset(std::size_t terms) {
@@ -550,6 +562,7 @@ HashReducer::Companion& HashReducer::freshCompanion(std::size_t k, std::size_t t
         c.slots.assign(slots, Slot{kFreeCode, 0});
     }
     c.used = 0;
+    c.reduced = false;
     c.shift = 64 - std::countr_zero(c.slots.size());
     return c;
 }
@@ -614,28 +627,38 @@ std::size_t HashReducer::liveTerms() {
     return live;
 }
 
-std::size_t HashReducer::liveTerms(const Companion& c) const {
+std::size_t HashReducer::liveTerms(Companion& c) const {
     std::size_t live = 0;
-    for (const Slot& s : c.slots)
-        if (s.code != kFreeCode) live += valueOf(s) != 0 ? 1 : 0;
+    for (Slot& s : c.slots) {
+        if (s.code == kFreeCode) continue;
+        // Reduced here once: takeCompanion then reads the coefficient as it stands.
+        live += foldSlot(s) != 0 ? 1 : 0;
+    }
+    c.reduced = true;
     return live;
 }
 
 void HashReducer::takeCompanion(Companion& c) {
     sort_.clear();
     sort_.reserve(c.used);
-    for (Slot& s : c.slots) {
-        if (s.code == kFreeCode) continue;
-        const Word coeff = valueOf(s);
-        if (coeff != 0) sort_.add(keyOf(s.code), coeff);
-        // Emptied while it is read: no second pass over the table.
-        s.code = kFreeCode;
-    }
+    auto take = [&](auto coeffOf) {
+        for (Slot& s : c.slots) {
+            if (s.code == kFreeCode) continue;
+            const Word coeff = coeffOf(s);
+            if (coeff != 0) sort_.add(keyOf(s.code), coeff);
+            // Emptied while it is read: no second pass over the table.
+            s.code = kFreeCode;
+        }
+    };
+    if (c.reduced) take(foldedValueOf);
+    else take([this](const Slot& s) { return valueOf(s); });
     c.used = 0;
+    c.reduced = false;
     if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
 }
 
 void HashReducer::emptyCompanion(Companion& c) {
+    c.reduced = false;
     if (c.used == 0) return;
     if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
     else std::fill(c.slots.begin(), c.slots.end(), Slot{kFreeCode, 0});
@@ -645,15 +668,24 @@ void HashReducer::emptyCompanion(Companion& c) {
 void HashReducer::writeCompanionForm(Companion& c, std::vector<std::int32_t>& out) {
     takeCompanion(c);
     const auto width = static_cast<std::size_t>(n_) + 1;
-    const std::size_t at = out.size();
-    out.resize(at + 1 + sort_.size() * width);
-    std::int32_t* w = out.data() + at;
-    *w++ = static_cast<std::int32_t>(sort_.size());
+    out.push_back(static_cast<std::int32_t>(sort_.size()));
+    // The terms go through a short buffer that stays in the cache and are
+    // appended from it: making their room with resize would first fill it
+    // with zeros, one more pass over an answer of megabytes.
+    chunk_.resize(kChunkTerms * width);
+    std::int32_t* const first = chunk_.data();
+    std::int32_t* const last = first + chunk_.size();
+    std::int32_t* w = first;
     sort_.forEachDescending([&](Key key, Word coeff) {
         w[0] = static_cast<std::int32_t>(coeff);
         unpack(key, w + 1);
         w += width;
+        if (w == last) {
+            out.insert(out.end(), first, w);
+            w = first;
+        }
     });
+    out.insert(out.end(), first, w);
 }
 
 void HashReducer::dropCompanions() {

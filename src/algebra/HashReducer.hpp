@@ -188,6 +188,13 @@ private:
         if (!lazy_) return static_cast<Word>(s.sum);
         return s.sum >> 32 == 0 ? mod_.reduce(static_cast<Word>(s.sum)) : static_cast<Word>(s.sum % mod_.p());
     }
+    // A slot's sum replaced by its coefficient, and read back as such.
+    Word foldSlot(Slot& s) const {
+        const Word value = valueOf(s);
+        s.sum = value;
+        return value;
+    }
+    static Word foldedValueOf(const Slot& s) { return static_cast<Word>(s.sum); }
     void accumulate(Slot& s, Word c) const { s.sum = lazy_ ? s.sum + c : mod_.add(static_cast<Word>(s.sum), c); }
     // One more addition to the tables; every slot is reduced when the
     // additions since the last time could pass the bound.
@@ -244,6 +251,7 @@ private:
         std::vector<Slot> slots;
         std::size_t used = 0;
         int shift = 0;
+        bool reduced = false; // every sum is its coefficient (liveTerms), until a step adds again
     };
     template <bool Lazy, class OnNew>
     void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
@@ -267,7 +275,7 @@ private:
     // The terms of p held in the table, and of a companion, whose
     // coefficient is not zero.
     std::size_t liveTerms();
-    std::size_t liveTerms(const Companion& c) const;
+    std::size_t liveTerms(Companion& c) const;
     // Takes a companion's terms out into sort_, leaving its table empty.
     void takeCompanion(Companion& c);
     // Empties a companion's table; a large one is given back.
@@ -317,6 +325,7 @@ private:
     std::vector<Companion> companions_; // the first loaded_ are p's, while loaded
     std::size_t loaded_ = 0;
     TermSort sort_;                     // a companion being written back
+    std::vector<std::int32_t> chunk_;   // its term words on their way out
     std::vector<std::int32_t> oldMost_; // cached(): the replaced item's maxima
     // What the last reduceHeldElement left, packed, for elementReplaced:
     // the result (not owned; only compared), its first term, and its tail.
