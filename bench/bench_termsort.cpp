@@ -35,9 +35,12 @@ std::vector<Term> companionTerms(std::size_t count) {
     return terms;
 }
 
-void BM_TermSort(benchmark::State& state) {
+// The argument is the count; BM_TermSortRunByRun gathers the differing
+// bits without the processor's instruction.
+void sortCompanion(benchmark::State& state, bool gatherInstruction) {
     const std::vector<Term> terms = companionTerms(static_cast<std::size_t>(state.range(0)));
     TermSort sort;
+    sort.useGatherInstruction(gatherInstruction);
     std::uint64_t sum = 0;
     for (auto _ : state) {
         sort.clear();
@@ -47,7 +50,12 @@ void BM_TermSort(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_TermSort(benchmark::State& state) { sortCompanion(state, true); }
 BENCHMARK(BM_TermSort)->Arg(300)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8766)->Arg(50000);
+
+void BM_TermSortRunByRun(benchmark::State& state) { sortCompanion(state, false); }
+BENCHMARK(BM_TermSortRunByRun)->Arg(2000)->Arg(4000)->Arg(8766)->Arg(50000);
 
 void BM_ComparisonSort(benchmark::State& state) {
     const std::vector<Term> terms = companionTerms(static_cast<std::size_t>(state.range(0)));

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace velmora {
 
 bool TermSort::compact() {
@@ -21,9 +25,11 @@ bool TermSort::compact() {
         runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(narrowest) + 1);
     }
     bits_ = 0;
+    gathered_ = 0;
     for (Run& r : runs_) {
         const int width = r.to - r.from;
         r.mask = width >= 64 ? ~Key{0} : (Key{1} << width) - 1;
+        gathered_ |= r.mask << r.from;
         r.to = bits_;
         bits_ += width;
     }
@@ -35,7 +41,7 @@ void TermSort::sortItems() {
     const std::size_t n = terms_.size();
     items_.resize(n);
     spare_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) items_[i] = (gather(terms_[i].key) << indexBits_) | i;
+    gatherItems();
     if (bits_ == 0) return;
     // Digits of at most 8 bits for a short set (clearing the counts would
     // cost more than the passes saved), of at most 11 for a long one.
@@ -66,6 +72,41 @@ void TermSort::sortItems() {
         std::swap(from, to);
     }
     if (from != items_.data()) items_.swap(spare_);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+[[gnu::target("bmi2")]] void gatherByInstruction(const void* terms, std::size_t stride, std::size_t n,
+                                                 std::uint64_t mask, int indexBits, std::uint64_t* items) {
+    const auto* at = static_cast<const unsigned char*>(terms);
+    for (std::size_t i = 0; i < n; ++i, at += stride) {
+        std::uint64_t key;
+        __builtin_memcpy(&key, at, sizeof key);
+        items[i] = (_pext_u64(key, mask) << indexBits) | i;
+    }
+}
+
+} // namespace
+
+bool TermSort::gatherInstruction() {
+    static const bool has = __builtin_cpu_supports("bmi2");
+    return has;
+}
+#else
+bool TermSort::gatherInstruction() { return false; }
+#endif
+
+void TermSort::gatherItems() {
+    const std::size_t n = terms_.size();
+#if defined(__x86_64__)
+    if (pext_) {
+        // The runs lie low to high in the gathered key, as the instruction puts them.
+        gatherByInstruction(terms_.data(), sizeof(Term), n, gathered_, indexBits_, items_.data());
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) items_[i] = (gather(terms_[i].key) << indexBits_) | i;
 }
 
 void TermSort::sortTerms() {

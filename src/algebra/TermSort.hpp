@@ -9,7 +9,9 @@
 // radix sort runs over those bits alone: on katsura7 four passes of eight-
 // byte items instead of eight of twelve-byte ones. Terms whose differing
 // bits and index do not fit one word are sorted by bytes, skipping the bytes
-// in which all keys agree.
+// in which all keys agree. Where the processor has a bit-gather instruction
+// (BMI2's pext) the differing bits are gathered by it, one instruction a
+// key instead of a shift and a mask per run.
 #pragma once
 
 #include <algorithm>
@@ -56,6 +58,11 @@ public:
     // Lets go of room beyond `most` terms.
     void trim(std::size_t most);
 
+    // Whether the gather instruction is used (where the processor has it);
+    // off, the runs are gathered one by one. The result is the same.
+    void useGatherInstruction(bool use) { pext_ = use && gatherInstruction(); }
+    static bool gatherInstruction();
+
 private:
     struct [[gnu::packed]] Term {
         Key key;
@@ -87,7 +94,12 @@ private:
         return out;
     }
 
-    Key differ_ = 0;    // bits in which some key differs from the first
+    // Fills items_ with each term's gathered key above its index.
+    void gatherItems();
+
+    Key differ_ = 0;   // bits in which some key differs from the first
+    Key gathered_ = 0; // the bits the runs take, joined gaps included
+    bool pext_ = gatherInstruction();
     int bits_ = 0;      // gathered bits
     int indexBits_ = 0; // below them
     std::vector<Term> terms_;

@@ -3,7 +3,8 @@
 // not (every bit differing, the top bit set), short and long, through every
 // way the sort can go (comparison, gathered bits with joined runs, whole
 // keys by bytes), each coefficient staying with its key. One sorter serves
-// every set in turn, as a reducer's does from one companion to the next.
+// every set in turn, as a reducer's does from one companion to the next;
+// with and without the processor's bit-gather instruction.
 #include "algebra/TermSort.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ Key lowBitsOfFields(int fields, int stride, int width) {
     return mask;
 }
 
-TEST(TermSort, VisitsEveryTermGreatestKeyFirstWithItsCoefficient) {
+// Every case through one sorter; `gatherInstruction`: whether the sorter
+// may gather the differing bits with the processor's instruction.
+void checkEveryCase(bool gatherInstruction) {
     const struct {
         const char* name;
         std::size_t count;
@@ -55,6 +58,7 @@ TEST(TermSort, VisitsEveryTermGreatestKeyFirstWithItsCoefficient) {
         {"runs too wide for the index", 2000, 0, 0x00ffffffffffffffu},
     };
     TermSort sort;
+    sort.useGatherInstruction(gatherInstruction);
     std::mt19937_64 rng(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +77,11 @@ TEST(TermSort, VisitsEveryTermGreatestKeyFirstWithItsCoefficient) {
         EXPECT_EQ(got, expected);
     }
 }
+
+TEST(TermSort, VisitsEveryTermGreatestKeyFirstWithItsCoefficient) { checkEveryCase(true); }
+
+// The runs gathered one by one, as on a processor without the instruction.
+TEST(TermSort, GathersTheSameWithoutTheInstruction) { checkEveryCase(false); }
 
 } // namespace
 } // namespace velmora
