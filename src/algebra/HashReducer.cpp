@@ -34,6 +34,8 @@ constexpr std::size_t kMaxLoadTenths = 7;
 // at most 96 KB, which pays for the wider slots of the table).
 constexpr std::size_t kFirstDivisorSlots = std::size_t{1} << 10;
 constexpr std::size_t kMostDivisorSlots = std::size_t{1} << 13;
+// Children of a node of the heap: node i's are kHeapArity * i + 1 on.
+constexpr std::size_t kHeapArity = 4;
 // Leads left to search beyond which the masks pay for themselves.
 constexpr int kPlainUpTo = 8;
 // A companion's table to start with.
@@ -701,7 +703,7 @@ void HashReducer::push(Key key) {
     heap_.push_back(key);
     Key* heap = heap_.data();
     while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
+        const std::size_t parent = (hole - 1) / kHeapArity;
         if (heap[parent] >= key) break;
         heap[hole] = heap[parent];
         hole = parent;
@@ -716,29 +718,33 @@ HashReducer::Key HashReducer::pop() {
     const std::size_t n = heap_.size();
     if (n == 0) return top;
     Key* heap = heap_.data();
-    // The hole goes down to a leaf along the greater children, one
-    // comparison a level and without a branch on it, then the last key
-    // rises from there: it came from the bottom and seldom rises far.
+    // The hole goes down to a leaf along the greatest children, then the
+    // last key rises from there: it came from the bottom and seldom rises
+    // far. Four children a level halve the levels of a binary heap; the
+    // greatest of the four is found by two comparisons side by side and a
+    // third, with no branch on them, so that a level costs little more
+    // than a binary heap's and the walk waits on half as many.
     std::size_t hole = 0;
-    for (std::size_t child = 1; child + 1 < n; child = 2 * hole + 1) {
-        // The level after next, whichever way the path goes: eight keys
-        // side by side, asked for while this level is compared, so that the
-        // walk does not wait on memory at every level of a large heap.
-        const std::size_t ahead = 4 * child + 3;
-        if (ahead < n) {
-            __builtin_prefetch(heap + ahead);
-            __builtin_prefetch(heap + ahead + 7);
-        }
-        child += heap[child + 1] > heap[child] ? 1 : 0;
-        heap[hole] = heap[child];
-        hole = child;
+    for (std::size_t child = 1; child + 3 < n; child = kHeapArity * hole + 1) {
+        const std::size_t a = child + (heap[child + 1] > heap[child] ? 1 : 0);
+        const std::size_t b = child + 2 + (heap[child + 3] > heap[child + 2] ? 1 : 0);
+        // b when its key is greater, else a: a mask, not a jump, since
+        // either is as likely.
+        const std::size_t most = a + ((b - a) & (std::size_t{0} - (heap[b] > heap[a] ? 1 : 0)));
+        heap[hole] = heap[most];
+        hole = most;
     }
-    if (2 * hole + 1 < n) {
-        heap[hole] = heap[2 * hole + 1];
-        hole = 2 * hole + 1;
+    // A last family of fewer than four.
+    const std::size_t first = kHeapArity * hole + 1;
+    if (first < n) {
+        std::size_t most = first;
+        for (std::size_t child = first + 1; child < n; ++child)
+            if (heap[child] > heap[most]) most = child;
+        heap[hole] = heap[most];
+        hole = most;
     }
     while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
+        const std::size_t parent = (hole - 1) / kHeapArity;
         if (heap[parent] >= last) break;
         heap[hole] = heap[parent];
         hole = parent;
