@@ -1043,20 +1043,21 @@ int HashReducer::divisor(const Lead& lead, const DivisorLookup& basis, bool& fit
             return -1;
         }
     }
-    fits = fitsStep(cached(basis, k), basis, k);
+    // The item as cached() finds it when it is in place, without the call.
+    const auto at = static_cast<std::size_t>(k);
+    Cached& c = at < cache_.size() && cache_[at].serial == basis.serial(k) ? cache_[at] : cached(basis, k);
+    fits = fitsStep(c, basis, k, degree(lead));
     // cached() may have forgotten the answers (known is then a free slot).
     if (known.key == lead.key) known.answer = 2 * k + (fits ? 1 : 0);
     return k;
 }
 
-bool HashReducer::fitsStep(Cached& c, const DivisorLookup& basis, int k) {
+bool HashReducer::fitsStep(Cached& c, const DivisorLookup& basis, int k, std::int64_t leadDegree) {
     if (!c.packs) return false;
     if (algebra_.kind() != KindCommutative) return true;
     // No exponent of m * t exceeds its degree: when the greatest such degree
     // stays inside every field, no field need be looked at (nor the
     // element's lead, a few pointers away).
-    std::int64_t leadDegree = 0;
-    for (int v = 0; v < n_; ++v) leadDegree += exps_[static_cast<std::size_t>(v)];
     const std::int64_t most = leadDegree - basis.leadDegree(k) + c.mostDegree;
     if (most < limit_ && (!graded_ || most < degreeLimit_)) return true;
     // Each field of m * t stays inside its bits for every tail term t.

@@ -161,9 +161,9 @@ private:
     };
 
     Cached& cached(const DivisorLookup& basis, int k);
-    // Whether the step by element k (item c) of the lead in exps_ keeps
-    // every field inside its bits.
-    bool fitsStep(Cached& c, const DivisorLookup& basis, int k);
+    // Whether the step by element k (item c) of the lead in exps_ (of
+    // total degree leadDegree) keeps every field inside its bits.
+    bool fitsStep(Cached& c, const DivisorLookup& basis, int k, std::int64_t leadDegree);
     // Fills c.most from its packed terms.
     void findMost(Cached& c);
     // The total degree of a packed monomial.
