@@ -73,6 +73,10 @@ BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic5, "cyclic5.in")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_RunSyzygies, katsura5, "katsura5.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunSyzygies, katsura6, "katsura6.in")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_RunSyzygies, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+// A Weyl and a PBW algebra: each step's products (the polynomial's and every
+// companion's) are made by the algebra's multiplication, one at a time.
+BENCHMARK_CAPTURE(BM_RunSyzygies, weyl2, "weyl2.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunSyzygies, pbw2, "pbw2.in")->Unit(benchmark::kMillisecond);
 
 // The reduced-basis path (--sugar --criteria gm --interreduce) with one
 // slave, on bench/inputs: most of its time is the master's interreduction,

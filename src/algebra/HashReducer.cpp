@@ -941,28 +941,43 @@ bool HashReducer::algebraStep(const SyzPoly& g, Word c, const std::int32_t* lead
     Monom* q = ring.newMonom();
     for (int i = 0; i < n_; ++i) q->exps[i] = leadExps[i] - b[i];
     const TermPtr term(algebra_, algebra_.newTerm(algebra_.field().newCoeff(c), q));
-    // The products of the main polynomial and of each companion, and every
-    // key first, so that a monomial that does not pack changes nothing.
+    // The products of the main polynomial and of each companion, every key
+    // first, so that a monomial that does not pack changes nothing. Each
+    // product is read into keys_ and coeffs_ and given back before the next
+    // is made: a syzygy run's companions are many times the polynomial, and
+    // the pools keep the room they once held, so products held all at once
+    // would set the run's peak memory.
     const int count = std::min(companions, g.count);
-    std::vector<PolyPtr> products;
     keys_.clear();
+    coeffs_.clear();
+    productEnds_.clear();
     for (int j = -1; j < count; ++j) {
         const Poly* from = j < 0 ? g.poly : g.comps[j];
-        products.emplace_back(algebra_, from != nullptr ? algebra_.copyPoly(*from) : algebra_.newPoly());
-        algebra_.mulTerm(term.get(), *products.back());
-        for (const Term* t = products.back()->first; t != nullptr; t = t->next) {
-            Key key;
-            if (!pack(t->monom->exps, key)) return false;
-            keys_.push_back(key);
+        if (from != nullptr) {
+            const PolyPtr product(algebra_, algebra_.copyPoly(*from));
+            algebra_.mulTerm(term.get(), *product);
+            for (const Term* t = product->first; t != nullptr; t = t->next) {
+                Key key;
+                if (!pack(t->monom->exps, key)) return false;
+                keys_.push_back(key);
+                coeffs_.push_back(static_cast<Word>(*t->coeff));
+            }
         }
+        productEnds_.push_back(keys_.size());
     }
     // The main product's lead is the lead being cancelled: it is left out.
-    std::size_t i = 1;
-    for (const Term* t = products[0]->first->next; t != nullptr; t = t->next, ++i)
-        add(static_cast<Word>(*t->coeff), keys_[i]);
-    for (int j = 0; j < count; ++j)
-        for (const Term* t = products[static_cast<std::size_t>(j) + 1]->first; t != nullptr; t = t->next, ++i)
-            addCompanionTerm(companions_[static_cast<std::size_t>(j)], static_cast<Word>(*t->coeff), keys_[i]);
+    for (std::size_t i = 1; i < productEnds_[0]; ++i) add(coeffs_[i], keys_[i]);
+    for (int j = 0; j < count; ++j) {
+        Companion& to = companions_[static_cast<std::size_t>(j)];
+        for (std::size_t i = productEnds_[static_cast<std::size_t>(j)];
+             i < productEnds_[static_cast<std::size_t>(j) + 1]; ++i)
+            addCompanionTerm(to, coeffs_[i], keys_[i]);
+    }
+    // A long step's room is not kept for the rest of the run.
+    if (keys_.capacity() > kKeptSlots) {
+        std::vector<Key>().swap(keys_);
+        std::vector<Word>().swap(coeffs_);
+    }
     return true;
 }
 

@@ -309,7 +309,11 @@ private:
     int shift_ = 0;        // 64 - log2(table size)
     std::vector<Key> heap_;
     std::vector<std::int32_t> exps_;
-    std::vector<Key> keys_; // keys of a Weyl or PBW product
+    // The terms of a Weyl or PBW step's products, one after another, and
+    // where each product ends (the main polynomial's first).
+    std::vector<Key> keys_;
+    std::vector<Word> coeffs_;
+    std::vector<std::size_t> productEnds_;
     std::vector<Divisor> divisors_;
     std::size_t divisorsUsed_ = 0;
     int divisorShift_ = 0;
