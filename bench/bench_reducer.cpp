@@ -171,6 +171,11 @@ BENCHMARK_CAPTURE(BM_ReduceToZero, katsura7_Geobucket, "katsura7.in", [](Algebra
 BENCHMARK_CAPTURE(BM_ReduceToZero, cyclic6_Hash, "cyclic6.in", [](Algebra& A) {
     return std::make_unique<HashReducer>(A);
 })->Unit(benchmark::kMillisecond);
+// Long reductions with a heap of thousands of monomials and a divisor
+// search at most steps, as in the default run of katsura8.
+BENCHMARK_CAPTURE(BM_ReduceToZero, katsura8_Hash, "katsura8.in", [](Algebra& A) {
+    return std::make_unique<HashReducer>(A);
+})->Unit(benchmark::kMillisecond);
 
 // A whole Groebner basis given as input: the setup installs the pairs of
 // each element with all the earlier ones under the classic criteria, so the
