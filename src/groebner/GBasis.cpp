@@ -17,27 +17,12 @@ std::int64_t polyDegree(const Ring& ring, const Poly& p) {
     return d;
 }
 
-bool sameMonom(const Ring& ring, const Monom* a, const Monom* b) {
-    for (int i = 0; i < ring.numVars(); ++i)
-        if (a->exps[i] != b->exps[i]) return false;
-    return true;
-}
-
 // Whether lcm(LM(a), LM(b)) equals `l`.
 bool lcmEquals(const Ring& ring, const Monom* a, const Monom* b, const Monom* l) {
     for (int i = 0; i < ring.numVars(); ++i)
         if (std::max(a->exps[i], b->exps[i]) != l->exps[i]) return false;
     return true;
 }
-
-// A pair with a new element before it is made: the lcm is lcms[at ..].
-struct Candidate {
-    BasisElem* second;
-    std::size_t at;
-    std::uint64_t mask;
-    std::int64_t degree;
-    bool kept;
-};
 
 } // namespace
 
@@ -284,18 +269,10 @@ BasisUpdate GBasis::finish() {
 std::int64_t GBasis::installPairs(BasisElem* q) {
     const Ring& ring = algebra_->ring();
     const bool commutative = algebra_->kind() == KindCommutative;
-    if (options_.criteria == PairCriteria::GebauerMoeller) {
-        SPairs fresh(algebra_);
-        fresh.trackSugar(options_.sugar, false);
-        for (BasisElem* s : distinctLeads()) fresh.makePair(q, s);
-        dropGebauerMoeller(fresh, q);
-        dropOldPairs(q);
-        for (SPair* p : fresh.pairs()) queue_.insert(p);
-        fresh.releaseAll();
-        return static_cast<std::int64_t>(distinctLeads().size()) + queue_.count();
-    }
-    // The candidates (one per element, none where the leads are coprime)
-    // in queue order: by lcm degree, equal degrees in basis order.
+    const bool gm = options_.criteria == PairCriteria::GebauerMoeller;
+    // The candidates (one per element; under the classic criteria none
+    // where the leads are coprime) in queue order: by lcm degree, equal
+    // degrees in basis order.
     const int n = ring.numVars();
     const auto width = static_cast<std::size_t>(n);
     const std::vector<BasisElem*>& elems = distinctLeads();
@@ -316,9 +293,11 @@ std::int64_t GBasis::installPairs(BasisElem* q) {
             degree += lcm[i];
             shared = shared || (a[i] > 0 && b[i] > 0);
         }
-        // Coprime leads: the product criterion drops the pair.
-        if (commutative && !shared) continue;
-        candidates.push_back({elems[k], at, lookup_.mask(lcm), degree, false});
+        // Coprime leads: the product criterion drops the pair (the
+        // Gebauer-Moeller rules look at such pairs first).
+        const bool coprime = commutative && !shared;
+        if (coprime && !gm) continue;
+        candidates.push_back({elems[k], at, lookup_.mask(lcm), degree, false, coprime});
         at += width;
     }
     lcms.resize(at);
@@ -326,6 +305,25 @@ std::int64_t GBasis::installPairs(BasisElem* q) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return candidates[x].degree < candidates[y].degree; });
+    if (gm) {
+        keepGebauerMoeller(lcms, candidates, order);
+        dropOldPairs(q);
+    } else {
+        keepByLcm(lcms, candidates, order);
+    }
+    // Members list their pairs in the order they were made: basis order.
+    std::vector<SPair*> made(candidates.size(), nullptr);
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (candidates[c].kept) made[c] = queue_.newPair(q, candidates[c].second, lcms.data() + candidates[c].at);
+    for (const std::size_t c : order)
+        if (made[c] != nullptr) queue_.insert(made[c]);
+    if (gm) return static_cast<std::int64_t>(elems.size()) + queue_.count();
+    return static_cast<std::int64_t>(elems.size());
+}
+
+void GBasis::keepByLcm(const std::vector<std::int32_t>& lcms, std::vector<Candidate>& candidates,
+                       const std::vector<std::size_t>& order) const {
+    const int n = algebra_->ring().numVars();
     // lcm criterion: a pair whose lcm is divisible by the lcm of an earlier
     // kept pair of the same element adds nothing. Only kept pairs are made.
     std::vector<std::size_t> kept;
@@ -346,63 +344,54 @@ std::int64_t GBasis::installPairs(BasisElem* q) {
             candidates[c].kept = true;
         }
     }
-    // Members list their pairs in the order they were made: basis order.
-    std::vector<SPair*> made(candidates.size(), nullptr);
-    for (std::size_t c = 0; c < candidates.size(); ++c)
-        if (candidates[c].kept) made[c] = queue_.newPair(q, candidates[c].second, lcms.data() + candidates[c].at);
-    for (const std::size_t c : kept) queue_.insert(made[c]);
-    return static_cast<std::int64_t>(elems.size());
 }
 
-void GBasis::dropGebauerMoeller(SPairs& fresh, const BasisElem* q) {
-    const Ring& ring = algebra_->ring();
+void GBasis::keepGebauerMoeller(const std::vector<std::int32_t>& lcms, std::vector<Candidate>& candidates,
+                                const std::vector<std::size_t>& order) const {
     // The product criterion holds only where variables commute; in the Weyl
     // and PBW algebras only the chain criterion (the rules below that rest
-    // on lcm divisibility) is valid for left ideals.
-    const bool commutative = algebra_->kind() == KindCommutative;
-    std::vector<SPair*> pairs(fresh.pairs().begin(), fresh.pairs().end());
-    const std::size_t n = pairs.size();
-    std::vector<char> drop(n, 0);
-    auto coprime = [&](const SPair* p) { return commutative && leadsCoprime(*p->first, *p->second); };
+    // on lcm divisibility) is valid for left ideals (Candidate::coprime).
+    const auto n = static_cast<std::size_t>(algebra_->ring().numVars());
+    const std::size_t count = order.size();
+    auto lcmOf = [&](std::size_t p) { return lcms.data() + candidates[order[p]].at; };
+    auto same = [&](std::size_t p, std::size_t r) {
+        return candidates[order[p]].mask == candidates[order[r]].mask && std::equal(lcmOf(p), lcmOf(p) + n, lcmOf(r));
+    };
+    // Rules on positions in queue order; equal lcms share a degree, and a
+    // proper divisor of an lcm has a smaller one: the first position of
+    // each degree bounds both searches.
+    std::vector<std::size_t> groupStart(count);
+    for (std::size_t p = 0; p < count; ++p)
+        groupStart[p] = p > 0 && candidates[order[p]].degree == candidates[order[p - 1]].degree ? groupStart[p - 1] : p;
+    std::vector<char> drop(count, 0);
     // M: a pair whose lcm another new pair's lcm properly divides.
-    for (std::size_t j = 0; j < n; ++j)
-        for (std::size_t i = 0; i < n && drop[j] == 0; ++i)
-            if (i != j && ring.divides(pairs[i]->lcm, pairs[j]->lcm) && !sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm))
-                drop[j] = 1;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint64_t maskR = candidates[order[r]].mask;
+        const std::int32_t* lr = lcmOf(r);
+        for (std::size_t p = 0; p < groupStart[r] && drop[r] == 0; ++p) {
+            if ((candidates[order[p]].mask & ~maskR) != 0) continue;
+            const std::int32_t* lp = lcmOf(p);
+            bool divides = true;
+            for (std::size_t i = 0; i < n && divides; ++i) divides = lp[i] <= lr[i];
+            if (divides) drop[r] = 1;
+        }
+    }
     // F: of pairs with equal lcms one stays, none if one of them is coprime.
-    std::vector<char> seen(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (drop[i] != 0 || seen[i] != 0) continue;
-        bool anyCoprime = coprime(pairs[i]);
-        std::vector<std::size_t> same;
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (drop[j] == 0 && sameMonom(ring, pairs[i]->lcm, pairs[j]->lcm)) {
-                same.push_back(j);
-                seen[j] = 1;
-                anyCoprime = anyCoprime || coprime(pairs[j]);
+    std::vector<char> seen(count, 0);
+    for (std::size_t p = 0; p < count; ++p) {
+        if (drop[p] != 0 || seen[p] != 0) continue;
+        bool anyCoprime = candidates[order[p]].coprime;
+        for (std::size_t r = p + 1; r < count && groupStart[r] == groupStart[p]; ++r) {
+            if (drop[r] == 0 && same(p, r)) {
+                seen[r] = 1;
+                drop[r] = 1;
+                anyCoprime = anyCoprime || candidates[order[r]].coprime;
             }
         }
-        for (std::size_t j : same) drop[j] = 1;
-        if (anyCoprime) drop[i] = 1;
+        if (anyCoprime) drop[p] = 1;
     }
     // The product criterion on what is left.
-    for (std::size_t i = 0; i < n; ++i)
-        if (drop[i] == 0 && coprime(pairs[i])) drop[i] = 1;
-
-    std::unordered_set<const SPair*> dropped;
-    for (std::size_t i = 0; i < n; ++i)
-        if (drop[i] != 0) dropped.insert(pairs[i]);
-    for (auto it = fresh.begin(); it != fresh.end();) {
-        if (dropped.count(*it) == 0) {
-            ++it;
-            continue;
-        }
-        SPair* p = *it;
-        it = fresh.unlink(it);
-        fresh.pop(p);
-        fresh.freePair(p);
-    }
-    (void)q;
+    for (std::size_t p = 0; p < count; ++p) candidates[order[p]].kept = drop[p] == 0 && !candidates[order[p]].coprime;
 }
 
 void GBasis::dropOldPairs(const BasisElem* q) {

@@ -132,7 +132,22 @@ private:
     // The new element's pairs, filtered by the chosen criteria, into the queue.
     // Returns the work done, roughly (elements and pairs looked at).
     std::int64_t installPairs(BasisElem* q);
-    void dropGebauerMoeller(SPairs& fresh, const BasisElem* q);
+    // A pair with the new element before it is made: the lcm is lcms[at ..].
+    struct Candidate {
+        BasisElem* second;
+        std::size_t at;
+        std::uint64_t mask;
+        std::int64_t degree;
+        bool kept;
+        bool coprime; // leads coprime, and the variables commute
+    };
+    // Mark the candidates to keep, given in queue order (`order`): by the
+    // lcm criterion among the new pairs, or by the Gebauer-Moeller rules
+    // M, F and the product criterion.
+    void keepByLcm(const std::vector<std::int32_t>& lcms, std::vector<Candidate>& candidates,
+                   const std::vector<std::size_t>& order) const;
+    void keepGebauerMoeller(const std::vector<std::int32_t>& lcms, std::vector<Candidate>& candidates,
+                            const std::vector<std::size_t>& order) const;
     void dropOldPairs(const BasisElem* q);
     // Takes e out of the basis for good: its Waiting pairs are dropped, the
     // others (held or answered by a slave) stay with the master.

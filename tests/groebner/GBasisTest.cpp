@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -122,6 +127,138 @@ TEST_F(GBasisUpdate, EqualLeadsPairANewElementWithTheFirstOfThemOnly) {
         EXPECT_EQ(members, (std::vector<std::pair<const BasisElem*, const BasisElem*>>{
                                {b[1], b[0]}, {b[3], b[0]}, {b[2], b[0]}}));
         EXPECT_EQ(b[0]->pairs.size(), 3u);
+    }
+}
+
+// The Gebauer-Moeller rules written out plainly, element by element, on
+// leads only: the queue (pairs as element numbers, in order) and each
+// element's pairs in the order they were made.
+struct PlainPairs {
+    std::vector<std::pair<int, int>> queue;
+    std::vector<std::vector<std::pair<int, int>>> members;
+};
+
+PlainPairs plainGebauerMoeller(const std::vector<std::vector<int>>& leads, bool commutative) {
+    const std::size_t n = leads.front().size();
+    using Lcm = std::vector<int>;
+    auto lcmOf = [&](int a, int b) {
+        Lcm l(n);
+        for (std::size_t v = 0; v < n; ++v) l[v] = std::max(leads[a][v], leads[b][v]);
+        return l;
+    };
+    auto divides = [&](const Lcm& a, const Lcm& b) {
+        for (std::size_t v = 0; v < n; ++v)
+            if (a[v] > b[v]) return false;
+        return true;
+    };
+    auto degree = [](const Lcm& l) { return std::accumulate(l.begin(), l.end(), 0); };
+    auto coprime = [&](int a, int b) {
+        if (!commutative) return false;
+        for (std::size_t v = 0; v < n; ++v)
+            if (leads[a][v] > 0 && leads[b][v] > 0) return false;
+        return true;
+    };
+    struct Pair {
+        int first, second;
+        Lcm lcm;
+    };
+    std::vector<Pair> queue;
+    PlainPairs out;
+    out.members.resize(leads.size());
+    for (int q = 0; q < static_cast<int>(leads.size()); ++q) {
+        std::vector<Pair> fresh;
+        for (int s = 0; s < q; ++s) {
+            bool first = true;
+            for (int t = 0; t < s && first; ++t) first = leads[t] != leads[s];
+            if (!first) continue;
+            Pair p{q, s, lcmOf(q, s)};
+            auto at =
+                std::find_if(fresh.begin(), fresh.end(), [&](const Pair& x) { return degree(x.lcm) > degree(p.lcm); });
+            fresh.insert(at, p);
+        }
+        std::vector<bool> drop(fresh.size(), false), seen(fresh.size(), false);
+        for (std::size_t j = 0; j < fresh.size(); ++j)
+            for (std::size_t i = 0; i < fresh.size(); ++i)
+                if (i != j && divides(fresh[i].lcm, fresh[j].lcm) && fresh[i].lcm != fresh[j].lcm) drop[j] = true;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            if (drop[i] || seen[i]) continue;
+            bool anyCoprime = coprime(fresh[i].first, fresh[i].second);
+            for (std::size_t j = i + 1; j < fresh.size(); ++j)
+                if (!drop[j] && fresh[j].lcm == fresh[i].lcm) {
+                    seen[j] = drop[j] = true;
+                    anyCoprime = anyCoprime || coprime(fresh[j].first, fresh[j].second);
+                }
+            if (anyCoprime) drop[i] = true;
+        }
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            if (coprime(fresh[i].first, fresh[i].second)) drop[i] = true;
+        std::vector<Pair> kept;
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            if (!drop[i]) kept.push_back(fresh[i]);
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [&](const Pair& x) {
+                                       return divides(leads[q], x.lcm) && lcmOf(x.first, q) != x.lcm &&
+                                              lcmOf(x.second, q) != x.lcm;
+                                   }),
+                    queue.end());
+        for (const Pair& p : kept) {
+            auto at =
+                std::find_if(queue.begin(), queue.end(), [&](const Pair& x) { return degree(x.lcm) > degree(p.lcm); });
+            queue.insert(at, p);
+        }
+    }
+    // Pairs are made newest element first, then in basis order, and leave
+    // a member's list keeping the others' order.
+    for (const Pair& p : queue) {
+        out.queue.emplace_back(p.first, p.second);
+        out.members[p.first].emplace_back(p.first, p.second);
+        out.members[p.second].emplace_back(p.first, p.second);
+    }
+    for (std::vector<std::pair<int, int>>& list : out.members) std::sort(list.begin(), list.end());
+    return out;
+}
+
+// Random monomial inputs (equal and coprime leads among them) through the
+// basis with the Gebauer-Moeller criteria, against the rules written out.
+TEST(GBasisGebauerMoeller, KeepsThePairsThePlainRulesKeep) {
+    auto W = makeWeyl({"x", "y", "Dx", "Dy"}, {1, 3, -1, -1});
+    auto C = makeAlgebra({"x", "y", "z", "w"});
+    for (Algebra* alg : {C.get(), static_cast<Algebra*>(W.get())}) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(std::string(alg->kindName()) + " seed " + std::to_string(seed));
+            std::mt19937 rng(seed);
+            // Half the exponents zero: coprime leads, and pairs of equal
+            // lcms with a coprime one among them, are common.
+            std::uniform_int_distribution<int> exponent(-2 - static_cast<int>(seed % 3),
+                                                        2 + static_cast<int>(seed % 3));
+            std::vector<std::vector<int>> leads;
+            BasisList input(alg);
+            for (int i = 0; i < 14; ++i) {
+                std::vector<int> e(4);
+                for (int& x : e) x = std::max(exponent(rng), 0);
+                if (i % 5 == 4) e = leads[static_cast<std::size_t>(i / 2)];
+                if (std::accumulate(e.begin(), e.end(), 0) == 0) e[0] = 1;
+                leads.push_back(e);
+                Poly* P = alg->newPoly();
+                alg->insertTerm(makeTerm(*alg, 1, e), *P);
+                input.add(makeElem(*alg, P));
+            }
+            const PlainPairs expected = plainGebauerMoeller(leads, alg->kind() == KindCommutative);
+            GBasis g(input, nullptr, EngineOptions{false, false, false, PairCriteria::GebauerMoeller});
+            const auto& b = g.basis().elems();
+            ASSERT_EQ(b.size(), leads.size());
+            auto number = [&](const BasisElem* e) {
+                return static_cast<int>(std::find(b.begin(), b.end(), e) - b.begin());
+            };
+            std::vector<std::pair<int, int>> queue;
+            for (const SPair* p : g.queue().pairs()) queue.emplace_back(number(p->first), number(p->second));
+            EXPECT_EQ(queue, expected.queue);
+            for (std::size_t k = 0; k < b.size(); ++k) {
+                std::vector<std::pair<int, int>> members;
+                for (const SPair* p : b[k]->pairs) members.emplace_back(number(p->first), number(p->second));
+                EXPECT_EQ(members, expected.members[k]) << "element " << k;
+            }
+        }
     }
 }
 
