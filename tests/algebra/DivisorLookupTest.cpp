@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -19,16 +20,26 @@ TEST(DivisorLookup, FindsTheEarliestDividingLeadLikeAScan) {
     std::uniform_int_distribution<int> e(0, 5);
     std::vector<SyzPoly*> polys;
     for (int k = 0; k < 40; ++k) polys.push_back(A->newSyzPoly(makePoly(*A, {{1, {e(rng), e(rng), e(rng)}}}), 0));
-    DivisorLookup lookup(A->ring());
-    for (std::size_t k = 0; k < polys.size(); ++k) lookup.sync(static_cast<int>(k), polys[k]);
-    for (int trial = 0; trial < 500; ++trial) {
-        const std::int32_t m[3] = {e(rng) + e(rng), e(rng) + e(rng), e(rng) + e(rng)};
-        int expected = -1;
-        for (std::size_t k = 0; k < polys.size() && expected < 0; ++k) {
-            const std::int32_t* lead = polys[k]->poly->first->monom->exps;
-            if (lead[0] <= m[0] && lead[1] <= m[1] && lead[2] <= m[2]) expected = static_cast<int>(k);
+    // Lists of every length around the search's groups of leads, searched
+    // from the start and from later entries.
+    for (const int size : {0, 1, 2, 3, 4, 5, 7, 8, 9, 39, 40}) {
+        DivisorLookup lookup(A->ring());
+        for (int k = 0; k < size; ++k) lookup.sync(k, polys[static_cast<std::size_t>(k)]);
+        for (const int from : {0, 1, 3, 6}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " from " + std::to_string(from));
+            for (int trial = 0; trial < 200; ++trial) {
+                const std::int32_t m[3] = {e(rng) + e(rng), e(rng) + e(rng), e(rng) + e(rng)};
+                int expected = -1;
+                for (int k = from; k < size && expected < 0; ++k) {
+                    const std::int32_t* lead = polys[static_cast<std::size_t>(k)]->poly->first->monom->exps;
+                    if (lead[0] <= m[0] && lead[1] <= m[1] && lead[2] <= m[2]) expected = k;
+                }
+                ASSERT_EQ(lookup.firstDivisor(m, lookup.mask(m), from), expected);
+                if (from == 0) {
+                    ASSERT_EQ(lookup.firstDivisor(m), expected);
+                }
+            }
         }
-        EXPECT_EQ(lookup.firstDivisor(m), expected);
     }
     for (SyzPoly* s : polys) A->freeSyzPoly(s);
 }
