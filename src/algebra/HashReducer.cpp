@@ -404,6 +404,35 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
 }
 
+void HashReducer::shareElement(const DivisorLookup& basis, int k, const Reducer& from, const DivisorLookup& fromBasis,
+                               int fromK) {
+    const auto* other = dynamic_cast<const HashReducer*>(&from);
+    if (other == nullptr || other == this || &other->algebra_ != &algebra_ || bits_ == 0) return;
+    if (&basis.element(k) != &fromBasis.element(fromK)) return;
+    const auto at = static_cast<std::size_t>(fromK);
+    if (at >= other->cache_.size()) return;
+    const Cached& src = other->cache_[at];
+    // Only an item made for this very entry: the serial names it.
+    if (src.serial != fromBasis.serial(fromK) || !src.packs) return;
+    Cached& c = cacheSlot(cache_, basis, k);
+    if (c.serial == basis.serial(k)) return;
+    const bool hadItem = c.serial != 0 && c.packs;
+    const Key oldLead = c.leadKey;
+    const std::int64_t oldMostDegree = c.mostDegree;
+    const bool oldFitByFields = c.fitByFields;
+    oldMost_.assign(c.most.begin(), c.most.end());
+    c.packs = true;
+    c.inverse = src.inverse;
+    c.leadKey = src.leadKey;
+    c.mostDegree = src.mostDegree;
+    c.mostKnown = src.mostKnown;
+    c.most = src.most;
+    c.tail = src.tail;
+    c.comps = src.comps;
+    c.serial = basis.serial(k);
+    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
+}
+
 bool HashReducer::pack(const std::int32_t* exps, Key& key) const {
     const Key* weight = weight_.data();
     const auto limit = static_cast<std::uint32_t>(limit_);

@@ -64,6 +64,9 @@ public:
     // The packed tail of the element's item is loaded as it is, and what is
     // left of it becomes the item of the result once it is listed.
     void elementReplaced(const DivisorLookup& basis, int k) override;
+    // Copies the other hash reducer's item (same algebra, so the same keys).
+    void shareElement(const DivisorLookup& basis, int k, const Reducer& from, const DivisorLookup& fromBasis,
+                      int fromK) override;
     // Reads the element's packed tail, side by side, rather than its linked terms.
     int firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) override;
 

@@ -112,6 +112,18 @@ public:
         (void)basis;
         (void)k;
     }
+    // Entry k of `basis` refers to the same polynomial as entry `fromK` of
+    // `fromBasis`, the lookup of `from` (another reducer of the same
+    // algebra): what `from` keeps of it may serve here too instead of being
+    // made again from the terms. Nothing when the reducers differ in kind.
+    virtual void shareElement(const DivisorLookup& basis, int k, const Reducer& from, const DivisorLookup& fromBasis,
+                              int fromK) {
+        (void)basis;
+        (void)k;
+        (void)from;
+        (void)fromBasis;
+        (void)fromK;
+    }
 
 protected:
     // reduceElement without a copy of the element, where the reducer keeps

@@ -67,6 +67,11 @@ void BasisList::replaced(const BasisElem* e) {
     if (at < lookup_.size()) lookup_.sync(at, e->syz, e->sugar);
 }
 
+void BasisList::shareReplaced(int at, const Reducer& from, const DivisorLookup& fromLookup) {
+    if (at >= lookup_.size() || at >= fromLookup.size()) return;
+    reducer_->shareElement(lookup_, at, from, fromLookup, at);
+}
+
 void BasisList::syncLookup() const {
     // Elements change only through remove, replaced and forgetLookup, which
     // bring the lookup in line: the entries it holds still stand, and only

@@ -56,6 +56,10 @@ public:
     // old one not yet freed (so that no address of it can be the new
     // one's): the next reduction reads e afresh, and only e.
     void replaced(const BasisElem* e);
+    // Element `at` was just replaced, and `from` (another reducer, whose
+    // lookup `fromLookup` lists the same elements) holds what it made of
+    // the new polynomial: the list's reducer takes that over.
+    void shareReplaced(int at, const Reducer& from, const DivisorLookup& fromLookup);
     // Makes the next reduction look at every element afresh: needed after an
     // element's polynomial was replaced or removed, since a new polynomial
     // may take the place and even the addresses of an old one.

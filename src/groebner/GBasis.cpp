@@ -450,6 +450,8 @@ void GBasis::replace(BasisElem* e, SyzPoly* reduced) {
     if (at < lookup_.size()) {
         lookup_.sync(at, e->syz, e->sugar);
         reducer_->elementReplaced(lookup_, at);
+        // The slaves' reductions read the same element through the list.
+        basis_.shareReplaced(at, *reducer_, lookup_);
     }
     algebra_->freeSyzPoly(old);
 }

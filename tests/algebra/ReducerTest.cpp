@@ -802,6 +802,19 @@ TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
         ClassicReducer classic(A);
         for (const FastReducer& each : kFastReducers) {
             auto reducer = each.make(A);
+            // A second reducer of the kind with a lookup of its own over the
+            // same elements (a slave's reductions through the basis list)
+            // takes over what the first made of each result; it has used
+            // the elements before, so that what it held of them is stale.
+            auto sharer = each.make(A);
+            DivisorLookup shared(A.ring());
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                shared.sync(static_cast<int>(i), elements[i].get(), static_cast<std::int64_t>(i % 4));
+            for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+                std::mt19937 draw(seed);
+                const PolyPtr p(A, randomCombination(A, file.polys, draw));
+                reduceWith(*sharer, A, *p, shared);
+            }
             std::vector<SyzPolyPtr> results;
             for (int k = basis.size() - 1; k >= 0; --k)
                 for (const int kept : {1, 2, 4}) {
@@ -843,15 +856,21 @@ TEST(Reducers, AnElementReducedInPlaceServesLaterReductionsAsACopyWould) {
                     // does; later reductions read it.
                     basis.sync(k, result.get(), basis.sugar(k));
                     reducer->elementReplaced(basis, k);
+                    shared.sync(k, result.get(), basis.sugar(k));
+                    sharer->shareElement(shared, k, *reducer, basis, k);
                     results.push_back(std::move(result));
                     for (std::uint32_t seed = 1; seed <= 2; ++seed) {
                         std::mt19937 draw(seed + static_cast<std::uint32_t>(k));
                         const PolyPtr p(A, randomCombination(A, file.polys, draw));
                         const Outcome want = reduceWith(classic, A, *p, basis);
-                        const Outcome have = reduceWith(*reducer, A, *p, basis);
-                        EXPECT_EQ(have.steps, want.steps);
-                        EXPECT_EQ(have.work, want.work);
-                        EXPECT_EQ(have.poly, want.poly);
+                        for (const auto& [r, lookup] :
+                             {std::pair<Reducer*, const DivisorLookup*>{reducer.get(), &basis},
+                              {sharer.get(), &shared}}) {
+                            const Outcome have = reduceWith(*r, A, *p, *lookup);
+                            EXPECT_EQ(have.steps, want.steps);
+                            EXPECT_EQ(have.work, want.work);
+                            EXPECT_EQ(have.poly, want.poly);
+                        }
                     }
                 }
             // The next reducer starts from the file's elements again.
