@@ -299,6 +299,8 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
     try {
         const Term* t = e.poly->first;
         for (int i = 0; i < kept && t != nullptr; ++i, t = t->next) at.appendDone(algebra_.copyTerm(t));
+        // The element's terms from here on are those loaded below, key by key.
+        const Term* loaded = t;
         reset(c.tail.size() - skip);
         // The tail is in order already: it goes into the table but not the
         // heap, and popLead takes it in turn with what the steps bring in.
@@ -321,7 +323,7 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
         } else {
             // Complete reduction: every term left was kept, in order.
             for (const Packed& t : kept_) heldTail_.push_back({codeOf(t.key), t.coeff});
-            writeBack(*r->poly, at);
+            writeBack(*r->poly, at, loaded);
             heldResult_ = r.get();
             heldLead_ = lead;
             heldInverse_ = inverse;
@@ -863,13 +865,27 @@ bool HashReducer::popLead(Key& key, Word& coeff) {
     return false;
 }
 
-void HashReducer::writeBack(Poly& P, ReductionState& at) {
+void HashReducer::writeBack(Poly& P, ReductionState& at, const Term* loaded) {
     VELMORA_ASSERT(P.first == nullptr);
     Ring& ring = algebra_.ring();
     CoeffField& field = algebra_.field();
+    // Keys come out in descending order, as do the loaded terms: a key met
+    // among them takes its exponents from that term's monomial.
+    const Key* nextLoaded = loaded != nullptr ? streamKeys_.data() : nullptr;
+    const Key* endLoaded = loaded != nullptr ? nextLoaded + streamKeys_.size() : nullptr;
     auto make = [&](Key key, Word coeff) {
-        Monom* m = ring.newMonom();
-        unpack(key, m->exps);
+        while (nextLoaded != endLoaded && *nextLoaded > key) {
+            ++nextLoaded;
+            loaded = loaded->next;
+        }
+        Monom* m;
+        if (nextLoaded != endLoaded && *nextLoaded == key) {
+            m = ring.copyMonom(loaded->monom);
+            VELMORA_ASSERT(pack(m->exps, key) && key == *nextLoaded);
+        } else {
+            m = ring.newMonom();
+            unpack(key, m->exps);
+        }
         return algebra_.newTerm(field.newCoeff(coeff), m);
     };
     for (const Packed& t : kept_) at.appendDone(make(t.key, t.coeff));

@@ -214,8 +214,10 @@ private:
     // The next monomial of p with a non-zero coefficient; false when p is zero.
     bool popLead(Key& key, Word& coeff);
     // Writes the terms kept to at.done, and the lead held (if any) and every
-    // live term into P, in order; the arrays are given back.
-    void writeBack(Poly& P, ReductionState& at);
+    // live term into P, in order; the arrays are given back. `loaded`: the
+    // linked terms of the stream (reduceHeldElement), whose monomials serve
+    // the keys they share with the result.
+    void writeBack(Poly& P, ReductionState& at, const Term* loaded = nullptr);
     // Loads P's terms; with `settled` (ReduceRequest) what is known of
     // their divisors goes into the remembered answers.
     bool load(const Poly& P, const DivisorLookup& basis, int settled);
