@@ -8,7 +8,9 @@
 // whole Groebner basis, each element times each variable: long reductions
 // to zero whose product terms nearly all meet a monomial already there, with
 // a large heap and many divisor searches, as in a real run (items are steps).
-// BM_InstallPairs forms the pairs of a whole Groebner basis given as input.
+// BM_InstallPairs forms the pairs of a whole Groebner basis given as input,
+// under each criteria. BM_FirstDivisor searches that basis's leads for a
+// divisor of each of its terms.
 #include "algebra/GeobucketReducer.hpp"
 #include "algebra/HashReducer.hpp"
 #include "algebra/PolyPtr.hpp"
@@ -178,24 +180,50 @@ BENCHMARK_CAPTURE(BM_ReduceToZero, katsura8_Hash, "katsura8.in", [](Algebra& A) 
 })->Unit(benchmark::kMillisecond);
 
 // A whole Groebner basis given as input: the setup installs the pairs of
-// each element with all the earlier ones under the classic criteria, so the
+// each element with all the earlier ones under the given criteria, so the
 // time is that of pair installation over a basis of realistic leads (items
 // are elements installed; the input's copy is timed with them).
-void BM_InstallPairs(benchmark::State& state, const char* name) {
+void BM_InstallPairs(benchmark::State& state, const char* name, PairCriteria criteria) {
     WholeBasis b(name);
     const BasisList& whole = b.run->gbasis().basis();
+    EngineOptions options;
+    options.criteria = criteria;
     std::int64_t elements = 0;
     std::int64_t pairs = 0;
     for (auto _ : state) {
-        GBasis setup(whole);
+        GBasis setup(whole, nullptr, options);
         elements += setup.basis().size();
         pairs = setup.queueCount();
     }
     state.SetItemsProcessed(elements);
     state.counters["pairs"] = static_cast<double>(pairs);
 }
-BENCHMARK_CAPTURE(BM_InstallPairs, katsura7, "katsura7.in")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_InstallPairs, cyclic7, "cyclic7.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallPairs, katsura7, "katsura7.in", PairCriteria::Classic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallPairs, cyclic7, "cyclic7.in", PairCriteria::Classic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallPairs, katsura7_gm, "katsura7.in", PairCriteria::GebauerMoeller)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallPairs, cyclic7_gm, "cyclic7.in", PairCriteria::GebauerMoeller)
+    ->Unit(benchmark::kMillisecond);
+
+// The earliest lead of a whole basis dividing each term of its elements
+// (most tail terms have none: the search runs to the end of the list, as
+// for the new monomials of a reduction). Items are searches.
+void BM_FirstDivisor(benchmark::State& state, const char* name) {
+    WholeBasis b(name);
+    std::vector<const std::int32_t*> terms;
+    for (const SyzPoly* e : b.elements)
+        for (const Term* t = e->poly->first; t != nullptr; t = t->next) terms.push_back(t->monom->exps);
+    std::int64_t searches = 0;
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::int32_t* exps : terms) found += b.lookup->firstDivisor(exps) >= 0 ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+        searches += static_cast<std::int64_t>(terms.size());
+    }
+    state.SetItemsProcessed(searches);
+}
+BENCHMARK_CAPTURE(BM_FirstDivisor, katsura7, "katsura7.in")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstDivisor, cyclic7, "cyclic7.in")->Unit(benchmark::kMillisecond);
 
 // Monomials of equal degree that differ only in their first variables: the
 // classic compare sums both degrees and walks the exponents from the back.
