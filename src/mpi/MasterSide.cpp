@@ -165,7 +165,7 @@ void MasterSide::acceptHead() {
     RunEvent taking{link_.now(), 0, MasterWork};
     taking.first = head.first->number;
     taking.second = head.second->number;
-    taking.bytes = messageSize(head.bytes);
+    taking.bytes = resultBytes(head);
     BasisElem* e = master_.acceptHead();
     taking.outcome = e != nullptr ? ReductionOutcome::Nonzero : ReductionOutcome::Zero;
     if (e != nullptr) {

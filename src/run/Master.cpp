@@ -62,7 +62,20 @@ SPair* Master::resultArrived(int slave, SlaveAnswer answer) {
             }
     }
     p.sugar = answer.sugar;
+    p.zeroResultBytes = 0;
+    const std::int32_t companions = result.companions();
+    const int size = result.bytes();
     p.bytes = std::move(answer.message);
+    if (p.state == ReducedToZero && companions > 0) {
+        // A zero result's companions (a syzygy) are never read: only the
+        // size it arrived in is, when the master takes it. Results wait
+        // their turn in the queue, and with companions kept they would be
+        // most of a syzygy run's memory.
+        MessageWriter zero(p.bytes, 0);
+        zero.poly(*gbasis_.algebra(), nullptr);
+        zero.finishInPlace();
+        p.zeroResultBytes = size;
+    }
     return &p;
 }
 

@@ -71,4 +71,10 @@ private:
     std::vector<SPair*> retired_;
 };
 
+// The size of the message the pair's result arrived in (its bytes' size
+// unless a zero result's companions were let go).
+inline int resultBytes(const SPair& pair) {
+    return pair.zeroResultBytes != 0 ? pair.zeroResultBytes : (pair.bytes.empty() ? 0 : pair.bytes[0]);
+}
+
 } // namespace velmora

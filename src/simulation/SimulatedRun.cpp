@@ -270,7 +270,7 @@ void Pass::run() {
                 const std::int64_t words = static_cast<std::int64_t>(head.bytes.size());
                 e.first = head.first->number;
                 e.second = head.second->number;
-                e.bytes = messageSize(head.bytes);
+                e.bytes = resultBytes(head);
                 accepted = master_.acceptHead();
                 e.outcome = accepted != nullptr ? ReductionOutcome::Nonzero : ReductionOutcome::Zero;
                 // The result read, and every pair looked at for going back to Waiting.

@@ -58,5 +58,60 @@ TEST(Master, RetiredPairsLetTheirMessagesGo) {
     }
 }
 
+// A result reduced to zero keeps only the size of the message it arrived
+// in: its companions (a syzygy) are never read again. A nonzero result keeps
+// its message whole, companions and all, for the element it becomes.
+TEST(Master, ZeroResultsKeepTheirSizeButNotTheirCompanions) {
+    auto A = makeAlgebra({"a", "b", "c", "d"});
+    BasisList input(A.get());
+    fill(input, {{{1, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}}, {1, {0, 0, 0, 1}}},
+                 {{1, {1, 1, 0, 0}}, {1, {0, 1, 1, 0}}, {1, {0, 0, 1, 1}}, {1, {1, 0, 0, 1}}},
+                 {{1, {1, 1, 1, 0}}, {1, {0, 1, 1, 1}}, {1, {1, 0, 1, 1}}, {1, {1, 1, 0, 1}}},
+                 {{1, {1, 1, 1, 1}}, {-1, {0, 0, 0, 0}}}});
+    const int n = A->ring().numVars();
+    for (const bool syzygies : {false, true}) {
+        SCOPED_TRACE(syzygies ? "with syzygies" : "without");
+        EngineOptions options;
+        options.syzygies = syzygies;
+        GBasis g(input, nullptr, options);
+        Master master(g, 1);
+        int zeros = 0;
+        int accepted = 0;
+        while (!master.done()) {
+            if (master.headReady()) {
+                SPair& head = master.head();
+                if (master.acceptHead() != nullptr) {
+                    ++accepted;
+                    g.newBasis();
+                } else {
+                    ++zeros;
+                }
+                master.retire(head);
+                continue;
+            }
+            PairsInFlight::Holding* h = master.handOut(0, 0);
+            ASSERT_NE(h, nullptr);
+            if (h->message.empty()) g.queue().writeSPoly(*h->pair, h->message);
+            const MessageView message(h->message, n);
+            SlaveAnswer answer = reducePair(g.basis(), *h->pair, &message);
+            const ByteForm sent = answer.message;
+            const MessageView view(sent, n);
+            SPair* p = master.resultArrived(0, std::move(answer));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(resultBytes(*p), view.bytes());
+            if (view.zero() && view.companions() > 0) {
+                const MessageView kept(p->bytes, n);
+                EXPECT_TRUE(kept.zero());
+                EXPECT_EQ(kept.companions(), 0);
+                EXPECT_LT(kept.bytes(), view.bytes());
+            } else {
+                EXPECT_EQ(p->bytes, sent);
+            }
+        }
+        EXPECT_GT(zeros, 0);
+        EXPECT_GT(accepted, 0);
+    }
+}
+
 } // namespace
 } // namespace velmora
