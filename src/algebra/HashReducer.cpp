@@ -307,11 +307,41 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
         streamKeys_.reserve(c.tail.size() - skip);
         streamSettled_.reserve(c.tail.size() - skip);
         const std::int64_t below = settledBelowDegree(basis, how.settled);
+        // Only a few leads are left then: each is tried on every term at or
+        // above that degree, and a term none of them divides is marked as
+        // irreducible, so that neither the remembered answers nor the
+        // divisor search see it (a lead's kept fields compared on the keys).
+        std::vector<std::pair<Key, const std::int32_t*>> left;
+        if (below > 0)
+            for (int j = std::min(how.settled, basis.size()); j < basis.size(); ++j) {
+                const std::int32_t* exps = basis.element(j).poly->first->monom->exps;
+                Key leadKey = 0;
+                if (!pack(exps, leadKey)) {
+                    left.clear();
+                    break;
+                }
+                left.emplace_back(leadKey, exps);
+            }
+        const KeyFields fields(*this);
         for (auto it = c.tail.begin() + static_cast<std::ptrdiff_t>(skip); it != c.tail.end(); ++it) {
             const Key key = keyOf(it->code);
             addLoaded(it->coeff, key);
             streamKeys_.push_back(key);
-            const bool none = below > 0 && static_cast<std::int64_t>(key >> degreeShift_) < below;
+            bool none = below > 0 && static_cast<std::int64_t>(key >> degreeShift_) < below;
+            if (!none && !left.empty()) {
+                none = true;
+                for (const auto& [leadKey, exps] : left) {
+                    if ((leadKey >> degreeShift_) > (key >> degreeShift_) || !fields.mayDivide(leadKey, key)) continue;
+                    scratch_.resize(static_cast<std::size_t>(n_));
+                    unpack(key, scratch_.data());
+                    bool divides = true;
+                    for (int v = 0; v < n_ && divides; ++v) divides = exps[v] <= scratch_[static_cast<std::size_t>(v)];
+                    if (divides) {
+                        none = false;
+                        break;
+                    }
+                }
+            }
             streamSettled_.push_back(none ? 1 : 0);
             if (!none && how.settled > 0) settle(key, nullptr, basis, how.settled);
         }
@@ -339,34 +369,39 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
     return r.release();
 }
 
+HashReducer::KeyFields::KeyFields(const HashReducer& r)
+    : low_((Key{1} << r.degreeShift_) - 1), complement_(r.complement_) {
+    for (int j = 1; j < r.n_; ++j) borrows_ |= Key{1} << (r.bits_ * j);
+}
+
+bool HashReducer::KeyFields::mayDivide(Key m, Key t) const {
+    // One subtraction: a borrow out of a field shows an exponent of m above
+    // t's. DEGREVLEX fields hold complements: there m's field must be the
+    // larger.
+    const Key mLow = m & low_;
+    const Key tLow = t & low_;
+    const Key diff = complement_ ? mLow - tLow : tLow - mLow;
+    return ((tLow ^ mLow ^ diff) & borrows_) == 0;
+}
+
 int HashReducer::firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) {
     // The degree is the key's top field only under the graded orders.
     if (bits_ == 0 || !graded_) return Reducer::firstMultipleInTail(basis, k, exps, degree);
     const Cached& c = cached(basis, k);
     if (!c.packs) return Reducer::firstMultipleInTail(basis, k, exps, degree);
     scratch_.resize(static_cast<std::size_t>(n_));
-    // The kept variables' fields are compared on the keys themselves: one
-    // subtraction, and a borrow out of a field shows an exponent of m above
-    // the term's. Only a term that passes is unpacked for the variable the
-    // degree determines (most terms fail).
+    // Only a term whose kept fields m's do not pass is unpacked, for the
+    // variable the degree determines (most terms fail).
     Key mKey = 0;
     const bool packs = pack(exps, mKey);
-    const Key low = (Key{1} << degreeShift_) - 1;
-    Key borrows = 0;
-    for (int j = 1; j < n_; ++j) borrows |= Key{1} << (bits_ * j);
-    mKey &= low;
+    const KeyFields fields(*this);
     int at = 0;
     for (const Coded& t : c.tail) {
         const Key key = keyOf(t.code);
         if (static_cast<std::int64_t>(key >> degreeShift_) < degree) return -1;
-        if (packs) {
-            // DEGREVLEX fields hold complements: there m's field must be the larger.
-            const Key tKey = key & low;
-            const Key diff = complement_ ? mKey - tKey : tKey - mKey;
-            if (((tKey ^ mKey ^ diff) & borrows) != 0) {
-                ++at;
-                continue;
-            }
+        if (packs && !fields.mayDivide(mKey, key)) {
+            ++at;
+            continue;
         }
         unpack(key, scratch_.data());
         bool divides = true;

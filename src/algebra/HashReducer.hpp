@@ -174,6 +174,19 @@ private:
     // An item made anew for an entry (same lead) forgets the remembered
     // answers that the old one's steps may not bear out.
     void itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_t oldMostDegree, bool oldFitByFields);
+    // Under the graded orders: whether every variable kept in a key's fields
+    // has in m at most its exponent in t (the one the degree determines is
+    // not looked at), read from the two keys.
+    class KeyFields {
+    public:
+        explicit KeyFields(const HashReducer& r);
+        bool mayDivide(Key m, Key t) const;
+
+    private:
+        Key low_;         // the kept fields' bits
+        Key borrows_ = 0; // the lowest bit of each field but the first, and the degree's
+        bool complement_;
+    };
     // The key of an exponent vector; false when it does not pack.
     bool pack(const std::int32_t* exps, Key& key) const;
     void unpack(Key key, std::int32_t* exps) const;
