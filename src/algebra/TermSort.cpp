@@ -90,7 +90,10 @@ namespace {
 } // namespace
 
 bool TermSort::gatherInstruction() {
-    static const bool has = __builtin_cpu_supports("bmi2");
+    // Zen 1 and 2 run pext in microcode, hundreds of cycles a key: slower
+    // than gathering the runs one by one.
+    static const bool has =
+        __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
     return has;
 }
 #else
