@@ -18,11 +18,12 @@ struct SPair {
     BasisElem* second = nullptr; // the element already in the basis
     Monom* lcm = nullptr;        // owned, ring's pool
     ByteForm bytes;              // current polynomial's byte form; empty = absent
-    // The size in bytes of a zero result whose companions were let go
-    // (bytes then holds the zero message without them); 0 otherwise.
-    std::int32_t zeroResultBytes = 0;
     Monom* resultLead = nullptr; // owned, may be null
     std::int32_t state = Waiting;
+    // The size in bytes of a zero result whose companions were let go
+    // (bytes then holds the zero message without them); 0 otherwise. Beside
+    // state, in the room before the 64-bit fields: a run holds many pairs.
+    std::int32_t zeroResultBytes = 0;
     std::int64_t lcmDegree = 0; // total degree of lcm, noted by SPairs::insert
     // Sugar degree of the pair's current polynomial when the queue tracks
     // sugar (the s-polynomial's, then each result's); -1 otherwise. Degrees
