@@ -180,11 +180,7 @@ HashReducer::HashReducer(Algebra& algebra)
 HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return c;
-    const bool hadItem = c.serial != 0 && c.packs;
-    const Key oldLead = c.leadKey;
-    const std::int64_t oldMostDegree = c.mostDegree;
-    const bool oldFitByFields = c.fitByFields;
-    oldMost_.assign(c.most.begin(), c.most.end());
+    const ItemBefore before = itemBefore(c);
     const Poly& g = *basis.element(k).poly;
     c.most.assign(static_cast<std::size_t>(n_), 0);
     c.mostDegree = 0;
@@ -233,25 +229,30 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
     c.mostKnown = true;
-    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
+    itemReplaced(c, before);
     return c;
 }
 
-void HashReducer::itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_t oldMostDegree, bool oldFitByFields) {
+HashReducer::ItemBefore HashReducer::itemBefore(const Cached& c) {
+    oldMost_.assign(c.most.begin(), c.most.end());
+    return {c.serial != 0 && c.packs, c.leadKey, c.mostDegree, c.fitByFields};
+}
+
+void HashReducer::itemReplaced(Cached& c, const ItemBefore& before) {
     // Remembered answers may say that a step by this entry fits, found with
     // the old item: they stand when the new one's tail reaches no further
     // (an entry keeps its lead while the lookup's generation stays), and
     // are forgotten otherwise. A step found to fit by its degree fits
     // whenever the largest degree is no larger; one found to fit by the
     // fields' maxima (oldMost_) needs every field to reach no further.
-    bool noFurther = hadItem && c.packs && c.leadKey == oldLead && c.mostDegree <= oldMostDegree;
-    if (noFurther && oldFitByFields) {
+    bool noFurther = before.hadItem && c.packs && c.leadKey == before.lead && c.mostDegree <= before.mostDegree;
+    if (noFurther && before.fitByFields) {
         if (!c.mostKnown) findMost(c);
         noFurther = oldMost_.size() == c.most.size();
         for (std::size_t v = 0; v < c.most.size() && noFurther; ++v) noFurther = c.most[v] <= oldMost_[v];
     }
     // The answers that stand were found with the old item's maxima.
-    c.fitByFields = noFurther && oldFitByFields;
+    c.fitByFields = noFurther && before.fitByFields;
     // Same size: the table stays where it is, so that a slot in hand stays valid.
     if (!noFurther && divisorsUsed_ != 0) forgetDivisors(divisors_.size());
 }
@@ -418,11 +419,7 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     if (result == nullptr || &basis.element(k) != result || result->poly->first != heldFirst_) return;
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return;
-    const bool hadItem = c.serial != 0 && c.packs;
-    const Key oldLead = c.leadKey;
-    const std::int64_t oldMostDegree = c.mostDegree;
-    const bool oldFitByFields = c.fitByFields;
-    oldMost_.assign(c.most.begin(), c.most.end());
+    const ItemBefore before = itemBefore(c);
     c.tail.swap(heldTail_);
     heldTail_.clear();
     c.comps.clear();
@@ -438,7 +435,7 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     }
     c.mostKnown = false;
     c.serial = basis.serial(k);
-    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
+    itemReplaced(c, before);
 }
 
 void HashReducer::shareElement(const DivisorLookup& basis, int k, const Reducer& from, const DivisorLookup& fromBasis,
@@ -453,11 +450,7 @@ void HashReducer::shareElement(const DivisorLookup& basis, int k, const Reducer&
     if (src.serial != fromBasis.serial(fromK) || !src.packs) return;
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return;
-    const bool hadItem = c.serial != 0 && c.packs;
-    const Key oldLead = c.leadKey;
-    const std::int64_t oldMostDegree = c.mostDegree;
-    const bool oldFitByFields = c.fitByFields;
-    oldMost_.assign(c.most.begin(), c.most.end());
+    const ItemBefore before = itemBefore(c);
     c.packs = true;
     c.inverse = src.inverse;
     c.leadKey = src.leadKey;
@@ -467,7 +460,7 @@ void HashReducer::shareElement(const DivisorLookup& basis, int k, const Reducer&
     c.tail = src.tail;
     c.comps = src.comps;
     c.serial = basis.serial(k);
-    itemReplaced(c, hadItem, oldLead, oldMostDegree, oldFitByFields);
+    itemReplaced(c, before);
 }
 
 bool HashReducer::pack(const std::int32_t* exps, Key& key) const {

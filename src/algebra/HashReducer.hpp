@@ -171,9 +171,18 @@ private:
     void findMost(Cached& c);
     // The total degree of a packed monomial.
     std::int64_t keyDegree(Key key);
+    // What an entry's item was before it is made anew (its maxima go to
+    // oldMost_): what itemReplaced compares the new one with.
+    struct ItemBefore {
+        bool hadItem;
+        Key lead;
+        std::int64_t mostDegree;
+        bool fitByFields;
+    };
+    ItemBefore itemBefore(const Cached& c);
     // An item made anew for an entry (same lead) forgets the remembered
     // answers that the old one's steps may not bear out.
-    void itemReplaced(Cached& c, bool hadItem, Key oldLead, std::int64_t oldMostDegree, bool oldFitByFields);
+    void itemReplaced(Cached& c, const ItemBefore& before);
     // Under the graded orders: whether every variable kept in a key's fields
     // has in m at most its exponent in t (the one the degree determines is
     // not looked at), read from the two keys.
