@@ -13,17 +13,21 @@ namespace {
 
 using namespace velmora::testing;
 
+// cyclic4 in a, b, c, d: many pairs reduce to zero, each leaving a syzygy.
+void fillCyclic4(BasisList& input) {
+    fill(input, {{{1, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}}, {1, {0, 0, 0, 1}}},
+                 {{1, {1, 1, 0, 0}}, {1, {0, 1, 1, 0}}, {1, {0, 0, 1, 1}}, {1, {1, 0, 0, 1}}},
+                 {{1, {1, 1, 1, 0}}, {1, {0, 1, 1, 1}}, {1, {1, 0, 1, 1}}, {1, {1, 1, 0, 1}}},
+                 {{1, {1, 1, 1, 1}}, {-1, {0, 0, 0, 0}}}});
+}
+
 // A pair taken off the queue keeps nothing of its message: with companions a
 // syzygy's message can be the largest thing a run holds, and nothing reads it
 // once the master has taken the result.
 TEST(Master, RetiredPairsLetTheirMessagesGo) {
     auto A = makeAlgebra({"a", "b", "c", "d"});
     BasisList input(A.get());
-    // cyclic4: many pairs reduce to zero, each leaving a syzygy.
-    fill(input, {{{1, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}}, {1, {0, 0, 0, 1}}},
-                 {{1, {1, 1, 0, 0}}, {1, {0, 1, 1, 0}}, {1, {0, 0, 1, 1}}, {1, {1, 0, 0, 1}}},
-                 {{1, {1, 1, 1, 0}}, {1, {0, 1, 1, 1}}, {1, {1, 0, 1, 1}}, {1, {1, 1, 0, 1}}},
-                 {{1, {1, 1, 1, 1}}, {-1, {0, 0, 0, 0}}}});
+    fillCyclic4(input);
     for (const bool syzygies : {false, true}) {
         SCOPED_TRACE(syzygies ? "with syzygies" : "without");
         EngineOptions options;
@@ -64,10 +68,7 @@ TEST(Master, RetiredPairsLetTheirMessagesGo) {
 TEST(Master, ZeroResultsKeepTheirSizeButNotTheirCompanions) {
     auto A = makeAlgebra({"a", "b", "c", "d"});
     BasisList input(A.get());
-    fill(input, {{{1, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}}, {1, {0, 0, 0, 1}}},
-                 {{1, {1, 1, 0, 0}}, {1, {0, 1, 1, 0}}, {1, {0, 0, 1, 1}}, {1, {1, 0, 0, 1}}},
-                 {{1, {1, 1, 1, 0}}, {1, {0, 1, 1, 1}}, {1, {1, 0, 1, 1}}, {1, {1, 1, 0, 1}}},
-                 {{1, {1, 1, 1, 1}}, {-1, {0, 0, 0, 0}}}});
+    fillCyclic4(input);
     const int n = A->ring().numVars();
     for (const bool syzygies : {false, true}) {
         SCOPED_TRACE(syzygies ? "with syzygies" : "without");
