@@ -9,6 +9,7 @@
 #include "groebner/GBasis.hpp"
 #include "run/PairsInFlight.hpp"
 #include "run/SlaveTask.hpp"
+#include "text/MessageCodec.hpp"
 
 #include <vector>
 
@@ -74,7 +75,7 @@ private:
 // The size of the message the pair's result arrived in (its bytes' size
 // unless a zero result's companions were let go).
 inline int resultBytes(const SPair& pair) {
-    return pair.zeroResultBytes != 0 ? pair.zeroResultBytes : (pair.bytes.empty() ? 0 : pair.bytes[0]);
+    return pair.zeroResultBytes != 0 ? pair.zeroResultBytes : messageSize(pair.bytes);
 }
 
 } // namespace velmora
