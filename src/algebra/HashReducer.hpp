@@ -14,11 +14,13 @@
 // the key's code instead, the key times an odd constant modulo 2^64: one to
 // one, so it names the monomial as well; a product's code is still a sum;
 // and its top bits are the key's home slot (Fibonacci hashing), so a
-// product costs an addition where it cost a multiplication as well. LEX packs the exponents, 64/n bits per
-// variable (at most 30), x_0 in the top field. The graded orders put the
-// degree in the top field and leave out the variable the degree determines:
-// GLEX keeps x_0 .. x_{n-2} below it, DEGREVLEX keeps x_{n-1} .. x_1 below
-// it as complements (the smaller exponent wins there).
+// product costs an addition where it cost a multiplication as well.
+//
+// LEX packs the exponents, 64/n bits per variable (at most 30), x_0 in the
+// top field. The graded orders put the degree in the top field and leave
+// out the variable the degree determines: GLEX keeps x_0 .. x_{n-2} below
+// it, DEGREVLEX keeps x_{n-1} .. x_1 below it as complements (the smaller
+// exponent wins there).
 //
 // Companions are tables of their own without a heap, sorted once at the end:
 // a step adds the multiple of each of the element's companions as it adds
