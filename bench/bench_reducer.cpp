@@ -178,6 +178,11 @@ BENCHMARK_CAPTURE(BM_ReduceToZero, cyclic6_Hash, "cyclic6.in", [](Algebra& A) {
 BENCHMARK_CAPTURE(BM_ReduceToZero, katsura8_Hash, "katsura8.in", [](Algebra& A) {
     return std::make_unique<HashReducer>(A);
 })->Unit(benchmark::kMillisecond);
+// cyclic7's leads come off heaps of thousands of monomials, and its steps
+// add tails of about a hundred terms to tables of a thousand and more.
+BENCHMARK_CAPTURE(BM_ReduceToZero, cyclic7_Hash, "cyclic7.in", [](Algebra& A) {
+    return std::make_unique<HashReducer>(A);
+})->Unit(benchmark::kMillisecond);
 
 // A whole Groebner basis given as input: the setup installs the pairs of
 // each element with all the earlier ones under the given criteria, so the

@@ -49,6 +49,27 @@ constexpr std::size_t kKeptSortTerms = std::size_t{1} << 11;
 // Companion terms written out per append (a few KB).
 constexpr std::size_t kChunkTerms = 64;
 
+// (key, at) becomes (other, otherAt) when other is the greater key. Either
+// is as likely, so a jump would be mispredicted half the time; compilers
+// jump anyway where a heap walk carries both the key and its place, hence
+// the conditional moves by hand. The walk then waits, a level, on the
+// children's load, two comparisons and two moves.
+inline void takeGreater(std::uint64_t& key, std::size_t& at, std::uint64_t other, std::size_t otherAt) {
+#if defined(__x86_64__)
+    asm("cmp %[key], %[other]\n\t"
+        "cmova %[other], %[key]\n\t"
+        "cmova %[otherAt], %[at]"
+        : [key] "+r"(key), [at] "+r"(at)
+        : [other] "r"(other), [otherAt] "r"(otherAt)
+        : "cc");
+#else
+    if (other > key) {
+        key = other;
+        at = otherAt;
+    }
+#endif
+}
+
 } // namespace
 
 void HashReducer::addTail(const std::vector<Coded>& tail, Word gamma, Code mCode) {
@@ -782,16 +803,24 @@ HashReducer::Key HashReducer::pop() {
     // far. Four children a level halve the levels of a binary heap; the
     // greatest of the four is found by two comparisons side by side and a
     // third, with no branch on them, so that a level costs little more
-    // than a binary heap's and the walk waits on half as many.
+    // than a binary heap's and the walk waits on half as many. The winners
+    // are carried in registers with their places: a level waits on one
+    // load, not on a second one of the winner by its place.
     std::size_t hole = 0;
     for (std::size_t child = 1; child + 3 < n; child = kHeapArity * hole + 1) {
-        const std::size_t a = child + (heap[child + 1] > heap[child] ? 1 : 0);
-        const std::size_t b = child + 2 + (heap[child + 3] > heap[child + 2] ? 1 : 0);
-        // b when its key is greater, else a: a mask, not a jump, since
-        // either is as likely.
-        const std::size_t most = a + ((b - a) & (std::size_t{0} - (heap[b] > heap[a] ? 1 : 0)));
-        heap[hole] = heap[most];
-        hole = most;
+        const Key k0 = heap[child];
+        const Key k1 = heap[child + 1];
+        const Key k2 = heap[child + 2];
+        const Key k3 = heap[child + 3];
+        Key a = k0;
+        std::size_t atA = child;
+        takeGreater(a, atA, k1, child + 1);
+        Key b = k2;
+        std::size_t atB = child + 2;
+        takeGreater(b, atB, k3, child + 3);
+        takeGreater(a, atA, b, atB);
+        heap[hole] = a;
+        hole = atA;
     }
     // A last family of fewer than four.
     const std::size_t first = kHeapArity * hole + 1;
