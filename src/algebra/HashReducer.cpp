@@ -84,6 +84,26 @@ void HashReducer::addCompanion(Companion& to, const std::vector<Coded>& terms, W
     else addProducts<false>(to.slots, to.used, to.shift, terms, gamma, mCode, onNew);
 }
 
+std::int64_t HashReducer::addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+    countAddition();
+    std::int64_t grown = 0;
+    for (const Coded& t : tail) {
+        const Code code = mCode + t.code;
+        Slot& s = find(code);
+        const Word c = lazy_ ? gamma * t.coeff : mod_.mul(gamma, t.coeff);
+        if (s.code == code) {
+            accumulate(s, c);
+            if (valueOf(s) == 0) --grown;
+            continue;
+        }
+        s = Slot{code, c};
+        ++grown;
+        push(keyOf(code));
+        if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+    }
+    return grown;
+}
+
 template <bool Lazy, class OnNew>
 void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
                               Word gamma, Code mCode, OnNew onNew) {
@@ -554,6 +574,7 @@ void HashReducer::reset(std::size_t terms) {
     used_ = 0;
     heap_.clear();
     clearStream();
+    spolyLoaded_ = false;
 }
 
 void HashReducer::clearStream() {
@@ -578,6 +599,7 @@ void HashReducer::release() {
     }
     heap_.clear();
     clearStream();
+    spolyLoaded_ = false;
 }
 
 HashReducer::Slot& HashReducer::find(Code code) {
@@ -1191,6 +1213,18 @@ bool HashReducer::fitsStep(Cached& c, const DivisorLookup& basis, int k, std::in
     return fits;
 }
 
+bool HashReducer::tailFits(Cached& c, const std::int32_t* m, std::int64_t degree) {
+    const std::int64_t most = degree + c.mostDegree;
+    if (most < limit_ && (!graded_ || most < degreeLimit_)) return true;
+    if (!c.mostKnown) findMost(c);
+    std::int64_t d = c.mostDegree;
+    for (int v = 0; v < n_; ++v) {
+        if (std::int64_t{m[v]} + c.most[static_cast<std::size_t>(v)] >= limit_) return false;
+        d += m[v];
+    }
+    return !graded_ || d < degreeLimit_;
+}
+
 std::int64_t HashReducer::degree(const Lead& lead) {
     if (graded_) return static_cast<std::int64_t>(lead.key >> degreeShift_);
     if (!unpacked_) {
@@ -1307,6 +1341,11 @@ int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std:
     }
     ReductionState at;
     const LoopEnd end = run(basis, how, at, nullptr);
+    return finishTerms(end, at, out, outCount, basis, how);
+}
+
+int HashReducer::finishTerms(LoopEnd end, ReductionState& at, std::vector<std::int32_t>& out, std::int32_t& outCount,
+                             const DivisorLookup& basis, const ReduceRequest& how) {
     if (end == LoopEnd::Handover) {
         SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
         try {
@@ -1322,6 +1361,66 @@ int HashReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std:
     }
     outCount = writeTerms(out);
     return at.steps;
+}
+
+std::int32_t HashReducer::loadSPoly(const DivisorLookup& basis, int a, int b, const std::int32_t* lcm) {
+    spolyLoaded_ = false;
+    heldResult_ = nullptr;
+    if (bits_ == 0 || algebra_.kind() != KindCommutative) return -1;
+    const SyzPoly& A = basis.element(a);
+    const SyzPoly& B = basis.element(b);
+    if (A.count != 0 || B.count != 0) return -1;
+    Key lcmKey = 0;
+    if (!pack(lcm, lcmKey)) return -1;
+    cached(basis, a);
+    cached(basis, b);
+    // Both made first: making one may move the other.
+    Cached& ca = cache_[static_cast<std::size_t>(a)];
+    Cached& cb = cache_[static_cast<std::size_t>(b)];
+    VELMORA_ASSERT(ca.serial == basis.serial(a) && cb.serial == basis.serial(b));
+    if (!ca.packs || !cb.packs) return -1;
+    // The multipliers' exponents, L / lead(a) and L / lead(b): every
+    // product must stay inside the fields for its key to be a sum.
+    scratch_.resize(2 * static_cast<std::size_t>(n_));
+    std::int32_t* ma = scratch_.data();
+    std::int32_t* mb = ma + n_;
+    std::int64_t da = 0;
+    std::int64_t db = 0;
+    for (int v = 0; v < n_; ++v) {
+        ma[v] = lcm[v] - A.poly->first->monom->exps[v];
+        mb[v] = lcm[v] - B.poly->first->monom->exps[v];
+        if (ma[v] < 0 || mb[v] < 0) return -1; // not a common multiple of the leads
+        da += ma[v];
+        db += mb[v];
+    }
+    if (!tailFits(ca, ma, da) || !tailFits(cb, mb, db)) return -1;
+    const std::int64_t terms = static_cast<std::int64_t>(ca.tail.size()) + static_cast<std::int64_t>(cb.tail.size());
+    if (terms > std::numeric_limits<std::int32_t>::max()) return -1;
+    // The leads' products cancel: -lc(b) lc(a) + lc(a) lc(b). Each tail's
+    // products are distinct, so only b's can meet a's.
+    const auto lcA = static_cast<Word>(*A.poly->first->coeff);
+    const auto lcB = static_cast<Word>(*B.poly->first->coeff);
+    reset(static_cast<std::size_t>(terms));
+    addTail(ca.tail, mod_.p() - lcB, codeOf(lcmKey - ca.leadKey));
+    const std::int64_t count =
+        static_cast<std::int64_t>(ca.tail.size()) + addTailCounting(cb.tail, lcA, codeOf(lcmKey - cb.leadKey));
+    spolyLoaded_ = true;
+    return static_cast<std::int32_t>(count);
+}
+
+int HashReducer::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                              const ReduceRequest& how) {
+    if (!spolyLoaded_) return Reducer::reduceLoaded(out, outCount, basis, how);
+    spolyLoaded_ = false;
+    if (how.tail && how.keepLead) {
+        // reduceTerms keeps a lead by way of the linked form: the terms go there.
+        std::vector<std::int32_t> words;
+        const std::int32_t count = writeTerms(words);
+        return reduceTerms(words.data(), count, out, outCount, basis, how);
+    }
+    ReductionState at;
+    const LoopEnd end = run(basis, how, at, nullptr);
+    return finishTerms(end, at, out, outCount, basis, how);
 }
 
 int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,

@@ -69,6 +69,11 @@ public:
     // Copies the other hash reducer's item (same algebra, so the same keys).
     void shareElement(const DivisorLookup& basis, int k, const Reducer& from, const DivisorLookup& fromBasis,
                       int fromK) override;
+    // Adds the two elements' packed tails, times their multipliers, to an
+    // empty table: the leads cancel, and no term word is read.
+    std::int32_t loadSPoly(const DivisorLookup& basis, int a, int b, const std::int32_t* lcm) override;
+    int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                     const ReduceRequest& how) override;
     // Reads the element's packed tail, side by side, rather than its linked terms.
     int firstMultipleInTail(const DivisorLookup& basis, int k, const std::int32_t* exps, std::int64_t degree) override;
 
@@ -269,6 +274,17 @@ private:
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its code.
     void addTail(const std::vector<Coded>& tail, Word gamma, Code mCode);
+    // The same for a p none of whose monomials the products meet twice:
+    // returns by how many p's live terms grow (a product that cancels the
+    // term it meets takes one away).
+    std::int64_t addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode);
+    // Whether every product of the monomial m (exponents, total degree) and
+    // a tail term of c stays inside the fields.
+    bool tailFits(Cached& c, const std::int32_t* m, std::int64_t degree);
+    // What follows the steps of reduceTerms and reduceLoaded: the result's
+    // term words, by way of the next representation after a handover.
+    int finishTerms(LoopEnd end, ReductionState& at, std::vector<std::int32_t>& out, std::int32_t& outCount,
+                    const DivisorLookup& basis, const ReduceRequest& how);
     // The Weyl and PBW step, on the main polynomial and the first
     // `companions` companions; false (nothing added) when a monomial does
     // not pack.
@@ -378,6 +394,8 @@ private:
     const Key* streamNext_ = nullptr;
     const Key* streamEnd_ = nullptr;
     bool leadSettled_ = false;
+    // loadSPoly loaded the table, and nothing has used it since.
+    bool spolyLoaded_ = false;
 };
 
 } // namespace velmora

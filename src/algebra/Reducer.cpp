@@ -3,6 +3,7 @@
 #include "algebra/HashReducer.hpp"
 #include "algebra/PolyPtr.hpp"
 #include "algebra/ReductionLoop.hpp"
+#include "core/VelmoraError.hpp"
 
 #include <algorithm>
 
@@ -65,6 +66,10 @@ int Reducer::reduceTermsLinked(Algebra& algebra, const std::int32_t* words, std:
     const int steps = reduce(*p, basis, how);
     outCount = algebra.appendTerms(*p->poly, out);
     return steps;
+}
+
+int Reducer::reduceLoaded(std::vector<std::int32_t>&, std::int32_t&, const DivisorLookup&, const ReduceRequest&) {
+    fail("Reducer::reduceLoaded : no s-polynomial loaded");
 }
 
 int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,

@@ -81,6 +81,26 @@ public:
     virtual int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
                             const DivisorLookup& basis, const ReduceRequest& how) = 0;
 
+    // Loads the s-polynomial -lc(b) * (L / lead(a)) * a + lc(a) * (L / lead(b)) * b
+    // of elements a and b of `basis` (L has the exponents `lcm`) for the next
+    // reduceLoaded, formed from what the reducer keeps of them instead of
+    // from term words. Returns its number of terms (those its term words
+    // would count), or -1 when the reducer does not form it so (elements
+    // with companions, say): then nothing is loaded and the caller writes
+    // the terms out instead.
+    virtual std::int32_t loadSPoly(const DivisorLookup& basis, int a, int b, const std::int32_t* lcm) {
+        (void)basis;
+        (void)a;
+        (void)b;
+        (void)lcm;
+        return -1;
+    }
+    // reduceTerms of what the last loadSPoly loaded, with nothing else done
+    // by this reducer in between: the same steps, work, sugar and result as
+    // reduceTerms of its term words. Throws a logic error when nothing is loaded.
+    virtual int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
+                             const ReduceRequest& how);
+
     // Top reduction with the work counted, nothing else followed.
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {
         ReduceRequest how;

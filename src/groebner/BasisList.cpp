@@ -108,6 +108,28 @@ int BasisList::reduceForms(const std::int32_t* forms, std::int32_t companions, s
     return reducer_->reduceForms(forms, companions, out, lookup_, polled);
 }
 
+int BasisList::indexOf(const BasisElem& e) const {
+    // Mostly its number, while no element has left the list.
+    if (e.number >= 0 && e.number < size() && elems_[static_cast<std::size_t>(e.number)] == &e) return e.number;
+    const auto it = std::find(elems_.begin(), elems_.end(), &e);
+    return it == elems_.end() ? -1 : static_cast<int>(it - elems_.begin());
+}
+
+std::int32_t BasisList::loadSPoly(const BasisElem& a, const BasisElem& b, const Monom& lcm) const {
+    const int i = indexOf(a);
+    const int j = indexOf(b);
+    if (i < 0 || j < 0 || i == j) return -1;
+    syncLookup();
+    return reducer_->loadSPoly(lookup_, i, j, lcm.exps);
+}
+
+int BasisList::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const ReduceRequest& how) const {
+    syncLookup();
+    ReduceRequest polled = how;
+    if (polled.stop == nullptr) polled.stop = stop_;
+    return reducer_->reduceLoaded(out, outCount, lookup_, polled);
+}
+
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     ReduceRequest how;
     how.work = work;

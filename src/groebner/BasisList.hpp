@@ -82,6 +82,12 @@ public:
     // result's forms appended to out (see Reducer::reduceForms).
     int reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
                     const ReduceRequest& how) const;
+    // The s-polynomial of listed elements a and b (Reducer::loadSPoly, L
+    // the monomial `lcm`) loaded into the list's reducer for reduceLoaded;
+    // its number of terms, or -1 when it is not loaded (nothing is then).
+    std::int32_t loadSPoly(const BasisElem& a, const BasisElem& b, const Monom& lcm) const;
+    // reduceTerms of what loadSPoly just loaded.
+    int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const ReduceRequest& how) const;
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps. When `work`
     // is given, adds the work done to it: per step one, plus the terms of the
@@ -93,6 +99,8 @@ public:
 
 private:
     void syncLookup() const;
+    // e's place in the list, or -1.
+    int indexOf(const BasisElem& e) const;
 
     Algebra* algebra_;
     std::vector<BasisElem*> elems_;

@@ -35,4 +35,14 @@ struct SlaveAnswer {
 // `basis`'s algebra; pair.sugar is the polynomial's sugar (-1: not tracked).
 SlaveAnswer reducePair(const BasisList& basis, const SPair& pair, const MessageView* message);
 
+// The pair's s-polynomial loaded into `basis`'s reducer, formed there from
+// what it keeps of the two elements instead of written out: the size in
+// bytes of the message it would have been, or 0 when it is not loaded
+// (nothing is then; the message is to be written). Its reduction,
+// reduceLoadedSPoly, must come next, with nothing else reduced by `basis`
+// in between.
+int loadSPoly(const BasisList& basis, const SPair& pair);
+// reducePair of the pair's s-polynomial that loadSPoly just loaded.
+SlaveAnswer reduceLoadedSPoly(const BasisList& basis, const SPair& pair);
+
 } // namespace velmora

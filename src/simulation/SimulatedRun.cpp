@@ -71,6 +71,11 @@ private:
     // its end; free, the work is just done.
     template <class Work>
     void masterWork(RunEvent e, Work work);
+    // The pair's s-polynomial for its first hand-out: loaded straight into
+    // the slaves' reducer (they share the master's basis) when it can be,
+    // its message's size in loaded_; else written into `message`. The
+    // message sent is the same either way: only its words are not made.
+    void formSPoly(const SPair& pair, ByteForm& message);
     // One hand-out: the pair's message to the slave, its reduction, the result back.
     void handOut(int slave, PairsInFlight::Holding& holding);
     // The new element e, accepted from the head, goes to every slave; then
@@ -108,6 +113,9 @@ private:
     // With shared cores, each slave's events from its reduction on, held
     // back while other work may still slow that reduction.
     std::vector<std::vector<RunEvent>> pending_;
+    // The size of the s-polynomial message loaded for the hand-out under
+    // way (its reduction comes next); 0 when none is.
+    int loaded_ = 0;
 };
 
 RunTime Pass::finish(int self, RunTime start, RunTime cost) {
@@ -232,11 +240,12 @@ void Pass::run() {
                     masterWork(RunEvent{0, 0, MasterWork}, [&](RunEvent& e) -> std::optional<std::int64_t> {
                         h = master_.handOut(i, now_);
                         if (h == nullptr) return std::nullopt;
-                        if (h->message.empty()) gbasis_.queue().writeSPoly(*h->pair, h->message);
+                        if (h->message.empty()) formSPoly(*h->pair, h->message);
                         e.first = h->pair->first->number;
                         e.second = h->pair->second->number;
-                        e.bytes = messageSize(h->message);
-                        return kHandOutUnits + static_cast<std::int64_t>(h->message.size()) / kWordsPerHandOutUnit;
+                        e.bytes = loaded_ != 0 ? loaded_ : messageSize(h->message);
+                        // The words the message has, written or not.
+                        return kHandOutUnits + static_cast<std::int64_t>(e.bytes / 4) / kWordsPerHandOutUnit;
                     });
                     if (h == nullptr) break;
                     h->since = now_;
@@ -289,11 +298,18 @@ void Pass::run() {
     if (c_.stopRequested()) c_.noteStopped(master_.retiredCount(), master_.discardQueue(), gbasis_.interrupted());
 }
 
+void Pass::formSPoly(const SPair& pair, ByteForm& message) {
+    // A test's slaves read the message itself.
+    loaded_ = slaveWork_ ? 0 : loadSPoly(gbasis_.basis(), pair);
+    if (loaded_ == 0) gbasis_.queue().writeSPoly(pair, message);
+}
+
 void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     const SPair& p = *holding.pair;
     // The master sends the s-polynomial the first time, the stored result after.
-    const int size =
-        holding.message.empty() ? gbasis_.queue().writeSPoly(p, holding.message) : messageSize(holding.message);
+    if (loaded_ == 0 && holding.message.empty()) formSPoly(p, holding.message);
+    const int loaded = std::exchange(loaded_, 0);
+    const int size = loaded != 0 ? loaded : messageSize(holding.message);
     // A slave that waits acts on the pair only once it is awake.
     const RunTime start = later(now_, cost_.handOffTime());
     const RunTime received = later(start, cost_.messageTime(ReceivingData, size));
@@ -308,6 +324,8 @@ void Pass::handOut(int slave, PairsInFlight::Holding& holding) {
     std::optional<SlaveAnswer> answer;
     if (slaveWork_) {
         answer = slaveWork_(p, holding.message);
+    } else if (loaded != 0) {
+        answer = reduceLoadedSPoly(gbasis_.basis(), p);
     } else {
         const MessageView message(holding.message, gbasis_.algebra()->ring().numVars());
         answer = reducePair(gbasis_.basis(), p, &message);

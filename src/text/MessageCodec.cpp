@@ -105,10 +105,25 @@ void MessageWriter::poly(const Algebra& A, const Poly* P) {
     poly([&](ByteForm& words) { return P != nullptr ? A.appendTerms(*P, words) : 0; });
 }
 
-void MessageWriter::stampLength() {
-    if (scratch_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+namespace {
+
+// Checks a message's length in words and gives its size in bytes.
+std::int32_t sizeOfWords(std::uint64_t words) {
+    if (words > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 4))
         throw VelmoraError("message too large: more than 2^31 bytes\n", {}, VelmoraError::Stream::Error, 0);
-    scratch_[0] = static_cast<std::int32_t>(4 * scratch_.size());
+    return static_cast<std::int32_t>(4 * words);
+}
+
+} // namespace
+
+void MessageWriter::stampLength() { scratch_[0] = sizeOfWords(scratch_.size()); }
+
+int polyMessageSize(std::int64_t terms, int numVars) {
+    // The size word, the companions' count, the term count, then the terms.
+    const auto width = static_cast<std::uint64_t>(numVars) + 1;
+    const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(terms, 0));
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / 2;
+    return sizeOfWords(count > most / width ? most : 3 + count * width);
 }
 
 int MessageWriter::finish(ByteForm& out) {

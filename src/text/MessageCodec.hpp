@@ -115,6 +115,10 @@ void checkMessageForm(const ByteForm& message, int numVars);
 // anything; bytesRead (optional) gets its size.
 SyzPoly* readSyzPoly(Algebra& A, const ByteForm& message, int* bytesRead = nullptr);
 SyzPoly* readSyzPoly(Algebra& A, const MessageView& message);
+// The size in bytes of the message of one polynomial of `terms` terms
+// without companions, as a MessageWriter writes it (and throws "message too
+// large" as it does).
+int polyMessageSize(std::int64_t terms, int numVars);
 // The first word of a message: its size in bytes (0 for no message).
 inline int messageSize(const ByteForm& message) { return message.empty() ? 0 : message[0]; }
 

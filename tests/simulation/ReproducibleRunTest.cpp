@@ -4,9 +4,11 @@
 #include "core/VelmoraError.hpp"
 #include "output/Report.hpp"
 #include "run/Computation.hpp"
+#include "run/SlaveTask.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "support/ScriptedRun.hpp"
 #include "text/InputReader.hpp"
+#include "text/MessageCodec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,46 @@ TEST(CountedRun, OneSlaveReducesTheSamePairsWithTheSameStepsAsAMeasuredRun) {
             return std::vector<std::string>(from, to);
         };
         EXPECT_EQ(basisOf(ra), basisOf(rb));
+    }
+}
+
+// Where it can, the master has the slave's reducer form a pair's
+// s-polynomial instead of writing its message: the run must charge exactly
+// what it charges for the message written, hand-outs and their transfers
+// alike. A seam that reads the message makes the master write every one.
+TEST(CountedRun, SPolynomialsNotWrittenAreChargedAsWrittenOnes) {
+    EngineOptions sugar;
+    sugar.sugar = true;
+    sugar.criteria = PairCriteria::GebauerMoeller;
+    EngineOptions reduced;
+    reduced.interreduce = true;
+    EngineOptions syzygies;
+    syzygies.syzygies = true;
+    struct Case {
+        const char* example;
+        EngineOptions options;
+    };
+    const Case cases[] = {{"cyclic5.in", {}},        {"katsura5.in", sugar}, {"eco5.in", reduced},
+                          {"katsura4.in", syzygies}, {"weyl2.in", {}},       {"pbw2.in", {}}};
+    for (const Case& k : cases) {
+        RunSettings settings = counted(3);
+        settings.masterCost = MasterCost::Counted;
+        std::string reports[2];
+        for (const bool written : {false, true}) {
+            auto c = Computation::fromFile(examplePath(k.example), settings, k.options);
+            SimulatedRun::Seams seams;
+            if (written) {
+                seams.slaveWork = [&c](const SPair& p, const ByteForm& message) -> std::optional<SlaveAnswer> {
+                    const MessageView view(message, c->algebra().ring().numVars());
+                    return reducePair(c->gbasis().basis(), p, &view);
+                };
+            }
+            SimulatedRun driver(seams);
+            c->run(driver, nullptr);
+            ASSERT_TRUE(c->finished()) << k.example;
+            reports[written ? 1 : 0] = reportText(*c);
+        }
+        EXPECT_EQ(reports[0], reports[1]) << k.example;
     }
 }
 
