@@ -3,16 +3,21 @@
 // slaves and the default costs. Counters: basis size, pairs reduced,
 // reduction steps, and the process's peak resident set so far (kB).
 #include "algebra/PolyPtr.hpp"
+#include "groebner/SPairs.hpp"
 #include "run/Computation.hpp"
+#include "run/SlaveTask.hpp"
 #include "simulation/SimulatedRun.hpp"
 #include "text/InputReader.hpp"
+#include "text/MessageCodec.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace velmora;
 
@@ -96,6 +101,51 @@ BENCHMARK_CAPTURE(BM_RunReduced, katsura6, "katsura6.in")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_RunReduced, cyclic6, "cyclic6.in")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunReduced, katsura8, "katsura8.in")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_RunReduced, cyclic7, "cyclic7.in")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A pair handed out and reduced, the s-polynomial written as a message and
+// read back by the slave's reducer (written) or formed in the reducer from
+// the elements it keeps packed, only its message's size known (loaded): for
+// every pair of the first 40 elements of the input's Groebner basis, each
+// reduced to zero by the basis. Counters: the pairs and the bytes their
+// messages are charged for, the same both ways.
+void BM_HandOutPair(benchmark::State& state, const char* name) {
+    const bool loaded = state.range(0) != 0;
+    RunSettings settings;
+    settings.numSlaves = 1;
+    auto c = Computation::fromFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name, settings);
+    SimulatedRun driver;
+    c->run(driver, nullptr);
+    const BasisList& basis = c->gbasis().basis();
+    SPairs queue(c->gbasis().algebra());
+    std::vector<SPair*> pairs;
+    const int elements = std::min(basis.size(), 40);
+    for (int i = 0; i < elements; ++i)
+        for (int j = 0; j < i; ++j) pairs.push_back(queue.makePair(basis.elems()[i], basis.elems()[j]));
+    const int n = c->gbasis().algebra()->ring().numVars();
+    ByteForm message;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const SPair* p : pairs) {
+            int size = loaded ? loadSPoly(basis, *p) : 0;
+            SlaveAnswer answer;
+            if (size != 0) {
+                answer = reduceLoadedSPoly(basis, *p);
+            } else {
+                size = queue.writeSPoly(*p, message);
+                const MessageView view(message, n);
+                answer = reducePair(basis, *p, &view);
+            }
+            bytes += size;
+            benchmark::DoNotOptimize(answer.steps);
+        }
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(BM_HandOutPair, katsura6, "katsura6.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HandOutPair, cyclic6, "cyclic6.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The setup of the initial basis alone (GBasis construction: pairs and
 // criteria) for n copies of x - 1, with each criteria: linear in n, whereas
