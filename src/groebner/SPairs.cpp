@@ -155,14 +155,38 @@ int writeSPoly(Algebra& algebra, const SPair& pair, ByteForm& out) {
     const Multipliers m(algebra, pair);
     const SyzPoly& A = *pair.first->syz;
     const SyzPoly& B = *pair.second->syz;
-    thread_local ByteForm scratch;
-    MessageWriter writer(scratch, A.count);
-    auto form = [&](const Poly* P, const Poly* Q) {
-        writer.poly([&](ByteForm& words) { return algebra.productSumTerms(&m.f, P, &m.g, Q, words); });
+    auto write = [&](MessageWriter& writer) {
+        auto form = [&](const Poly* P, const Poly* Q) {
+            writer.poly([&](ByteForm& words) { return algebra.productSumTerms(&m.f, P, &m.g, Q, words); });
+        };
+        form(A.poly, B.poly);
+        for (int k = 0; k < A.count; ++k) form(A.comps[k], k < B.count ? B.comps[k] : nullptr);
     };
-    form(A.poly, B.poly);
-    for (int k = 0; k < A.count; ++k) form(A.comps[k], k < B.count ? B.comps[k] : nullptr);
-    return writer.finish(out);
+    if (A.count == 0 || algebra.kind() != KindCommutative) {
+        thread_local ByteForm scratch;
+        MessageWriter writer(scratch, A.count);
+        write(writer);
+        return writer.finish(out);
+    }
+    // With companions the message runs to megabytes, and copying it from
+    // the scratch buffer was most of the run's copying: it is written
+    // straight into out instead, which is given at once the room of every
+    // term the merges could write (a commutative merge writes at most the
+    // terms of both sides). What cancels stays as room while the pair is
+    // out, which is short.
+    auto length = [](const Poly* P) { return P != nullptr ? Algebra::length(*P) : 0; };
+    std::size_t terms = static_cast<std::size_t>(length(A.poly)) + static_cast<std::size_t>(length(B.poly));
+    for (int k = 0; k < A.count; ++k)
+        terms += static_cast<std::size_t>(length(A.comps[k])) +
+                 static_cast<std::size_t>(length(k < B.count ? B.comps[k] : nullptr));
+    const std::size_t words =
+        2 + static_cast<std::size_t>(A.count) + 1 + terms * (static_cast<std::size_t>(algebra.ring().numVars()) + 1);
+    ByteForm room;
+    room.reserve(words);
+    out.swap(room);
+    MessageWriter writer(out, A.count);
+    write(writer);
+    return writer.finishWithRoom();
 }
 
 SyzPoly* SPairs::makeSPoly(const SPair& pair) {

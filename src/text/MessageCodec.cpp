@@ -140,6 +140,11 @@ int MessageWriter::finishInPlace() {
     return scratch_[0];
 }
 
+int MessageWriter::finishWithRoom() {
+    stampLength();
+    return scratch_[0];
+}
+
 void checkMessageForm(const ByteForm& message, int numVars) { MessageView(message, numVars); }
 
 int writePolyBytes(const Algebra& A, ByteForm& out, const Poly& P) {

@@ -91,6 +91,9 @@ public:
     // which is then of exactly its size: a writer that asked for the room
     // it needed at once (a syzygy answer is megabytes) makes no copy.
     int finishInPlace();
+    // As finishInPlace, leaving the buffer's room as it is: for a writer
+    // that asked at once for more room than the message may need.
+    int finishWithRoom();
 
 private:
     // Checks the size and writes it into the first word.

@@ -254,6 +254,45 @@ TEST(SPolynomial, MatchesTheDefinitionOnRandomPairs) {
     }
 }
 
+// With companions the message is written in its own room: it must still be
+// the linked s-polynomial's, word for word, companions included. Companions
+// share few monomials (exponents up to 2 in four variables) so that their
+// sums cancel, and some are null (zero) on one side or on both.
+TEST(SPolynomial, CompanionsTravelAsTheLinkedSPolynomialsDo) {
+    for (int order : {OrderLex, OrderGlex, OrderDegRevLex}) {
+        auto R = makeAlgebra({"x", "y", "z", "w"}, order, 7);
+        std::mt19937 rng(static_cast<unsigned>(order) + 11);
+        constexpr int kCompanions = 3;
+        auto element = [&](int round, int salt) {
+            auto* e = new BasisElem;
+            e->syz = R->newSyzPoly(randomPoly(*R, rng, 1 + (round + salt) % 6, 2), kCompanions);
+            for (int k = 0; k < kCompanions; ++k)
+                if ((round + salt + k) % 4 != 0) e->syz->comps[k] = randomPoly(*R, rng, (round + k) % 9, 2);
+            return e;
+        };
+        for (int round = 0; round < 120; ++round) {
+            BasisList list(R.get());
+            list.add(element(round, 0));
+            list.add(element(round, 1));
+            BasisElem* a = list.elems()[0];
+            BasisElem* b = list.elems()[1];
+            if (a->syz->poly->isZero() || b->syz->poly->isZero()) continue;
+            SPairs q(R.get());
+            SPair* pair = q.makePair(a, b);
+            SyzPolyPtr s(*R, q.makeSPoly(*pair));
+            ByteForm direct;
+            ByteForm viaPoly;
+            const int size = q.writeSPoly(*pair, direct);
+            writeSyzPoly(*R, viaPoly, *s);
+            ASSERT_EQ(direct, viaPoly) << "order " << order << " round " << round;
+            ASSERT_EQ(size, 4 * static_cast<int>(direct.size()));
+            checkMessageForm(direct, 4);
+            q.pop(pair);
+            q.freePair(pair);
+        }
+    }
+}
+
 TEST_F(SPairsTest, SPolynomialOfAZeroMemberFails) {
     BasisElem* a = add({{1, {1, 0, 0}}});
     BasisElem* b = add({{1, {0, 1, 0}}});
