@@ -86,6 +86,7 @@ void HashReducer::addCompanion(Companion& to, const std::vector<Coded>& terms, W
 
 std::int64_t HashReducer::addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode) {
     countAddition();
+    newKeys_.clear();
     std::int64_t grown = 0;
     for (const Coded& t : tail) {
         const Code code = mCode + t.code;
@@ -98,9 +99,10 @@ std::int64_t HashReducer::addTailCounting(const std::vector<Coded>& tail, Word g
         }
         s = Slot{code, c};
         ++grown;
-        push(keyOf(code));
-        if (10 * ++used_ > kMaxLoadTenths * table_.size()) grow();
+        newKeys_.push_back(keyOf(code));
     }
+    used_ += newKeys_.size();
+    VELMORA_ASSERT(10 * used_ <= kMaxLoadTenths * table_.size());
     return grown;
 }
 
@@ -1397,15 +1399,44 @@ std::int32_t HashReducer::loadSPoly(const DivisorLookup& basis, int a, int b, co
     const std::int64_t terms = static_cast<std::int64_t>(ca.tail.size()) + static_cast<std::int64_t>(cb.tail.size());
     if (terms > std::numeric_limits<std::int32_t>::max()) return -1;
     // The leads' products cancel: -lc(b) lc(a) + lc(a) lc(b). Each tail's
-    // products are distinct, so only b's can meet a's.
-    const auto lcA = static_cast<Word>(*A.poly->first->coeff);
-    const auto lcB = static_cast<Word>(*B.poly->first->coeff);
+    // products are distinct and in order, and only b's can meet a's. Made
+    // as large as both tails, the table does not grow while they go in.
     reset(static_cast<std::size_t>(terms));
-    addTail(ca.tail, mod_.p() - lcB, codeOf(lcmKey - ca.leadKey));
+    const std::size_t na = ca.tail.size();
+    loadStream(ca.tail, mod_.p() - static_cast<Word>(*B.poly->first->coeff), codeOf(lcmKey - ca.leadKey));
     const std::int64_t count =
-        static_cast<std::int64_t>(ca.tail.size()) + addTailCounting(cb.tail, lcA, codeOf(lcmKey - cb.leadKey));
+        static_cast<std::int64_t>(na) +
+        addTailCounting(cb.tail, static_cast<Word>(*A.poly->first->coeff), codeOf(lcmKey - cb.leadKey));
+    // The stream takes b's new monomials too, merged from the back (the
+    // keys descend, and a's are at the front already): the s-polynomial's
+    // terms are taken in turn with what the steps bring in, none of them
+    // through the heap.
+    const std::size_t nb = newKeys_.size();
+    streamKeys_.resize(na + nb);
+    Key* keys = streamKeys_.data();
+    for (std::size_t i = na, j = nb, k = na + nb; j > 0;)
+        keys[--k] = i > 0 && keys[i - 1] < newKeys_[j - 1] ? keys[--i] : newKeys_[--j];
+    streamSettled_.assign(na + nb, 0);
+    if (newKeys_.capacity() > kKeptSlots) std::vector<Key>().swap(newKeys_);
+    streamNext_ = keys;
+    streamEnd_ = keys + na + nb;
     spolyLoaded_ = true;
     return static_cast<std::int32_t>(count);
+}
+
+void HashReducer::loadStream(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+    countAddition();
+    streamKeys_.resize(tail.size());
+    Key* keys = streamKeys_.data();
+    for (const Coded& t : tail) {
+        const Code code = mCode + t.code;
+        Slot& s = find(code);
+        VELMORA_ASSERT(s.code == kFreeCode);
+        s = Slot{code, lazy_ ? gamma * t.coeff : mod_.mul(gamma, t.coeff)};
+        *keys++ = keyOf(code);
+    }
+    used_ += tail.size();
+    VELMORA_ASSERT(10 * used_ <= kMaxLoadTenths * table_.size());
 }
 
 int HashReducer::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,

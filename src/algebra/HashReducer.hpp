@@ -274,9 +274,13 @@ private:
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its code.
     void addTail(const std::vector<Coded>& tail, Word gamma, Code mCode);
-    // The same for a p none of whose monomials the products meet twice:
-    // returns by how many p's live terms grow (a product that cancels the
-    // term it meets takes one away).
+    // Loading an s-polynomial into an empty table with room for its terms:
+    // the products of the first tail, all new, go into the table and, in
+    // order, into the stream; those of the second, which meet each of p's
+    // monomials once at most, into the table, their new monomials (in
+    // order) into newKeys_. addTailCounting returns by how many p's live
+    // terms grew (a product that cancels the term it meets takes one away).
+    void loadStream(const std::vector<Coded>& tail, Word gamma, Code mCode);
     std::int64_t addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode);
     // Whether every product of the monomial m (exponents, total degree) and
     // a tail term of c stays inside the fields.
@@ -396,6 +400,7 @@ private:
     bool leadSettled_ = false;
     // loadSPoly loaded the table, and nothing has used it since.
     bool spolyLoaded_ = false;
+    std::vector<Key> newKeys_;
 };
 
 } // namespace velmora
