@@ -39,6 +39,11 @@
 // instead of chasing a term, a monomial and a coefficient per term. Nothing
 // here touches the pools, and working arrays beyond a modest size are given
 // back after each polynomial.
+//
+// A pair's s-polynomial is formed from those arrays too (loadSPoly): the
+// leads cancel, and the two tails' products, each already in order, go
+// into the table and into the stream that popLead merges with the heap's
+// top, so that none of them is pushed or popped.
 #pragma once
 
 #include "algebra/FastMod.hpp"
