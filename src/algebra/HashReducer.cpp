@@ -72,26 +72,70 @@ inline void takeGreater(std::uint64_t& key, std::size_t& at, std::uint64_t other
 
 } // namespace
 
-void HashReducer::addTail(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+namespace {
+
+// The terms of a tail, codes and coefficients side by side, as addProducts
+// reads them; Coeff is the coefficients' width.
+template <class Code, class Coeff>
+struct SideBySide {
+    const Code* codes;
+    const Coeff* coeffs;
+    std::size_t count;
+    std::size_t size() const { return count; }
+    Code code(std::size_t i) const { return codes[i]; }
+    std::uint32_t coeff(std::size_t i) const { return coeffs[i]; }
+    // The terms ahead (called every fourth term): read once, asked for as
+    // not to be kept, they push less of the table out of the caches. The
+    // codes are asked for about as far ahead as the terms were when a
+    // term was 12 bytes, the coefficients' lines as far in bytes.
+    void prefetch(std::size_t i) const {
+        __builtin_prefetch(codes + i + 24, 0, 0);
+        __builtin_prefetch(reinterpret_cast<const char*>(coeffs + i) + 192, 0, 0);
+    }
+};
+
+// A companion's terms, one (code, coefficient) after another.
+template <class Coded>
+struct OneByOne {
+    const std::vector<Coded>& terms;
+    std::size_t size() const { return terms.size(); }
+    auto code(std::size_t i) const { return terms[i].code; }
+    auto coeff(std::size_t i) const { return terms[i].coeff; }
+    // The terms 16 on (called every fourth term).
+    void prefetch(std::size_t i) const { __builtin_prefetch(terms.data() + i + 16, 0, 0); }
+};
+
+} // namespace
+
+void HashReducer::addTail(const Tail& tail, Word gamma, Code mCode) {
     auto onNew = [this](Code code) { push(keyOf(code)); };
-    if (lazy_) addProducts<true>(table_, used_, shift_, tail, gamma, mCode, onNew);
-    else addProducts<false>(table_, used_, shift_, tail, gamma, mCode, onNew);
+    // Lazy sums come with p < 2^15: the tail's coefficients are narrow then.
+    if (lazy_) {
+        VELMORA_ASSERT(tail.narrow() || tail.empty());
+        const SideBySide<Code, std::uint16_t> terms{tail.codes(), tail.narrowCoeffs(), tail.size()};
+        addProducts<true>(table_, used_, shift_, terms, gamma, mCode, onNew);
+    } else {
+        VELMORA_ASSERT(!tail.narrow() || tail.empty());
+        const SideBySide<Code, Word> terms{tail.codes(), tail.wideCoeffs(), tail.size()};
+        addProducts<false>(table_, used_, shift_, terms, gamma, mCode, onNew);
+    }
 }
 
 void HashReducer::addCompanion(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode) {
     auto onNew = [](Code) {};
-    if (lazy_) addProducts<true>(to.slots, to.used, to.shift, terms, gamma, mCode, onNew);
-    else addProducts<false>(to.slots, to.used, to.shift, terms, gamma, mCode, onNew);
+    const OneByOne<Coded> each{terms};
+    if (lazy_) addProducts<true>(to.slots, to.used, to.shift, each, gamma, mCode, onNew);
+    else addProducts<false>(to.slots, to.used, to.shift, each, gamma, mCode, onNew);
 }
 
-std::int64_t HashReducer::addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+std::int64_t HashReducer::addTailCounting(const Tail& tail, Word gamma, Code mCode) {
     countAddition();
     newKeys_.clear();
     std::int64_t grown = 0;
-    for (const Coded& t : tail) {
-        const Code code = mCode + t.code;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const Code code = mCode + tail.code(i);
         Slot& s = find(code);
-        const Word c = lazy_ ? gamma * t.coeff : mod_.mul(gamma, t.coeff);
+        const Word c = lazy_ ? gamma * tail.coeff(i) : mod_.mul(gamma, tail.coeff(i));
         if (s.code == code) {
             accumulate(s, c);
             if (valueOf(s) == 0) --grown;
@@ -106,9 +150,18 @@ std::int64_t HashReducer::addTailCounting(const std::vector<Coded>& tail, Word g
     return grown;
 }
 
-template <bool Lazy, class OnNew>
-void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
-                              Word gamma, Code mCode, OnNew onNew) {
+void HashReducer::Tail::assignFirst(const Tail& from, std::size_t count) {
+    reset(from.narrow_);
+    codes_.assign(from.codes_.begin(), from.codes_.begin() + static_cast<std::ptrdiff_t>(count));
+    if (narrow_)
+        narrowCoeffs_.assign(from.narrowCoeffs_.begin(),
+                             from.narrowCoeffs_.begin() + static_cast<std::ptrdiff_t>(count));
+    else wideCoeffs_.assign(from.wideCoeffs_.begin(), from.wideCoeffs_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+template <bool Lazy, class Terms, class OnNew>
+void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const Terms& terms, Word gamma,
+                              Code mCode, OnNew onNew) {
     static_assert(sizeof(Slot) == 16);
     const FastMod mod = mod_;
     countAddition();
@@ -120,10 +173,10 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
     char* table = reinterpret_cast<char*>(slots.data());
     int offsetShift = shift - 4;
     constexpr Code kOffsetMask = ~Code{sizeof(Slot) - 1};
-    auto addOne = [&](const Coded& t) {
-        const Code code = mCode + t.code;
+    auto addOne = [&](std::size_t i) {
+        const Code code = mCode + terms.code(i);
         // Below 2^30 unreduced: both factors are below 2^15.
-        const Word c = Lazy ? gamma * t.coeff : mod.mul(gamma, t.coeff);
+        const Word c = Lazy ? gamma * terms.coeff(i) : mod.mul(gamma, terms.coeff(i));
         // Nearly every product meets a monomial already there, mostly in
         // its home slot: that is tested first, and costs one comparison.
         // The loop is bound by the instructions per product, not by memory.
@@ -148,18 +201,17 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
         else s->sum = mod.add(static_cast<Word>(s->sum), c);
     };
     // Four products a round: the loop's own instructions and the request
-    // for the terms ahead (read once: asked for as not to be kept, they
-    // push less of the table out of the caches) are shared.
-    const Coded* next = terms.data();
-    const Coded* end = next + terms.size();
-    for (; end - next >= 4; next += 4) {
-        __builtin_prefetch(next + 16, 0, 0);
-        addOne(next[0]);
-        addOne(next[1]);
-        addOne(next[2]);
-        addOne(next[3]);
+    // for the terms ahead are shared.
+    const std::size_t count = terms.size();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        terms.prefetch(i);
+        addOne(i);
+        addOne(i + 1);
+        addOne(i + 2);
+        addOne(i + 3);
     }
-    for (; next != end; ++next) addOne(*next);
+    for (; i != count; ++i) addOne(i);
 }
 
 template <class OnNew>
@@ -228,7 +280,11 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
     c.most.assign(static_cast<std::size_t>(n_), 0);
     c.mostDegree = 0;
     c.packs = true;
-    c.tail.clear();
+    // Room for the whole tail at once, in fresh arrays: no growing, and no
+    // slack kept from an item made before.
+    c.tail = Tail();
+    c.tail.reset(lazy_);
+    c.tail.reserve(static_cast<std::size_t>(std::max(Algebra::length(g) - 1, 0)));
     for (const Term* t = g.first; t != nullptr; t = t->next) {
         Key key = 0;
         c.packs = c.packs && pack(t->monom->exps, key);
@@ -236,7 +292,7 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
             c.leadKey = key;
             continue;
         }
-        if (c.packs) c.tail.push_back({codeOf(key), static_cast<Word>(*t->coeff)});
+        if (c.packs) c.tail.push(codeOf(key), static_cast<Word>(*t->coeff));
         std::int64_t degree = 0;
         for (int v = 0; v < n_; ++v) {
             c.most[static_cast<std::size_t>(v)] = std::max(c.most[static_cast<std::size_t>(v)], t->monom->exps[v]);
@@ -265,10 +321,10 @@ HashReducer::Cached& HashReducer::cached(const DivisorLookup& basis, int k) {
         into.shrink_to_fit();
     }
     if (!c.packs) {
-        c.tail.clear();
+        c.tail.reset(lazy_);
+        c.tail.shrink();
         c.comps.clear();
     }
-    c.tail.shrink_to_fit();
     c.inverse = static_cast<Word>(algebra_.field().inverse(g.first->coeff));
     c.serial = basis.serial(k);
     c.mostKnown = true;
@@ -303,14 +359,13 @@ void HashReducer::itemReplaced(Cached& c, const ItemBefore& before) {
 void HashReducer::findMost(Cached& c) {
     std::vector<std::int32_t> exps(static_cast<std::size_t>(n_));
     c.most.assign(static_cast<std::size_t>(n_), 0);
-    auto fold = [&](const std::vector<Coded>& terms) {
-        for (const Coded& t : terms) {
-            unpack(keyOf(t.code), exps.data());
-            for (std::size_t v = 0; v < exps.size(); ++v) c.most[v] = std::max(c.most[v], exps[v]);
-        }
+    auto fold = [&](Code code) {
+        unpack(keyOf(code), exps.data());
+        for (std::size_t v = 0; v < exps.size(); ++v) c.most[v] = std::max(c.most[v], exps[v]);
     };
-    fold(c.tail);
-    for (const std::vector<Coded>& comp : c.comps) fold(comp);
+    for (std::size_t i = 0; i < c.tail.size(); ++i) fold(c.tail.code(i));
+    for (const std::vector<Coded>& comp : c.comps)
+        for (const Coded& t : comp) fold(t.code);
     c.mostKnown = true;
 }
 
@@ -335,7 +390,7 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
     if (!c.packs) return nullptr;
     // The terms kept in front are the lead and the first kept - 1 of the tail.
     const std::size_t skip = std::min(static_cast<std::size_t>(kept - 1), c.tail.size());
-    heldTail_.assign(c.tail.begin(), c.tail.begin() + static_cast<std::ptrdiff_t>(skip));
+    heldTail_.assignFirst(c.tail, skip);
     const Key lead = c.leadKey;
     const Word inverse = c.inverse;
     SyzPolyPtr r(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), 0));
@@ -367,9 +422,9 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
                 left.emplace_back(leadKey, exps);
             }
         const KeyFields fields(*this);
-        for (auto it = c.tail.begin() + static_cast<std::ptrdiff_t>(skip); it != c.tail.end(); ++it) {
-            const Key key = keyOf(it->code);
-            addLoaded(it->coeff, key);
+        for (std::size_t i = skip; i < c.tail.size(); ++i) {
+            const Key key = keyOf(c.tail.code(i));
+            addLoaded(c.tail.coeff(i), key);
             streamKeys_.push_back(key);
             bool none = below > 0 && static_cast<std::int64_t>(key >> degreeShift_) < below;
             if (!none && !left.empty()) {
@@ -396,7 +451,7 @@ SyzPoly* HashReducer::reduceHeldElement(int k, int kept, const DivisorLookup& ba
             general_.finish(*r, basis, how, at);
         } else {
             // Complete reduction: every term left was kept, in order.
-            for (const Packed& t : kept_) heldTail_.push_back({codeOf(t.key), t.coeff});
+            for (const Packed& t : kept_) heldTail_.push(codeOf(t.key), t.coeff);
             writeBack(*r->poly, at, loaded);
             heldResult_ = r.get();
             heldLead_ = lead;
@@ -440,8 +495,8 @@ int HashReducer::firstMultipleInTail(const DivisorLookup& basis, int k, const st
     const bool packs = pack(exps, mKey);
     const KeyFields fields(*this);
     int at = 0;
-    for (const Coded& t : c.tail) {
-        const Key key = keyOf(t.code);
+    for (std::size_t i = 0; i < c.tail.size(); ++i) {
+        const Key key = keyOf(c.tail.code(i));
         if (static_cast<std::int64_t>(key >> degreeShift_) < degree) return -1;
         if (packs && !fields.mayDivide(mKey, key)) {
             ++at;
@@ -463,8 +518,8 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     Cached& c = cacheSlot(cache_, basis, k);
     if (c.serial == basis.serial(k)) return;
     const ItemBefore before = itemBefore(c);
-    c.tail.swap(heldTail_);
-    heldTail_.clear();
+    std::swap(c.tail, heldTail_);
+    heldTail_.reset(lazy_);
     c.comps.clear();
     c.packs = true;
     c.leadKey = heldLead_;
@@ -472,9 +527,10 @@ void HashReducer::elementReplaced(const DivisorLookup& basis, int k) {
     // Keys order as monomials: under the graded orders the first term has the largest degree.
     c.mostDegree = 0;
     if (graded_) {
-        if (!c.tail.empty()) c.mostDegree = keyDegree(keyOf(c.tail.front().code));
+        if (!c.tail.empty()) c.mostDegree = keyDegree(keyOf(c.tail.code(0)));
     } else {
-        for (const Coded& t : c.tail) c.mostDegree = std::max(c.mostDegree, keyDegree(keyOf(t.code)));
+        for (std::size_t i = 0; i < c.tail.size(); ++i)
+            c.mostDegree = std::max(c.mostDegree, keyDegree(keyOf(c.tail.code(i))));
     }
     c.mostKnown = false;
     c.serial = basis.serial(k);
@@ -1424,15 +1480,15 @@ std::int32_t HashReducer::loadSPoly(const DivisorLookup& basis, int a, int b, co
     return static_cast<std::int32_t>(count);
 }
 
-void HashReducer::loadStream(const std::vector<Coded>& tail, Word gamma, Code mCode) {
+void HashReducer::loadStream(const Tail& tail, Word gamma, Code mCode) {
     countAddition();
     streamKeys_.resize(tail.size());
     Key* keys = streamKeys_.data();
-    for (const Coded& t : tail) {
-        const Code code = mCode + t.code;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const Code code = mCode + tail.code(i);
         Slot& s = find(code);
         VELMORA_ASSERT(s.code == kFreeCode);
-        s = Slot{code, lazy_ ? gamma * t.coeff : mod_.mul(gamma, t.coeff)};
+        s = Slot{code, lazy_ ? gamma * tail.coeff(i) : mod_.mul(gamma, tail.coeff(i))};
         *keys++ = keyOf(code);
     }
     used_ += tail.size();

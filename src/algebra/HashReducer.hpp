@@ -118,11 +118,57 @@ private:
         Key key;
         Word coeff;
     };
-    // 12 bytes: a tail is read as one stream, and its codes are added to
-    // the multiplier's as they are.
+    // A companion's term, 12 bytes: a companion is read as one stream, and
+    // its codes are added to the multiplier's as they are.
     struct [[gnu::packed]] Coded {
         Code code;
         Word coeff;
+    };
+    // An element's tail, read as streams: its codes in one array, its
+    // coefficients in another, two bytes wide when the characteristic is
+    // below 2^15 (the sums are lazy then) and four otherwise. A step reads
+    // 10 bytes a term instead of 12, and the tails, most of a long run's
+    // memory besides the polynomials, take a sixth less room.
+    class Tail {
+    public:
+        // Emptied, to hold coefficients two bytes wide or four.
+        void reset(bool narrow) {
+            narrow_ = narrow;
+            codes_.clear();
+            narrowCoeffs_.clear();
+            wideCoeffs_.clear();
+        }
+        void reserve(std::size_t terms) {
+            codes_.reserve(terms);
+            if (narrow_) narrowCoeffs_.reserve(terms);
+            else wideCoeffs_.reserve(terms);
+        }
+        void push(Code code, Word coeff) {
+            codes_.push_back(code);
+            if (narrow_) narrowCoeffs_.push_back(static_cast<std::uint16_t>(coeff));
+            else wideCoeffs_.push_back(coeff);
+        }
+        // The first `count` terms of another tail.
+        void assignFirst(const Tail& from, std::size_t count);
+        void shrink() {
+            codes_.shrink_to_fit();
+            narrowCoeffs_.shrink_to_fit();
+            wideCoeffs_.shrink_to_fit();
+        }
+        std::size_t size() const { return codes_.size(); }
+        bool empty() const { return codes_.empty(); }
+        bool narrow() const { return narrow_; }
+        Code code(std::size_t i) const { return codes_[i]; }
+        Word coeff(std::size_t i) const { return narrow_ ? narrowCoeffs_[i] : wideCoeffs_[i]; }
+        const Code* codes() const { return codes_.data(); }
+        const std::uint16_t* narrowCoeffs() const { return narrowCoeffs_.data(); }
+        const Word* wideCoeffs() const { return wideCoeffs_.data(); }
+
+    private:
+        bool narrow_ = false;
+        std::vector<Code> codes_;
+        std::vector<std::uint16_t> narrowCoeffs_;
+        std::vector<Word> wideCoeffs_;
     };
     // What a step needs of a basis element.
     struct Cached {
@@ -134,7 +180,7 @@ private:
         bool mostKnown = false;                // most is filled (else made when needed)
         bool fitByFields = false;              // a step was found to fit by `most` alone
         std::vector<std::int32_t> most;        // per variable, the tail's largest exponent
-        std::vector<Coded> tail;               // the tail's terms in order, when they pack
+        Tail tail;                             // the tail's terms in order, when they pack
         std::vector<std::vector<Coded>> comps; // each companion's terms, when they pack
     };
     // 16 bytes: a wide sum needs no folding, and a slot's place is one
@@ -278,15 +324,15 @@ private:
     Divisor& divisorOf(Key key);
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its code.
-    void addTail(const std::vector<Coded>& tail, Word gamma, Code mCode);
+    void addTail(const Tail& tail, Word gamma, Code mCode);
     // Loading an s-polynomial into an empty table with room for its terms:
     // the products of the first tail, all new, go into the table and, in
     // order, into the stream; those of the second, which meet each of p's
     // monomials once at most, into the table, their new monomials (in
     // order) into newKeys_. addTailCounting returns by how many p's live
     // terms grew (a product that cancels the term it meets takes one away).
-    void loadStream(const std::vector<Coded>& tail, Word gamma, Code mCode);
-    std::int64_t addTailCounting(const std::vector<Coded>& tail, Word gamma, Code mCode);
+    void loadStream(const Tail& tail, Word gamma, Code mCode);
+    std::int64_t addTailCounting(const Tail& tail, Word gamma, Code mCode);
     // Whether every product of the monomial m (exponents, total degree) and
     // a tail term of c stays inside the fields.
     bool tailFits(Cached& c, const std::int32_t* m, std::int64_t degree);
@@ -307,9 +353,11 @@ private:
         int shift = 0;
         bool reduced = false; // every sum is its coefficient (liveTerms), until a step adds again
     };
-    template <bool Lazy, class OnNew>
-    void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const std::vector<Coded>& terms,
-                     Word gamma, Code mCode, OnNew onNew);
+    // The terms are read as terms.code(i), terms.coeff(i), and asked for
+    // ahead by terms.prefetch(i).
+    template <bool Lazy, class Terms, class OnNew>
+    void addProducts(std::vector<Slot>& slots, std::size_t& used, int& shift, const Terms& terms, Word gamma,
+                     Code mCode, OnNew onNew);
     // A product whose monomial p does not have, put in the free slot that
     // ends its probe run (onNew is told); true when the table grew.
     template <class OnNew>
@@ -391,7 +439,7 @@ private:
     const Term* heldFirst_ = nullptr;
     Key heldLead_ = 0;
     Word heldInverse_ = 0;
-    std::vector<Coded> heldTail_;
+    Tail heldTail_;
     std::vector<std::int32_t> scratch_; // exponents unpacked outside a step
     // Terms loaded in order (reduceHeldElement) stay off the heap: popLead
     // takes them in turn with the heap's top, from streamNext_ to
