@@ -84,10 +84,10 @@ struct SideBySide {
     std::size_t size() const { return count; }
     Code code(std::size_t i) const { return codes[i]; }
     std::uint32_t coeff(std::size_t i) const { return coeffs[i]; }
-    // The terms ahead (called every fourth term): read once, asked for as
-    // not to be kept, they push less of the table out of the caches. The
-    // codes are asked for about as far ahead as the terms were when a
-    // term was 12 bytes, the coefficients' lines as far in bytes.
+    // The terms ahead (called every eighth term, a line of codes): read
+    // once, asked for as not to be kept, they push less of the table out
+    // of the caches. The codes are asked for three lines ahead, the
+    // coefficients as far in bytes.
     void prefetch(std::size_t i) const {
         __builtin_prefetch(codes + i + 24, 0, 0);
         __builtin_prefetch(reinterpret_cast<const char*>(coeffs + i) + 192, 0, 0);
@@ -101,8 +101,12 @@ struct OneByOne {
     std::size_t size() const { return terms.size(); }
     auto code(std::size_t i) const { return terms[i].code; }
     auto coeff(std::size_t i) const { return terms[i].coeff; }
-    // The terms 16 on (called every fourth term).
-    void prefetch(std::size_t i) const { __builtin_prefetch(terms.data() + i + 16, 0, 0); }
+    // The terms 16 on (called every eighth term: 96 bytes, asked for in
+    // two halves, so that no line is passed over).
+    void prefetch(std::size_t i) const {
+        __builtin_prefetch(terms.data() + i + 16, 0, 0);
+        __builtin_prefetch(terms.data() + i + 20, 0, 0);
+    }
 };
 
 } // namespace
@@ -173,7 +177,7 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
     char* table = reinterpret_cast<char*>(slots.data());
     int offsetShift = shift - 4;
     constexpr Code kOffsetMask = ~Code{sizeof(Slot) - 1};
-    auto addOne = [&](std::size_t i) {
+    auto addOne = [&](std::size_t i) __attribute__((always_inline)) {
         const Code code = mCode + terms.code(i);
         // Below 2^30 unreduced: both factors are below 2^15.
         const Word c = Lazy ? gamma * terms.coeff(i) : mod.mul(gamma, terms.coeff(i));
@@ -200,16 +204,14 @@ void HashReducer::addProducts(std::vector<Slot>& slots, std::size_t& used, int& 
         if constexpr (Lazy) s->sum += c;
         else s->sum = mod.add(static_cast<Word>(s->sum), c);
     };
-    // Four products a round: the loop's own instructions and the request
-    // for the terms ahead are shared.
+    // Eight products a round: the loop's own instructions and the
+    // requests for the terms ahead are shared.
     const std::size_t count = terms.size();
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (; i + 8 <= count; i += 8) {
         terms.prefetch(i);
-        addOne(i);
-        addOne(i + 1);
-        addOne(i + 2);
-        addOne(i + 3);
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < 8; ++j) addOne(i + j);
     }
     for (; i != count; ++i) addOne(i);
 }
