@@ -157,6 +157,7 @@ private:
         }
         std::size_t size() const { return codes_.size(); }
         bool empty() const { return codes_.empty(); }
+        std::size_t bytes() const { return size() * (sizeof(Code) + (narrow_ ? 2 : sizeof(Word))); }
         bool narrow() const { return narrow_; }
         Code code(std::size_t i) const { return codes_[i]; }
         Word coeff(std::size_t i) const { return narrow_ ? narrowCoeffs_[i] : wideCoeffs_[i]; }
@@ -322,6 +323,8 @@ private:
     void prepare(const DivisorLookup& basis);
     // The remembered answer for a monomial, claimed empty when it has none.
     Divisor& divisorOf(Key key);
+    // The most slots the remembered answers may take, for the tails held now.
+    std::size_t divisorSlotsAllowed() const;
     void forgetDivisors(std::size_t slots);
     // p += gamma * m * tail(g) for the commutative product, m given by its code.
     void addTail(const Tail& tail, Word gamma, Code mCode);
