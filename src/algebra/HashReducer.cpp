@@ -642,6 +642,8 @@ void HashReducer::reset(std::size_t terms) {
     heap_.clear();
     clearStream();
     spolyLoaded_ = false;
+    // Companions a loaded s-polynomial left unreduced.
+    if (loaded_ != 0) dropCompanions();
 }
 
 void HashReducer::clearStream() {
@@ -733,7 +735,6 @@ HashReducer::Companion& HashReducer::freshCompanion(std::size_t k, std::size_t t
         c.slots.assign(slots, Slot{kFreeCode, 0});
     }
     c.used = 0;
-    c.reduced = false;
     c.shift = 64 - std::countr_zero(c.slots.size());
     return c;
 }
@@ -798,46 +799,58 @@ std::size_t HashReducer::liveTerms() {
     return live;
 }
 
-std::size_t HashReducer::liveTerms(Companion& c) const {
-    std::size_t live = 0;
+template <class Take>
+void HashReducer::drainCompanion(Companion& c, Take take) {
     for (Slot& s : c.slots) {
         if (s.code == kFreeCode) continue;
-        // Reduced here once: takeCompanion then reads the coefficient as it stands.
-        live += foldSlot(s) != 0 ? 1 : 0;
+        const Word coeff = valueOf(s);
+        if (coeff != 0) take(keyOf(s.code), coeff);
+        // Emptied while it is read: no second pass over the table.
+        s.code = kFreeCode;
     }
-    c.reduced = true;
-    return live;
+    c.used = 0;
+    if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
 }
 
 void HashReducer::takeCompanion(Companion& c) {
     sort_.clear();
     sort_.reserve(c.used);
-    auto take = [&](auto coeffOf) {
-        for (Slot& s : c.slots) {
-            if (s.code == kFreeCode) continue;
-            const Word coeff = coeffOf(s);
-            if (coeff != 0) sort_.add(keyOf(s.code), coeff);
-            // Emptied while it is read: no second pass over the table.
-            s.code = kFreeCode;
-        }
-    };
-    if (c.reduced) take(foldedValueOf);
-    else take([this](const Slot& s) { return valueOf(s); });
-    c.used = 0;
-    c.reduced = false;
-    if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
+    drainCompanion(c, [this](Key key, Word coeff) { sort_.add(key, coeff); });
 }
 
 void HashReducer::emptyCompanion(Companion& c) {
-    c.reduced = false;
     if (c.used == 0) return;
     if (c.slots.size() > kKeptCompanionSlots) std::vector<Slot>().swap(c.slots);
     else std::fill(c.slots.begin(), c.slots.end(), Slot{kFreeCode, 0});
     c.used = 0;
 }
 
-void HashReducer::writeCompanionForm(Companion& c, std::vector<std::int32_t>& out) {
-    takeCompanion(c);
+std::size_t HashReducer::takeCompanionsOut() {
+    std::size_t most = 0;
+    for (std::size_t k = 0; k < loaded_; ++k) most += companions_[k].used;
+    taken_.clear();
+    taken_.reserve(most);
+    takenEnds_.clear();
+    for (std::size_t k = 0; k < loaded_; ++k) {
+        drainCompanion(companions_[k], [this](Key key, Word coeff) { taken_.push_back({key, coeff}); });
+        takenEnds_.push_back(taken_.size());
+    }
+    return taken_.size();
+}
+
+void HashReducer::writeTakenForms(std::vector<std::int32_t>& out) {
+    std::size_t from = 0;
+    for (const std::size_t to : takenEnds_) {
+        sort_.assign(taken_.data() + from, taken_.data() + to);
+        writeSortedForm(out);
+        from = to;
+    }
+    taken_.clear();
+    takenEnds_.clear();
+    if (taken_.capacity() > kKeptSortTerms) std::vector<TermSort::Term>().swap(taken_);
+}
+
+void HashReducer::writeSortedForm(std::vector<std::int32_t>& out) {
     const auto width = static_cast<std::size_t>(n_) + 1;
     out.push_back(static_cast<std::int32_t>(sort_.size()));
     // The terms go through a short buffer that stays in the cache and are
@@ -1446,7 +1459,7 @@ std::int32_t HashReducer::loadSPoly(const DivisorLookup& basis, int a, int b, co
     if (bits_ == 0 || algebra_.kind() != KindCommutative) return -1;
     const SyzPoly& A = basis.element(a);
     const SyzPoly& B = basis.element(b);
-    if (A.count != 0 || B.count != 0) return -1;
+    if (A.count != B.count) return -1;
     Key lcmKey = 0;
     if (!pack(lcm, lcmKey)) return -1;
     cached(basis, a);
@@ -1495,6 +1508,13 @@ std::int32_t HashReducer::loadSPoly(const DivisorLookup& basis, int a, int b, co
     if (newKeys_.capacity() > kKeptSlots) std::vector<Key>().swap(newKeys_);
     streamNext_ = keys;
     streamEnd_ = keys + na + nb;
+    if (A.count != 0 && !loadSPolyCompanions(ca, cb, A.count, mod_.p() - static_cast<Word>(*B.poly->first->coeff),
+                                             codeOf(lcmKey - ca.leadKey), static_cast<Word>(*A.poly->first->coeff),
+                                             codeOf(lcmKey - cb.leadKey))) {
+        release();
+        dropCompanions();
+        return -1;
+    }
     spolyLoaded_ = true;
     return static_cast<std::int32_t>(count);
 }
@@ -1514,9 +1534,75 @@ void HashReducer::loadStream(const Tail& tail, Word gamma, Code mCode) {
     VELMORA_ASSERT(10 * used_ <= kMaxLoadTenths * table_.size());
 }
 
+bool HashReducer::loadSPolyCompanions(const Cached& ca, const Cached& cb, std::int32_t count, Word fa, Code ma, Word fb,
+                                      Code mb) {
+    // The items hold every companion when the element packs (tailFits
+    // counted their terms in the fields' maxima).
+    if (ca.comps.size() != static_cast<std::size_t>(count) || cb.comps.size() != static_cast<std::size_t>(count))
+        return false;
+    startCompanions(static_cast<std::size_t>(count));
+    loadedCompanionTerms_ = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+        Companion& to = freshCompanion(k, ca.comps[k].size() + cb.comps[k].size());
+        // a's products are distinct and none is zero; only b's can meet them.
+        addCompanion(to, ca.comps[k], fa, ma);
+        loadedCompanionTerms_ +=
+            static_cast<std::int64_t>(ca.comps[k].size()) + addCompanionCounting(to, cb.comps[k], fb, mb);
+    }
+    return true;
+}
+
+std::int64_t HashReducer::addCompanionCounting(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode) {
+    countAddition();
+    std::int64_t grown = 0;
+    for (const Coded& t : terms) {
+        const Code code = mCode + t.code;
+        const Word c = lazy_ ? gamma * t.coeff : mod_.mul(gamma, t.coeff);
+        const std::size_t mask = to.slots.size() - 1;
+        std::size_t at = homeOf(code, to.shift);
+        while (to.slots[at].code != kFreeCode && to.slots[at].code != code) at = (at + 1) & mask;
+        Slot& s = to.slots[at];
+        if (s.code == code) {
+            const bool was = valueOf(s) != 0;
+            accumulate(s, c);
+            grown += (valueOf(s) != 0 ? 1 : 0) - (was ? 1 : 0);
+            continue;
+        }
+        s = Slot{code, c};
+        ++grown;
+        if (10 * ++to.used > kMaxLoadTenths * to.slots.size()) growTable(to.slots, to.shift);
+    }
+    return grown;
+}
+
+int HashReducer::reduceLoadedForms(std::vector<std::int32_t>& out, const DivisorLookup& basis,
+                                   const ReduceRequest& how) {
+    if (!spolyLoaded_ || loaded_ == 0) return Reducer::reduceLoadedForms(out, basis, how);
+    spolyLoaded_ = false;
+    const auto companions = static_cast<std::int32_t>(loaded_);
+    if (how.tail && how.keepLead) {
+        // reduceForms keeps a lead by way of the linked form: the forms go there.
+        std::vector<std::int32_t> forms(1, 0);
+        forms[0] = writeTerms(forms);
+        takeCompanionsOut();
+        writeTakenForms(forms);
+        dropCompanions();
+        return reduceForms(forms.data(), companions, out, basis, how);
+    }
+    ReductionState at;
+    LoopEnd end;
+    try {
+        end = run(basis, how, at, nullptr);
+    } catch (...) {
+        dropCompanions();
+        throw;
+    }
+    return finishForms(end, at, companions, out, basis, how);
+}
+
 int HashReducer::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
                               const ReduceRequest& how) {
-    if (!spolyLoaded_) return Reducer::reduceLoaded(out, outCount, basis, how);
+    if (!spolyLoaded_ || loaded_ != 0) return Reducer::reduceLoaded(out, outCount, basis, how);
     spolyLoaded_ = false;
     if (how.tail && how.keepLead) {
         // reduceTerms keeps a lead by way of the linked form: the terms go there.
@@ -1553,6 +1639,11 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
         dropCompanions();
         throw;
     }
+    return finishForms(end, at, companions, out, basis, how);
+}
+
+int HashReducer::finishForms(LoopEnd end, ReductionState& at, std::int32_t companions, std::vector<std::int32_t>& out,
+                             const DivisorLookup& basis, const ReduceRequest& how) {
     if (end == LoopEnd::Handover) {
         SyzPolyPtr p(algebra_, algebra_.newSyzPoly(algebra_.newPoly(), companions));
         try {
@@ -1572,13 +1663,15 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
     // message being written, is not copied to shed slack. Terms whose sums
     // cancelled are not counted (companions' often do).
     const auto width = static_cast<std::size_t>(n_) + 1;
+    // The companions' live terms are taken out of their tables in the same
+    // pass that counts them.
     std::size_t words = 1 + (kept_.size() + (holding_ ? 1 : 0) + liveTerms()) * width;
-    for (std::size_t k = 0; k < loaded_; ++k) words += 1 + liveTerms(companions_[k]) * width;
+    words += loaded_ + takeCompanionsOut() * width;
     out.reserve(out.size() + words);
     const std::size_t head = out.size();
     out.push_back(0);
     out[head] = writeTerms(out);
-    for (std::size_t k = 0; k < loaded_; ++k) writeCompanionForm(companions_[k], out);
+    writeTakenForms(out);
     dropCompanions();
     return at.steps;
 }

@@ -77,6 +77,10 @@ public:
     // Adds the two elements' packed tails, times their multipliers, to an
     // empty table: the leads cancel, and no term word is read.
     std::int32_t loadSPoly(const DivisorLookup& basis, int a, int b, const std::int32_t* lcm) override;
+    std::int32_t loadedCompanions() const override { return spolyLoaded_ ? static_cast<std::int32_t>(loaded_) : 0; }
+    std::int64_t loadedCompanionTerms() const override { return spolyLoaded_ ? loadedCompanionTerms_ : 0; }
+    int reduceLoadedForms(std::vector<std::int32_t>& out, const DivisorLookup& basis,
+                          const ReduceRequest& how) override;
     int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
                      const ReduceRequest& how) override;
     // Reads the element's packed tail, side by side, rather than its linked terms.
@@ -272,13 +276,6 @@ private:
         if (!lazy_) return static_cast<Word>(s.sum);
         return s.sum >> 32 == 0 ? mod_.reduce(static_cast<Word>(s.sum)) : static_cast<Word>(s.sum % mod_.p());
     }
-    // A slot's sum replaced by its coefficient, and read back as such.
-    Word foldSlot(Slot& s) const {
-        const Word value = valueOf(s);
-        s.sum = value;
-        return value;
-    }
-    static Word foldedValueOf(const Slot& s) { return static_cast<Word>(s.sum); }
     void accumulate(Slot& s, Word c) const { s.sum = lazy_ ? s.sum + c : mod_.add(static_cast<Word>(s.sum), c); }
     // One more addition to the tables; every slot is reduced when the
     // additions since the last time could pass the bound.
@@ -339,6 +336,15 @@ private:
     // Whether every product of the monomial m (exponents, total degree) and
     // a tail term of c stays inside the fields.
     bool tailFits(Cached& c, const std::int32_t* m, std::int64_t degree);
+    // Loads the s-polynomial's companions from both elements' items (the
+    // multipliers' codes and coefficients given); false when they do not
+    // pack. Sets loadedCompanionTerms_.
+    bool loadSPolyCompanions(const Cached& ca, const Cached& cb, std::int32_t count, Word fa, Code ma, Word fb,
+                             Code mb);
+    // What follows the steps of reduceForms and reduceLoadedForms: the
+    // result's forms, companions and all, appended to out at once.
+    int finishForms(LoopEnd end, ReductionState& at, std::int32_t companions, std::vector<std::int32_t>& out,
+                    const DivisorLookup& basis, const ReduceRequest& how);
     // What follows the steps of reduceTerms and reduceLoaded: the result's
     // term words, by way of the next representation after a handover.
     int finishTerms(LoopEnd end, ReductionState& at, std::vector<std::int32_t>& out, std::int32_t& outCount,
@@ -354,7 +360,6 @@ private:
         std::vector<Slot> slots;
         std::size_t used = 0;
         int shift = 0;
-        bool reduced = false; // every sum is its coefficient (liveTerms), until a step adds again
     };
     // The terms are read as terms.code(i), terms.coeff(i), and asked for
     // ahead by terms.prefetch(i).
@@ -368,6 +373,9 @@ private:
                                     Word c, OnNew& onNew);
     static void growTable(std::vector<Slot>& slots, int& shift);
     void addCompanion(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode);
+    // As addCompanion, returning how many terms with a non-zero coefficient
+    // the companion gained (less those that cancelled).
+    std::int64_t addCompanionCounting(Companion& to, const std::vector<Coded>& terms, Word gamma, Code mCode);
     void addCompanionTerm(Companion& to, Word c, Key key);
     // Companion k's table, empty, with room for about `terms` terms.
     Companion& freshCompanion(std::size_t k, std::size_t terms);
@@ -377,16 +385,23 @@ private:
     bool loadCompanions(const SyzPoly& p);
     // The same from `count` message forms.
     bool loadCompanionForms(const std::int32_t* forms, std::int32_t count);
-    // The terms of p held in the table, and of a companion, whose
-    // coefficient is not zero.
+    // The terms of p held in the table whose coefficient is not zero.
     std::size_t liveTerms();
-    std::size_t liveTerms(Companion& c) const;
-    // Takes a companion's terms out into sort_, leaving its table empty.
+    // Calls take(key, coeff) for each of a companion's terms whose
+    // coefficient is not zero, leaving its table empty (a large one is
+    // given back).
+    template <class Take>
+    void drainCompanion(Companion& c, Take take);
+    // Takes a companion's terms out into sort_.
     void takeCompanion(Companion& c);
     // Empties a companion's table; a large one is given back.
     static void emptyCompanion(Companion& c);
-    // Appends a companion's message form to out and empties it.
-    void writeCompanionForm(Companion& c, std::vector<std::int32_t>& out);
+    // Takes every loaded companion's terms out into taken_; returns how many.
+    std::size_t takeCompanionsOut();
+    // Appends the message form of each companion taken out to out, in order.
+    void writeTakenForms(std::vector<std::int32_t>& out);
+    // Appends the message form of the terms in sort_ to out.
+    void writeSortedForm(std::vector<std::int32_t>& out);
     // Writes the companions back into p (sorted) and empties the tables.
     void writeCompanions(SyzPoly& p);
     void dropCompanions();
@@ -433,7 +448,11 @@ private:
     std::int64_t sincePoll_ = 0;        // work since the stop was polled, across reductions
     std::vector<Companion> companions_; // the first loaded_ are p's, while loaded
     std::size_t loaded_ = 0;
-    TermSort sort_;                     // a companion being written back
+    TermSort sort_; // a companion being written back
+    // Every companion's terms taken out of its table, one after another,
+    // and where each ends: counted before the answer's room is asked for.
+    std::vector<TermSort::Term> taken_;
+    std::vector<std::size_t> takenEnds_;
     std::vector<std::int32_t> chunk_;   // its term words on their way out
     std::vector<std::int32_t> oldMost_; // cached(): the replaced item's maxima
     // What the last reduceHeldElement left, packed, for elementReplaced:
@@ -457,6 +476,7 @@ private:
     // loadSPoly loaded the table, and nothing has used it since.
     bool spolyLoaded_ = false;
     std::vector<Key> newKeys_;
+    std::int64_t loadedCompanionTerms_ = 0; // of what loadSPoly loaded
 };
 
 } // namespace velmora

@@ -72,6 +72,10 @@ int Reducer::reduceLoaded(std::vector<std::int32_t>&, std::int32_t&, const Divis
     fail("Reducer::reduceLoaded : no s-polynomial loaded");
 }
 
+int Reducer::reduceLoadedForms(std::vector<std::int32_t>&, const DivisorLookup&, const ReduceRequest&) {
+    fail("Reducer::reduceLoadedForms : no s-polynomial with companions loaded");
+}
+
 int ClassicReducer::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                                 std::int32_t& outCount, const DivisorLookup& basis, const ReduceRequest& how) {
     return reduceTermsLinked(algebra_, words, count, out, outCount, basis, how);

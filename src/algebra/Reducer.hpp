@@ -85,9 +85,9 @@ public:
     // of elements a and b of `basis` (L has the exponents `lcm`) for the next
     // reduceLoaded, formed from what the reducer keeps of them instead of
     // from term words. Returns its number of terms (those its term words
-    // would count), or -1 when the reducer does not form it so (elements
-    // with companions, say): then nothing is loaded and the caller writes
-    // the terms out instead.
+    // would count), or -1 when the reducer does not form it so (a Weyl
+    // algebra's elements, say): then nothing is loaded and the caller
+    // writes the terms out instead.
     virtual std::int32_t loadSPoly(const DivisorLookup& basis, int a, int b, const std::int32_t* lcm) {
         (void)basis;
         (void)a;
@@ -100,6 +100,17 @@ public:
     // reduceTerms of its term words. Throws a logic error when nothing is loaded.
     virtual int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
                              const ReduceRequest& how);
+    // The companions the last loadSPoly loaded along with the s-polynomial
+    // (each -lc(b) * (L / lead(a)) * a's + lc(a) * (L / lead(b)) * b's), and
+    // their terms all together: 0 and 0 when it loaded none. Then
+    // reduceLoadedForms, not reduceLoaded, reduces what is loaded.
+    virtual std::int32_t loadedCompanions() const { return 0; }
+    virtual std::int64_t loadedCompanionTerms() const { return 0; }
+    // reduceForms of what the last loadSPoly loaded with its companions,
+    // with nothing else done by this reducer in between: the same steps,
+    // work, sugar and result as reduceForms of its message forms. Throws a
+    // logic error when nothing with companions is loaded.
+    virtual int reduceLoadedForms(std::vector<std::int32_t>& out, const DivisorLookup& basis, const ReduceRequest& how);
 
     // Top reduction with the work counted, nothing else followed.
     int topReduce(SyzPoly& p, const DivisorLookup& basis, std::int64_t* work) {

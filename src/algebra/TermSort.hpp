@@ -26,6 +26,11 @@ public:
     using Key = std::uint64_t;
     using Word = std::uint32_t;
 
+    struct [[gnu::packed]] Term {
+        Key key;
+        Word coeff;
+    };
+
     // Starts a new set of terms; the room of the last set is kept.
     void clear() {
         terms_.clear();
@@ -36,6 +41,14 @@ public:
     void add(Key key, Word coeff) {
         if (!terms_.empty()) differ_ |= key ^ terms_.front().key;
         terms_.push_back({key, coeff});
+    }
+    // Starts a new set of the terms [first, last), whose keys are distinct.
+    void assign(const Term* first, const Term* last) {
+        terms_.assign(first, last);
+        differ_ = 0;
+        if (first == last) return;
+        const Key front = first->key;
+        for (const Term& t : terms_) differ_ |= t.key ^ front;
     }
     std::size_t size() const { return terms_.size(); }
 
@@ -64,10 +77,6 @@ public:
     static bool gatherInstruction();
 
 private:
-    struct [[gnu::packed]] Term {
-        Key key;
-        Word coeff;
-    };
     // A run of adjacent bits in which keys differ, and where it goes in the
     // gathered key.
     struct Run {

@@ -130,6 +130,13 @@ int BasisList::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCou
     return reducer_->reduceLoaded(out, outCount, lookup_, polled);
 }
 
+int BasisList::reduceLoadedForms(std::vector<std::int32_t>& out, const ReduceRequest& how) const {
+    syncLookup();
+    ReduceRequest polled = how;
+    if (polled.stop == nullptr) polled.stop = stop_;
+    return reducer_->reduceLoadedForms(out, lookup_, polled);
+}
+
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {
     ReduceRequest how;
     how.work = work;

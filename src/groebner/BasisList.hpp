@@ -88,6 +88,11 @@ public:
     std::int32_t loadSPoly(const BasisElem& a, const BasisElem& b, const Monom& lcm) const;
     // reduceTerms of what loadSPoly just loaded.
     int reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const ReduceRequest& how) const;
+    // The companions loaded with it and their terms (Reducer::loadedCompanions).
+    std::int32_t loadedCompanions() const { return reducer_->loadedCompanions(); }
+    std::int64_t loadedCompanionTerms() const { return reducer_->loadedCompanionTerms(); }
+    // reduceForms of what loadSPoly just loaded with its companions.
+    int reduceLoadedForms(std::vector<std::int32_t>& out, const ReduceRequest& how) const;
     // Reduces p's leading term again and again by the earliest element whose
     // leading monomial divides it; returns the number of steps. When `work`
     // is given, adds the work done to it: per step one, plus the terms of the

@@ -46,12 +46,26 @@ SlaveAnswer answerTerms(const SPair& pair, Reduce reduce) {
 
 int loadSPoly(const BasisList& basis, const SPair& pair) {
     const std::int32_t terms = basis.loadSPoly(*pair.first, *pair.second, *pair.lcm);
-    return terms < 0 ? 0 : polyMessageSize(terms, basis.algebra()->ring().numVars());
+    if (terms < 0) return 0;
+    const int n = basis.algebra()->ring().numVars();
+    const std::int32_t companions = basis.loadedCompanions();
+    if (companions == 0) return polyMessageSize(terms, n);
+    return formsMessageSize(companions, terms + basis.loadedCompanionTerms(), n);
 }
 
 SlaveAnswer reduceLoadedSPoly(const BasisList& basis, const SPair& pair) {
-    return answerTerms(pair, [&](ByteForm& words, std::int32_t& count, const ReduceRequest& how) {
-        return basis.reduceLoaded(words, count, how);
+    const std::int32_t companions = basis.loadedCompanions();
+    if (companions == 0) {
+        return answerTerms(pair, [&](ByteForm& words, std::int32_t& count, const ReduceRequest& how) {
+            return basis.reduceLoaded(words, count, how);
+        });
+    }
+    // Companions and all, straight into the answer, as reducePair writes
+    // the answer to a message with companions.
+    return answerWith(pair, [&](SlaveAnswer& answer, const ReduceRequest& how) {
+        MessageWriter writer(answer.message, companions);
+        writer.forms([&](ByteForm& words) { answer.steps = basis.reduceLoadedForms(words, how); });
+        writer.finishInPlace();
     });
 }
 

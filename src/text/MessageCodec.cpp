@@ -126,6 +126,15 @@ int polyMessageSize(std::int64_t terms, int numVars) {
     return sizeOfWords(count > most / width ? most : 3 + count * width);
 }
 
+int formsMessageSize(std::int32_t companions, std::int64_t terms, int numVars) {
+    // The size word, the companions' count, a term count per form, then the terms.
+    const auto width = static_cast<std::uint64_t>(numVars) + 1;
+    const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(terms, 0));
+    const auto forms = static_cast<std::uint64_t>(std::max<std::int32_t>(companions, 0)) + 1;
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / 4;
+    return sizeOfWords(count > most / width ? most : 2 + forms + count * width);
+}
+
 int MessageWriter::finish(ByteForm& out) {
     // The scratch buffer keeps its room for the next message: only out is
     // made to measure.

@@ -122,6 +122,9 @@ SyzPoly* readSyzPoly(Algebra& A, const MessageView& message);
 // without companions, as a MessageWriter writes it (and throws "message too
 // large" as it does).
 int polyMessageSize(std::int64_t terms, int numVars);
+// The same for a polynomial and `companions` companions of `terms` terms
+// all together.
+int formsMessageSize(std::int32_t companions, std::int64_t terms, int numVars);
 // The first word of a message: its size in bytes (0 for no message).
 inline int messageSize(const ByteForm& message) { return message.empty() ? 0 : message[0]; }
 

@@ -119,7 +119,7 @@ TEST(LoadedSPolynomial, SameSizeAndAnswerAsTheWrittenMessage) {
              fill(l, {{{1, {1, 0, 0}}, {1, {0, 0, 1}}}, {{1, {0, 1, 0}}, {3, {0, 0, 0}}}});
          },
          false},
-        // Companions travel in the message: the written form carries them.
+        // Companions are formed along with the s-polynomial.
         {"companions", lex(7),
          [](BasisList& l) {
              Algebra& A = *l.algebra();
@@ -131,6 +131,44 @@ TEST(LoadedSPolynomial, SameSizeAndAnswerAsTheWrittenMessage) {
                  e->syz->comps[0] = makePoly(A, {{1, {0, 0, 0, v}}});
                  l.add(e);
              }
+         },
+         true},
+        // a = x + z, b = y + 2w, s = -y*a + x*b; companions: -y(x + z) +
+        // x(y + 3z) = 3xz - yz (xy cancels, others stay), -y*0 + x(5w)
+        // (null on a's side), -y(x) + x(y) = 0 (all cancel).
+        {"companions meet, cancel and are zero", lex(7),
+         [](BasisList& l) {
+             Algebra& A = *l.algebra();
+             auto* a = new BasisElem;
+             a->syz = A.newSyzPoly(makePoly(A, {{1, {1, 0, 0, 0}}, {1, {0, 0, 1, 0}}}), 3);
+             a->syz->comps[0] = makePoly(A, {{1, {1, 0, 0, 0}}, {1, {0, 0, 1, 0}}});
+             a->syz->comps[2] = makePoly(A, {{1, {1, 0, 0, 0}}});
+             auto* b = new BasisElem;
+             b->syz = A.newSyzPoly(makePoly(A, {{1, {0, 1, 0, 0}}, {2, {0, 0, 0, 1}}}), 3);
+             b->syz->comps[0] = makePoly(A, {{1, {0, 1, 0, 0}}, {3, {0, 0, 1, 0}}});
+             b->syz->comps[1] = makePoly(A, {{5, {0, 0, 0, 1}}});
+             b->syz->comps[2] = makePoly(A, {{1, {0, 1, 0, 0}}});
+             l.add(a);
+             l.add(b);
+             auto* c = new BasisElem;
+             c->syz = A.newSyzPoly(makePoly(A, {{1, {0, 0, 1, 1}}, {4, {0, 0, 0, 2}}}), 3);
+             c->syz->comps[1] = makePoly(A, {{2, {0, 0, 1, 0}}});
+             l.add(c);
+         },
+         true},
+        // 16 bits a variable: L = x y w^30000, and b's companion w^40000
+        // times L / y = x w^30000 does not fit its field (the tails do).
+        {"a companion beyond the fields", lex(32003),
+         [](BasisList& l) {
+             Algebra& A = *l.algebra();
+             auto* a = new BasisElem;
+             a->syz = A.newSyzPoly(makePoly(A, {{1, {1, 0, 0, 30000}}, {1, {0, 0, 1, 0}}}), 1);
+             a->syz->comps[0] = makePoly(A, {{1, {0, 0, 0, 1}}});
+             auto* b = new BasisElem;
+             b->syz = A.newSyzPoly(makePoly(A, {{1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}}}), 1);
+             b->syz->comps[0] = makePoly(A, {{1, {0, 0, 0, 40000}}});
+             l.add(a);
+             l.add(b);
          },
          false},
     };
@@ -162,6 +200,36 @@ TEST(LoadedSPolynomial, RandomPairsUnderEveryOrder) {
                         continue;
                     }
                     list.add(makeElem(*A, P));
+                }
+                if (list.size() < 2) continue;
+                checkPair(list, true, round % 2 == 0 ? -1 : 12,
+                          "order " + std::to_string(order) + ", p " + std::to_string(p) + ", round " +
+                              std::to_string(round));
+            }
+        }
+    }
+}
+
+// The same with two companions an element, random too (some null), so that
+// companions' products meet and cancel as well.
+TEST(LoadedSPolynomial, RandomPairsWithCompanionsUnderEveryOrder) {
+    for (const int order : {OrderLex, OrderGlex, OrderDegRevLex}) {
+        for (const std::int32_t p : {7, 65521}) {
+            const auto A = makeAlgebra({"x", "y", "z"}, order, p);
+            std::mt19937 rng(static_cast<unsigned>(order * 7919 + p));
+            for (int round = 0; round < 40; ++round) {
+                BasisList list(A.get());
+                for (int k = 0; k < 4; ++k) {
+                    Poly* P = randomPoly(*A, rng, 2 + (round + k) % 8, 2);
+                    if (P->isZero()) {
+                        A->deletePoly(P);
+                        continue;
+                    }
+                    auto* e = new BasisElem;
+                    e->syz = A->newSyzPoly(P, 2);
+                    for (int j = 0; j < 2; ++j)
+                        if ((round + k + j) % 5 != 0) e->syz->comps[j] = randomPoly(*A, rng, (round + j) % 7, 2);
+                    list.add(e);
                 }
                 if (list.size() < 2) continue;
                 checkPair(list, true, round % 2 == 0 ? -1 : 12,
