@@ -108,11 +108,11 @@ BENCHMARK_CAPTURE(BM_RunReduced, cyclic7, "cyclic7.in")->Unit(benchmark::kMillis
 // every pair of the first 40 elements of the input's Groebner basis, each
 // reduced to zero by the basis. Counters: the pairs and the bytes their
 // messages are charged for, the same both ways.
-void BM_HandOutPair(benchmark::State& state, const char* name) {
+void handOutPairs(benchmark::State& state, const char* name, const EngineOptions& options) {
     const bool loaded = state.range(0) != 0;
     RunSettings settings;
     settings.numSlaves = 1;
-    auto c = Computation::fromFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name, settings);
+    auto c = Computation::fromFile(std::string(VELMORA_SOURCE_DIR) + "/bench/inputs/" + name, settings, options);
     SimulatedRun driver;
     c->run(driver, nullptr);
     const BasisList& basis = c->gbasis().basis();
@@ -144,8 +144,21 @@ void BM_HandOutPair(benchmark::State& state, const char* name) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void BM_HandOutPair(benchmark::State& state, const char* name) { handOutPairs(state, name, {}); }
+
 BENCHMARK_CAPTURE(BM_HandOutPair, katsura6, "katsura6.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HandOutPair, cyclic6, "cyclic6.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with syzygy companions: the written message carries them, the
+// loaded s-polynomial forms them from the elements' packed companions.
+void BM_HandOutSyzygyPair(benchmark::State& state, const char* name) {
+    EngineOptions options;
+    options.syzygies = true;
+    handOutPairs(state, name, options);
+}
+
+BENCHMARK_CAPTURE(BM_HandOutSyzygyPair, katsura5, "katsura5.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HandOutSyzygyPair, katsura6, "katsura6.in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The setup of the initial basis alone (GBasis construction: pairs and
 // criteria) for n copies of x - 1, with each criteria: linear in n, whereas
