@@ -1589,15 +1589,7 @@ int HashReducer::reduceLoadedForms(std::vector<std::int32_t>& out, const Divisor
         dropCompanions();
         return reduceForms(forms.data(), companions, out, basis, how);
     }
-    ReductionState at;
-    LoopEnd end;
-    try {
-        end = run(basis, how, at, nullptr);
-    } catch (...) {
-        dropCompanions();
-        throw;
-    }
-    return finishForms(end, at, companions, out, basis, how);
+    return runForms(companions, out, basis, how);
 }
 
 int HashReducer::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const DivisorLookup& basis,
@@ -1631,11 +1623,17 @@ int HashReducer::reduceForms(const std::int32_t* forms, std::int32_t companions,
         appendForms(algebra_, *p, out);
         return steps;
     }
+    return runForms(companions, out, basis, how);
+}
+
+int HashReducer::runForms(std::int32_t companions, std::vector<std::int32_t>& out, const DivisorLookup& basis,
+                          const ReduceRequest& how) {
     ReductionState at;
     LoopEnd end;
     try {
         end = run(basis, how, at, nullptr);
     } catch (...) {
+        // The companions' tables hold terms of this reduction only.
         dropCompanions();
         throw;
     }

@@ -341,6 +341,10 @@ private:
     // pack. Sets loadedCompanionTerms_.
     bool loadSPolyCompanions(const Cached& ca, const Cached& cb, std::int32_t count, Word fa, Code ma, Word fb,
                              Code mb);
+    // The steps of reduceForms and reduceLoadedForms on what is loaded,
+    // then finishForms.
+    int runForms(std::int32_t companions, std::vector<std::int32_t>& out, const DivisorLookup& basis,
+                 const ReduceRequest& how);
     // What follows the steps of reduceForms and reduceLoadedForms: the
     // result's forms, companions and all, appended to out at once.
     int finishForms(LoopEnd end, ReductionState& at, std::int32_t companions, std::vector<std::int32_t>& out,
