@@ -85,27 +85,23 @@ void BasisList::syncLookup() const {
     lookup_.truncate(n);
 }
 
-int BasisList::reduce(SyzPoly& p, const ReduceRequest& how) const {
+ReduceRequest BasisList::polled(const ReduceRequest& how) const {
     syncLookup();
     ReduceRequest polled = how;
     if (polled.stop == nullptr) polled.stop = stop_;
-    return reducer_->reduce(p, lookup_, polled);
+    return polled;
 }
+
+int BasisList::reduce(SyzPoly& p, const ReduceRequest& how) const { return reducer_->reduce(p, lookup_, polled(how)); }
 
 int BasisList::reduceTerms(const std::int32_t* words, std::int32_t count, std::vector<std::int32_t>& out,
                            std::int32_t& outCount, const ReduceRequest& how) const {
-    syncLookup();
-    ReduceRequest polled = how;
-    if (polled.stop == nullptr) polled.stop = stop_;
-    return reducer_->reduceTerms(words, count, out, outCount, lookup_, polled);
+    return reducer_->reduceTerms(words, count, out, outCount, lookup_, polled(how));
 }
 
 int BasisList::reduceForms(const std::int32_t* forms, std::int32_t companions, std::vector<std::int32_t>& out,
                            const ReduceRequest& how) const {
-    syncLookup();
-    ReduceRequest polled = how;
-    if (polled.stop == nullptr) polled.stop = stop_;
-    return reducer_->reduceForms(forms, companions, out, lookup_, polled);
+    return reducer_->reduceForms(forms, companions, out, lookup_, polled(how));
 }
 
 int BasisList::indexOf(const BasisElem& e) const {
@@ -124,17 +120,11 @@ std::int32_t BasisList::loadSPoly(const BasisElem& a, const BasisElem& b, const 
 }
 
 int BasisList::reduceLoaded(std::vector<std::int32_t>& out, std::int32_t& outCount, const ReduceRequest& how) const {
-    syncLookup();
-    ReduceRequest polled = how;
-    if (polled.stop == nullptr) polled.stop = stop_;
-    return reducer_->reduceLoaded(out, outCount, lookup_, polled);
+    return reducer_->reduceLoaded(out, outCount, lookup_, polled(how));
 }
 
 int BasisList::reduceLoadedForms(std::vector<std::int32_t>& out, const ReduceRequest& how) const {
-    syncLookup();
-    ReduceRequest polled = how;
-    if (polled.stop == nullptr) polled.stop = stop_;
-    return reducer_->reduceLoadedForms(out, lookup_, polled);
+    return reducer_->reduceLoadedForms(out, lookup_, polled(how));
 }
 
 int BasisList::topReduce(SyzPoly& p, std::int64_t* work) const {

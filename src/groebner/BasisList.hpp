@@ -104,6 +104,9 @@ public:
 
 private:
     void syncLookup() const;
+    // how for the reducer: the lookup brought up to date, and the list's
+    // stop polled when how names none.
+    ReduceRequest polled(const ReduceRequest& how) const;
     // e's place in the list, or -1.
     int indexOf(const BasisElem& e) const;
 

@@ -118,13 +118,7 @@ std::int32_t sizeOfWords(std::uint64_t words) {
 
 void MessageWriter::stampLength() { scratch_[0] = sizeOfWords(scratch_.size()); }
 
-int polyMessageSize(std::int64_t terms, int numVars) {
-    // The size word, the companions' count, the term count, then the terms.
-    const auto width = static_cast<std::uint64_t>(numVars) + 1;
-    const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(terms, 0));
-    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / 2;
-    return sizeOfWords(count > most / width ? most : 3 + count * width);
-}
+int polyMessageSize(std::int64_t terms, int numVars) { return formsMessageSize(0, terms, numVars); }
 
 int formsMessageSize(std::int32_t companions, std::int64_t terms, int numVars) {
     // The size word, the companions' count, a term count per form, then the terms.
